@@ -1,0 +1,190 @@
+#include "app/IniFile.h"
+#include "app/KalError.h"
+
+#include <QFile>
+#include <QSaveFile>
+#include <QStringDecoder>
+#include <QStringEncoder>
+
+namespace {
+
+bool IsSectionLine(const QString& line, QString* name = nullptr)
+{
+    const QString t = line.trimmed();
+    if (t.size() < 2 || !t.startsWith(QLatin1Char('[')))
+        return false;
+    const int close = t.indexOf(QLatin1Char(']'));
+    if (close < 0)
+        return false;
+    if (name)
+        *name = t.mid(1, close - 1).trimmed();
+    return true;
+}
+
+// Key of a "key=value" line, or a null string.
+QString KeyOf(const QString& line, QString* value = nullptr)
+{
+    const int eq = line.indexOf(QLatin1Char('='));
+    if (eq <= 0)
+        return {};
+    const QString t = line.trimmed();
+    if (t.startsWith(QLatin1Char(';')))
+        return {};
+    if (value) {
+        QString v = line.mid(eq + 1).trimmed();
+        if (v.size() >= 2 && ((v.startsWith(QLatin1Char('"')) && v.endsWith(QLatin1Char('"')))
+                              || (v.startsWith(QLatin1Char('\'')) && v.endsWith(QLatin1Char('\'')))))
+            v = v.mid(1, v.size() - 2);
+        *value = v;
+    }
+    return line.left(eq).trimmed();
+}
+
+bool SameName(const QString& a, const QString& b)
+{
+    return a.compare(b, Qt::CaseInsensitive) == 0;
+}
+
+} // namespace
+
+TIniFile::TIniFile(QString fileName) : FFileName(std::move(fileName)) {}
+
+QStringList TIniFile::ReadLines() const
+{
+    QFile f(FFileName);
+    if (!f.open(QIODevice::ReadOnly))
+        return {};
+    QStringDecoder dec("windows-1251");
+    QString text = dec.decode(f.readAll());
+    text.replace(QLatin1String("\r\n"), QLatin1String("\n"));
+    text.replace(QLatin1Char('\r'), QLatin1Char('\n'));
+    QStringList lines = text.split(QLatin1Char('\n'));
+    if (!lines.isEmpty() && lines.last().isEmpty())
+        lines.removeLast();
+    return lines;
+}
+
+void TIniFile::WriteLines(const QStringList& lines)
+{
+    QStringEncoder enc("windows-1251");
+    QByteArray bytes;
+    for (const QString& l : lines) {
+        bytes += enc.encode(l);
+        bytes += "\r\n";
+    }
+    QSaveFile f(FFileName);
+    if (!f.open(QIODevice::WriteOnly) || f.write(bytes) != bytes.size() || !f.commit())
+        throw EKalmira(QStringLiteral("Не удалось записать файл настроек \"%1\".").arg(FFileName));
+}
+
+QString TIniFile::ReadString(const QString& section, const QString& key, const QString& def) const
+{
+    const QStringList lines = ReadLines();
+    bool inSection = false;
+    for (const QString& line : lines) {
+        QString name;
+        if (IsSectionLine(line, &name)) {
+            inSection = SameName(name, section);
+            continue;
+        }
+        if (!inSection)
+            continue;
+        QString value;
+        const QString k = KeyOf(line, &value);
+        if (!k.isNull() && SameName(k, key))
+            return value;
+    }
+    return def;
+}
+
+bool TIniFile::ParseInt(const QString& text, int& value)
+{
+    QString t = text.trimmed();
+    bool neg = false;
+    if (t.startsWith(QLatin1Char('-'))) {
+        neg = true;
+        t = t.mid(1);
+    } else if (t.startsWith(QLatin1Char('+'))) {
+        t = t.mid(1);
+    }
+    bool ok = false;
+    qlonglong v = 0;
+    if (t.startsWith(QLatin1String("0x"), Qt::CaseInsensitive))
+        v = t.mid(2).toLongLong(&ok, 16);
+    else if (t.startsWith(QLatin1Char('$')))
+        v = t.mid(1).toLongLong(&ok, 16);
+    else if (!t.isEmpty() && t.at(0).isDigit())
+        v = t.toLongLong(&ok, 10);
+    if (!ok)
+        return false;
+    if (neg)
+        v = -v;
+    // Hexadecimal texts may name a full 32-bit pattern (colours).
+    if (v < INT_MIN || v > 0xFFFFFFFFLL)
+        return false;
+    value = static_cast<int>(static_cast<quint32>(v & 0xFFFFFFFF));
+    if (v <= INT_MAX && v >= INT_MIN)
+        value = static_cast<int>(v);
+    return true;
+}
+
+int TIniFile::ReadInteger(const QString& section, const QString& key, int def) const
+{
+    int v = 0;
+    return ParseInt(ReadString(section, key, QString()), v) ? v : def;
+}
+
+bool TIniFile::ReadBool(const QString& section, const QString& key, bool def) const
+{
+    return ReadInteger(section, key, def ? 1 : 0) != 0;
+}
+
+void TIniFile::WriteString(const QString& section, const QString& key, const QString& value)
+{
+    QStringList lines = ReadLines();
+    int sectionStart = -1;   // index of the section line
+    int insertAt = -1;       // after the last non-empty line of the section
+    bool inSection = false;
+    for (int i = 0; i < lines.size(); ++i) {
+        QString name;
+        if (IsSectionLine(lines[i], &name)) {
+            if (inSection)
+                break;
+            if (SameName(name, section)) {
+                inSection = true;
+                sectionStart = i;
+                insertAt = i + 1;
+            }
+            continue;
+        }
+        if (!inSection)
+            continue;
+        const QString k = KeyOf(lines[i]);
+        if (!k.isNull() && SameName(k, key)) {
+            lines[i] = k + QLatin1Char('=') + value;
+            WriteLines(lines);
+            return;
+        }
+        if (!lines[i].trimmed().isEmpty())
+            insertAt = i + 1;
+    }
+    const QString entry = key + QLatin1Char('=') + value;
+    if (sectionStart < 0) {
+        if (!lines.isEmpty() && !lines.last().trimmed().isEmpty())
+            lines << QString();
+        lines << QLatin1Char('[') + section + QLatin1Char(']') << entry;
+    } else {
+        lines.insert(insertAt, entry);
+    }
+    WriteLines(lines);
+}
+
+void TIniFile::WriteInteger(const QString& section, const QString& key, int value)
+{
+    WriteString(section, key, QString::number(value));
+}
+
+void TIniFile::WriteBool(const QString& section, const QString& key, bool value)
+{
+    WriteString(section, key, value ? QStringLiteral("1") : QStringLiteral("0"));
+}

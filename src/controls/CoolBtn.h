@@ -1,0 +1,49 @@
+#pragma once
+#include <QPoint>
+#include <QPushButton>
+
+// The program's gradient push button.
+class TCoolBtn : public QPushButton {
+    Q_OBJECT
+public:
+    explicit TCoolBtn(QWidget* parent = nullptr);
+    explicit TCoolBtn(const QString& caption, QWidget* parent = nullptr);
+
+    quint32 Color_1() const { return FColor_1; }
+    void SetColor_1(quint32 v);
+    quint32 Color_2() const { return FColor_2; }
+    void SetColor_2(quint32 v);
+    quint32 Color_N() const { return FColor_N; }
+    void SetColor_N(quint32 v);
+    quint32 Color_H() const { return FColor_H; }
+    void SetColor_H(quint32 v);
+    quint32 Color_Dis() const { return FColor_Dis; }
+    void SetColor_Dis(quint32 v);
+    bool Frame3D() const { return FFrame3D; }
+    void SetFrame3D(bool v) { FFrame3D = v; }
+    quint16 sh_Bord() const { return FShBord; }
+    void Setsh_Bord(quint16 v);
+    quint16 sh_Cent() const { return FShCent; }
+    void Setsh_Cent(quint16 v);
+    quint8 Rise() const { return FRise; }
+    void SetRise(quint8 v) { FRise = v; }
+    bool Vertical() const { return FVertical; }
+    void SetVertical(bool v);
+
+Q_SIGNALS:
+    void OnMouseEnter(QObject* sender, QPoint screenPos);
+    void OnMouseLeave(QObject* sender, QPoint screenPos);
+
+protected:
+    quint32 FColor_1 = 0xC0C0C0;
+    quint32 FColor_2 = 0xFFFFFF;
+    quint32 FColor_N = 0x00FFFF;
+    quint32 FColor_H = 0x00FF00;
+    quint32 FColor_Dis = 0xC0C0C0;
+    bool FFrame3D = true;
+    quint16 FShBord = 10;
+    quint16 FShCent = 50;
+    quint8 FRise = 1;
+    bool FVertical = false;
+    bool FFirstVertical = true;
+};

@@ -1,0 +1,55 @@
+#pragma once
+#include "controls/Images.h"
+
+enum TButtonLayout { blGlyphLeft, blGlyphRight, blGlyphTop, blGlyphBottom };
+
+// An image button with a caption drawn with a shadow and a hover halo.
+class TImButton : public TImages {
+    Q_OBJECT
+public:
+    explicit TImButton(QWidget* parent = nullptr);
+
+    QString Caption() const { return FCaption; }
+    void SetCaption(const QString& v);
+    bool AutoSize() const { return FAutoSize; }
+    void SetAutoSize(bool v);
+    Qt::Alignment Alignment() const { return FAlignment; }
+    void SetAlignment(Qt::Alignment v);   // Qt::AlignLeft, AlignRight or AlignHCenter
+    bool WordWrap() const { return FWordWrap; }
+    void SetWordWrap(bool v);
+    TButtonLayout Layout() const { return FLayout; }
+    void SetLayout(TButtonLayout v);
+    quint32 ColorHi() const { return FColorHi; }
+    void SetColorHi(quint32 v);
+    quint32 ColorDis() const { return FColorDis; }
+    void SetColorDis(quint32 v);
+    quint32 ColorDisSh() const { return FColorDisSh; }
+    void SetColorDisSh(quint32 v);
+    // Caption colour (the font's colour).
+    quint32 FontColor() const { return FFontColor; }
+    void SetFontColor(quint32 v);
+    quint16 Offset() const { return FOffset; }
+    void SetOffset(quint16 v) { FOffset = v; }
+    // The button's own visibility: false paints only the background and
+    // still takes mouse input.
+    bool ImVisible() const { return FImVisible; }
+    void SetImVisible(bool v);
+
+Q_SIGNALS:
+    void OnPaint();
+
+protected:
+    void paintEvent(QPaintEvent* e) override;
+
+    QString FCaption;
+    bool FAutoSize = false;
+    Qt::Alignment FAlignment = Qt::AlignHCenter;
+    bool FWordWrap = false;
+    TButtonLayout FLayout = blGlyphLeft;
+    quint32 FColorHi = 0x00FF00;
+    quint32 FColorDis = 0x808080;
+    quint32 FColorDisSh = 0xFF000014;
+    quint32 FFontColor = 0x000000;
+    quint16 FOffset = 1;
+    bool FImVisible = true;
+};

@@ -1,0 +1,70 @@
+#pragma once
+#include <QList>
+#include <QPixmap>
+#include <QPoint>
+#include <QWidget>
+
+// A list of equally sized images; pixels of the mask colour are transparent.
+class TImageList {
+public:
+    TImageList(int width = 16, int height = 16) : FWidth(width), FHeight(height) {}
+    int Width() const { return FWidth; }
+    int Height() const { return FHeight; }
+    int Count() const { return static_cast<int>(FImages.size()); }
+    // Adds an image; pixels of maskColor (0x00BBGGRR) become transparent.
+    void Add(const QImage& image, quint32 maskColor);
+    void Add(const QPixmap& pixmap);
+    const QPixmap& Image(int index) const { return FImages.at(index); }
+    void Draw(QPainter& p, int x, int y, int index) const;
+
+private:
+    int FWidth;
+    int FHeight;
+    QList<QPixmap> FImages;
+};
+
+enum TImagesState { imNormal, imHighLight, imDisabled, imClick };
+
+// A picture control that changes its image with the mouse.
+class TImages : public QWidget {
+    Q_OBJECT
+public:
+    explicit TImages(QWidget* parent = nullptr);
+
+    TImageList* Images() const { return FImages; }
+    virtual void SetImages(TImageList* list);
+    bool Transparent() const { return FTransparent; }
+    void SetTransparent(bool v);
+    TImagesState State() const { return FState; }
+    int BorderWidth() const { return FBorderWidth; }
+    void SetBorderWidth(int v);
+    int Tag() const { return FTag; }
+    void SetTag(int v) { FTag = v; }
+    quint32 Color() const { return FColor; }
+    void SetColor(quint32 v);
+
+    // The mouse-enter and mouse-leave notifications, also delivered by others.
+    virtual void MouseEnter();
+    virtual void MouseLeave();
+
+Q_SIGNALS:
+    void OnMouseEnter(QObject* sender, QPoint screenPos);
+    void OnMouseLeave(QObject* sender, QPoint screenPos);
+    void OnClick(QObject* sender);
+    void OnDblClick(QObject* sender);
+
+protected:
+    void paintEvent(QPaintEvent* e) override;
+    void enterEvent(QEnterEvent* e) override;
+    void leaveEvent(QEvent* e) override;
+    void mousePressEvent(QMouseEvent* e) override;
+    void mouseReleaseEvent(QMouseEvent* e) override;
+    void mouseDoubleClickEvent(QMouseEvent* e) override;
+
+    TImageList* FImages = nullptr;
+    bool FTransparent = true;
+    TImagesState FState = imNormal;
+    int FBorderWidth = 1;
+    int FTag = 0;
+    quint32 FColor = 0xFFFFFF;
+};

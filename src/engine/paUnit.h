@@ -1,0 +1,35 @@
+#pragma once
+#include <QList>
+#include <QWidget>
+
+class TIniFile;
+class TImButton;
+class TToolPanel;
+
+// Host of the task panel; never shown itself, its panel tpSteps lives in the
+// main window's left panel.
+class TpaForm : public QWidget {
+    Q_OBJECT
+public:
+    explicit TpaForm(QWidget* parent = nullptr);
+
+    void BuildTaskList(TIniFile* settings);
+    void MarkTasks(int N);
+    void TaskClick(QObject* sender);
+    void tpStepsPaint();
+
+    TToolPanel* tpSteps;
+    QList<TImButton*> TaskButtons;   // TaskButtons[i - 1] is task i
+    int TaskCount = -1;
+    quint32 ColorNormal = 16777215;
+    quint32 ColorSelected = 65535;
+    quint32 ColorDisabled = 45056;
+    quint32 ColorDisabledSh = 16711680;
+};
+
+extern TpaForm* paForm;
+
+void BuildTaskList(TIniFile* settings);
+void MarkTasks(int N);
+void ShowTaskPanel();
+void HideTaskPanel();
