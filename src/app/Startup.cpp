@@ -4,6 +4,8 @@
 #include "app/IniFile.h"
 #include "app/KalError.h"
 #include "app/MainUnit.h"
+#include "app/AboutUnit.h"
+#include "app/StartUnit.h"
 #include "engine/paUnit.h"
 #include "experiment/WorkUnit.h"
 #include "pages/ViewerUnit.h"
@@ -47,9 +49,11 @@ void CreateWindows()
 {
     MainForm = new TMainForm;
     paForm = new TpaForm;
+    About = new TAbout;
     ViewForm = new TViewForm;
     TabEditForm = new TTabEditForm;
     VarSelForm = new TVarSelForm;
+    StartForm = new TStartForm;
 }
 
 void LoadMainSettings() {}
@@ -57,12 +61,16 @@ void SaveMainSettings() {}
 
 void DestroyAll()
 {
+    delete StartForm;
+    StartForm = nullptr;
     delete VarSelForm;
     VarSelForm = nullptr;
     delete TabEditForm;
     TabEditForm = nullptr;
     delete ViewForm;
     ViewForm = nullptr;
+    delete About;
+    About = nullptr;
     delete paForm;
     paForm = nullptr;
     delete MainForm;
@@ -80,6 +88,7 @@ int RunKalmira(int argc, char** argv)
     InitGlobals(QCoreApplication::applicationDirPath(), SettingsPathFor(exe));
     CreateWindows();
     LoadMainSettings();
+    ShowWelcome();
     MainForm->show();
     const int rc = app.exec();
     SaveMainSettings();

@@ -1,0 +1,5 @@
+#include "app/AboutUnit.h"
+
+TAbout* About = nullptr;
+
+TAbout::TAbout(QWidget* parent) : TAboutForm(parent) {}
