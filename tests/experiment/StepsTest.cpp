@@ -490,7 +490,7 @@ TEST(Fisher, PageEightHasFourDecimalsAndPageTenFive)
     TData t5, t8, t9;
     t5.Cells[1][0] = 3;
     for (int r = 1; r <= 11; ++r)
-        t8.Cells[0][r] = r + 0.125;
+        t8.Cells[0][r] = r + 0.126;
     t8.Cells[0][0] = 2;
     t9.Cells[0][0] = 3.07;
     const QStringList p8 = Fx::Texts(PredictionValues(t5, t8));
