@@ -1,0 +1,86 @@
+// kalmira-tool solve: a variant's complete work (an answer key), optionally
+// with its ten result pages.
+#include "tool/ToolCommands.h"
+#include "tool/ToolWork.h"
+#include "app/KalError.h"
+#include "experiment/WorkUnit.h"
+#include "tables/VDataUnit.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QSaveFile>
+
+using namespace ToolWork;
+
+namespace {
+
+const QString Help = QStringLiteral(
+    "Использование:\n"
+    "  kalmira-tool solve ВАРИАНТ [--data КАТАЛОГ] [--out ФАЙЛ.раб] [--pages КАТАЛОГ]\n\n"
+    "Берёт вариант ВАРИАНТ из хранилища вариантов каталога данных, выполняет все\n"
+    "десять шагов работы со справочными таблицами этого каталога и записывает\n"
+    "готовую работу: все шаги пройдены, текущий шаг 10. Программа открывает её\n"
+    "на странице шага 10.\n\n"
+    "  --data КАТАЛОГ   каталог данных программы (файл kalmira.ini, хранилища\n"
+    "                   «Варианты» и «Таблицы», «Сообщения»); по умолчанию —\n"
+    "                   каталог, где лежит kalmira-tool. Файл настроек только\n"
+    "                   читается.\n"
+    "  --out ФАЙЛ.раб   файл работы; по умолчанию «ВАРИАНТ.раб» в текущем каталоге.\n"
+    "  --pages КАТАЛОГ  записать в КАТАЛОГ десять страниц результатов (HTML,\n"
+    "                   Windows-1251) в том виде, в каком их показывает программа.\n\n"
+    "Коды завершения: 0 — работа записана, 2 — ошибка (сообщение на стандартном\n"
+    "потоке ошибок).\n");
+
+void WritePage(const QString& path, const QByteArray& bytes)
+{
+    QSaveFile f(path);
+    if (!f.open(QIODevice::WriteOnly) || f.write(bytes) != bytes.size() || !f.commit())
+        throw EKalmira(QStringLiteral("Не удалось записать страницу «%1»: %2.")
+                           .arg(QDir::toNativeSeparators(path), f.errorString()));
+}
+
+int RunSolve(const QStringList& argList)
+{
+    if (WantsHelp(argList)) {
+        ToolOut(Help);
+        return ExitOk;
+    }
+    const TToolArgs args = ParseToolArgs(
+        argList, {QStringLiteral("--data"), QStringLiteral("--out"), QStringLiteral("--pages")}, QStringLiteral("solve"));
+    if (args.Positional.size() != 1)
+        return ToolFail(QStringLiteral("solve ждёт одно название варианта (kalmira-tool solve --help)."));
+    const QString variantName = args.Positional.first();
+
+    const TDataDir dir = OpenDataDir(DataDirArgument(args));
+    const TReferenceTables refs = LoadReferenceTables(dir);
+    TData variant;
+    LoadVariant(dir, variantName, variant);
+
+    TWork work;
+    SolveWork(work, variant, variantName, refs);
+
+    QList<QByteArray> pages;
+    const QString pagesDir = args.Option(QStringLiteral("--pages"));
+    if (!pagesDir.isEmpty())
+        pages = ResultPages(work, dir, refs); // every page built before anything is written
+
+    const QString out = args.Has(QStringLiteral("--out")) ? args.Option(QStringLiteral("--out"))
+                                                           : variantName + QStringLiteral(".раб");
+    SaveWorkFile(out, work);
+
+    if (!pagesDir.isEmpty()) {
+        if (!QDir().mkpath(pagesDir))
+            return ToolFail(QStringLiteral("не удалось создать каталог страниц «%1».").arg(QDir::toNativeSeparators(pagesDir)));
+        for (int n = 1; n <= pages.size(); ++n)
+            WritePage(pagesDir + QLatin1Char('/') + PageFileName(n, dir.TaskName(n)), pages[n - 1]);
+    }
+    ToolOut(QStringLiteral("Работа по варианту «%1» записана в «%2».\n")
+                .arg(variantName, QDir::toNativeSeparators(QFileInfo(out).absoluteFilePath())));
+    return ExitOk;
+}
+
+const TToolCommandRegistrar Registrar({QStringLiteral("solve"),
+                                       QStringLiteral("готовая работа по варианту (ключ ответов), по желанию со страницами"),
+                                       &RunSolve});
+
+} // namespace

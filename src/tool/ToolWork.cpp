@@ -1,0 +1,581 @@
+#include "tool/ToolWork.h"
+#include "app/IniFile.h"
+#include "app/KalError.h"
+#include "engine/Work_Int_Unit.h"
+#include "experiment/Steps.h"
+#include "pages/PageText.h"
+#include "tables/VDataUnit.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QSaveFile>
+#include <algorithm>
+#include <charconv>
+#include <cmath>
+#include <memory>
+
+namespace ToolWork {
+
+namespace {
+
+const QString SettingsFileName = QStringLiteral("kalmira.ini");
+const QString WorkingPage = QStringLiteral("Temp.htm");
+
+// A stored name stays a plain file name inside its store's directory.
+bool SafeName(const QString& name)
+{
+    return !name.isEmpty() && !name.contains(QLatin1Char('/')) && !name.contains(QLatin1Char('\\'))
+        && !name.contains(QLatin1String("..")) && !name.contains(QChar(0));
+}
+
+QString StorePath(const QString& dir, const QString& ext, const QString& name, const QString& what)
+{
+    if (!SafeName(name))
+        throw EKalmira(QStringLiteral("Недопустимое название %1 «%2»: оно не может быть пустым и содержать «/», «\\» или «..».")
+                           .arg(what, name));
+    return dir + name + ext;
+}
+
+// The store's directory and extension as the table store builds them.
+void ReadStore(const TIniFile& ini, const QString& dir, const QString& section, QString& storeDir, QString& storeExt)
+{
+    storeExt = QLatin1Char('.') + ini.ReadString(section, QStringLiteral("Ext"), QString());
+    storeDir = dir + QLatin1Char('/') + ini.ReadString(section, QStringLiteral("Dir"), QString()) + QLatin1Char('/');
+}
+
+void LoadReference(const TDataDir& dir, const QString& name, TTableBlock& block)
+{
+    const QString path = dir.TablePath(name);
+    if (!QFileInfo(path).isFile())
+        throw EKalmira(QStringLiteral("В хранилище таблиц нет таблицы «%1» (ожидался файл «%2»).")
+                           .arg(name, QDir::toNativeSeparators(path)));
+    ReadTableFile(path, block);
+}
+
+// Cells a step writes: its counts and every cell when it clears its table,
+// else the listed cells.
+struct TWrites {
+    bool Whole = false;
+    QList<QPair<int, int>> Cells; // (column, row)
+};
+
+TWrites WritesOf(int step)
+{
+    TWrites w;
+    switch (step) {
+    case 2: case 6: case 9: w.Whole = true; break;
+    case 3: w.Cells = {{1, 0}, {2, 0}, {3, 0}}; break;
+    case 4: for (int j = 1; j <= 8; ++j) w.Cells << qMakePair(0, j); break;
+    case 5:
+        w.Cells = {{1, 0}, {0, 0}};
+        for (int j = 1; j <= 8; ++j)
+            w.Cells << qMakePair(0, j);
+        break;
+    case 7: for (int j = 1; j <= 9; ++j) w.Cells << qMakePair(0, j); break;
+    case 8: for (int r = 0; r <= 11; ++r) w.Cells << qMakePair(0, r); break;
+    default: break;
+    }
+    return w;
+}
+
+QString Number(double v)
+{
+    if (std::isnan(v))
+        return QStringLiteral("NaN");
+    char buf[64];
+    const auto res = std::to_chars(buf, buf + sizeof buf, v);
+    return QString::fromLatin1(buf, int(res.ptr - buf));
+}
+
+void CompareStep(int step, const TData& stored, const TData& computed, TStepCheck& check)
+{
+    constexpr int MaxShown = 5;
+    int differing = 0;
+    auto cell = [&](int c, int r) {
+        if (SameValue(stored.Cells[c][r], computed.Cells[c][r]))
+            return;
+        if (++differing <= MaxShown)
+            check.Details << QStringLiteral("T%1(%2, %3): в работе %4, при пересчёте %5")
+                                 .arg(step).arg(c).arg(r).arg(Number(stored.Cells[c][r]), Number(computed.Cells[c][r]));
+    };
+    const TWrites w = WritesOf(step);
+    if (w.Whole) {
+        if (stored.ColCount != computed.ColCount || stored.RowCount != computed.RowCount)
+            check.Details << QStringLiteral("размер таблицы: в работе %1 × %2, при пересчёте %3 × %4")
+                                 .arg(stored.ColCount).arg(stored.RowCount).arg(computed.ColCount).arg(computed.RowCount);
+        for (int c = 0; c < TData::Size; ++c)
+            for (int r = 0; r < TData::Size; ++r)
+                cell(c, r);
+    } else {
+        for (const auto& [c, r] : w.Cells)
+            cell(c, r);
+    }
+    if (differing > MaxShown)
+        check.Details << QStringLiteral("… и ещё ячеек с расхождением: %1").arg(differing - MaxShown);
+    check.Result = check.Details.isEmpty() ? TStepCheck::Agrees : TStepCheck::Differs;
+}
+
+// ---- JSON ----
+
+void JsonString(QByteArray& out, const QString& s)
+{
+    out += '"';
+    for (const QChar ch : s) {
+        const char16_t u = ch.unicode();
+        switch (u) {
+        case '"': out += "\\\""; break;
+        case '\\': out += "\\\\"; break;
+        case '\n': out += "\\n"; break;
+        case '\r': out += "\\r"; break;
+        case '\t': out += "\\t"; break;
+        default:
+            if (u < 0x20) {
+                char buf[8];
+                std::snprintf(buf, sizeof buf, "\\u%04x", unsigned(u));
+                out += buf;
+            } else {
+                out += QString(ch).toUtf8();
+            }
+        }
+    }
+    out += '"';
+}
+
+// Shortest text that reads back as the same double; NaN and infinities,
+// which JSON has no numbers for, as strings.
+void JsonNumber(QByteArray& out, double v)
+{
+    if (std::isnan(v)) {
+        out += "\"NaN\"";
+        return;
+    }
+    if (std::isinf(v)) {
+        out += v > 0 ? "\"Infinity\"" : "\"-Infinity\"";
+        return;
+    }
+    char buf[64];
+    const auto res = std::to_chars(buf, buf + sizeof buf, v);
+    out.append(buf, res.ptr - buf);
+}
+
+// ---- pages ----
+
+// Runs page operations the way FillPage and ExpandTablePage do, on a working
+// page held in memory instead of "Temp.htm" in the messages directory.
+class TPageBuilder {
+public:
+    explicit TPageBuilder(QString messagesDir) : FDir(std::move(messagesDir)) {}
+
+    void Show(const QString& name, const PageValues& values) { FPage = FillTemplate(Read(name), values); }
+    void Expand(const QString& name, int rows, int cols, bool header)
+    {
+        const QByteArray skeleton =
+            FillTemplate(Read(name), {PageValue(QString::fromLatin1(TableSkeleton(rows, header)))});
+        FPage = FillTemplate(skeleton, TableRowValues(rows, cols, header));
+    }
+    void Run(const Experiment::TPagePlan& plan)
+    {
+        for (const Experiment::TPageOp& op : plan) {
+            if (op.Op == Experiment::TPageOp::Expand)
+                Expand(op.Name, op.Rows, op.Cols, op.Header);
+            else
+                Show(op.Name, op.Values);
+        }
+    }
+    const QByteArray& Page() const { return FPage; }
+
+private:
+    QByteArray Read(const QString& name)
+    {
+        if (name == WorkingPage)
+            return NormalizeLineBreaks(FPage);
+        if (!SafeName(name))
+            throw EKalmira(QStringLiteral("Недопустимое имя шаблона страницы «%1».").arg(name));
+        const QString path = FDir + QLatin1Char('/') + name;
+        QFile f(path);
+        if (!QFileInfo(path).isFile() || !f.open(QIODevice::ReadOnly))
+            throw EKalmira(QStringLiteral("Не удалось открыть шаблон страницы «%1».").arg(QDir::toNativeSeparators(path)));
+        const QByteArray bytes = f.readAll();
+        if (f.error() != QFileDevice::NoError)
+            throw EKalmira(QStringLiteral("Не удалось прочитать шаблон страницы «%1»: %2.")
+                               .arg(QDir::toNativeSeparators(path), f.errorString()));
+        return NormalizeLineBreaks(bytes);
+    }
+
+    QString FDir;
+    QByteArray FPage;
+};
+
+QString TemplateName(const TDataDir& dir, int n)
+{
+    return QLatin1Char('~') + dir.TaskName(n) + QStringLiteral(".htm");
+}
+
+} // namespace
+
+// ---- data directory ----
+
+QString TDataDir::MessagesDir() const
+{
+    return Dir + QStringLiteral("/Сообщения");
+}
+
+QString TDataDir::VariantPath(const QString& name) const
+{
+    return StorePath(VariantDir, VariantExt, name, QStringLiteral("варианта"));
+}
+
+QString TDataDir::TablePath(const QString& name) const
+{
+    return StorePath(TableDir, TableExt, name, QStringLiteral("таблицы"));
+}
+
+QString TDataDir::TaskName(int n) const
+{
+    const TIniFile ini(SettingsPath);
+    return ini.ReadString(QStringLiteral("Название Задачи"), QStringLiteral("Задача №") + QString::number(n),
+                          QStringLiteral("Нет названия"));
+}
+
+TDataDir OpenDataDir(const QString& dir)
+{
+    const QFileInfo info(dir);
+    if (!info.isDir())
+        throw EKalmira(QStringLiteral("Нет каталога данных «%1».").arg(QDir::toNativeSeparators(dir)));
+    TDataDir d;
+    d.Dir = QDir::cleanPath(info.absoluteFilePath());
+    d.SettingsPath = d.Dir + QLatin1Char('/') + SettingsFileName;
+    if (!QFileInfo(d.SettingsPath).isFile())
+        throw EKalmira(QStringLiteral("В каталоге данных «%1» нет файла настроек %2.")
+                           .arg(QDir::toNativeSeparators(d.Dir), SettingsFileName));
+    // Only read: the data directory's settings file belongs to the program.
+    const TIniFile ini(d.SettingsPath);
+    ReadStore(ini, d.Dir, QStringLiteral("Варианты"), d.VariantDir, d.VariantExt);
+    ReadStore(ini, d.Dir, QStringLiteral("Таблицы"), d.TableDir, d.TableExt);
+    return d;
+}
+
+TReferenceTables LoadReferenceTables(const TDataDir& dir)
+{
+    TReferenceTables t;
+    LoadReference(dir, Experiment::PlanTableName(), t.Plan);
+    LoadReference(dir, Experiment::CochranTableName(), t.Cochran);
+    LoadReference(dir, Experiment::StudentTableName(), t.Student);
+    LoadReference(dir, Experiment::FisherTableName(), t.Fisher);
+    return t;
+}
+
+void LoadVariant(const TDataDir& dir, const QString& name, TData& table)
+{
+    const QString path = dir.VariantPath(name);
+    if (!QFileInfo(path).isFile())
+        throw EKalmira(QStringLiteral("В хранилище вариантов нет варианта «%1» (ожидался файл «%2»).")
+                           .arg(name, QDir::toNativeSeparators(path)));
+    TTableBlock block;
+    ReadTableFile(path, block);
+    table.Clear();
+    table.ColCount = block.Cols;
+    table.RowCount = block.Rows;
+    for (int c = 1; c <= block.Cols; ++c)
+        for (int r = 1; r <= block.Rows; ++r)
+            table.Cells[c][r] = block.Values[c][r];
+}
+
+QStringList VariantNames(const TDataDir& dir)
+{
+    const QDir d(dir.VariantDir);
+    QStringList names;
+    const QStringList entries = d.entryList({QStringLiteral("*") + dir.VariantExt},
+                                            QDir::Files | QDir::NoDotAndDotDot | QDir::CaseSensitive,
+                                            QDir::Name | QDir::IgnoreCase);
+    for (const QString& e : entries)
+        names << e.chopped(dir.VariantExt.size());
+    return names;
+}
+
+// ---- solving ----
+
+void SolveWork(TWorkInt& work, const TData& variant, const QString& name, const TReferenceTables& refs)
+{
+    // A fresh work: no cell left over from anything before.
+    for (int i = 1; i <= 10; ++i)
+        work.Tables[i]->Clear();
+    *work.Tables[1] = variant;
+    Experiment::ComputeAllSteps(work.Tables, refs.Plan, refs.Student, refs.Fisher);
+    // Showing page 3 gives its table the Cochran table's counts.
+    work.Tables[3]->ColCount = refs.Cochran.Cols;
+    work.Tables[3]->RowCount = refs.Cochran.Rows;
+    work.VariantName = name;
+    work.TaskCount = 10;
+    work.Reached = 10;
+    work.Current = 10;
+    work.CurrentTable = work.Tables[10];
+}
+
+// ---- checking ----
+
+bool SameValue(double a, double b)
+{
+    if (a == b)
+        return true;
+    if (std::isnan(a) || std::isnan(b))
+        return std::isnan(a) && std::isnan(b);
+    if (std::isinf(a) || std::isinf(b))
+        return false;
+    return std::fabs(a - b) <= 1e-9 * std::max(std::fabs(a), std::fabs(b));
+}
+
+QList<TStepCheck> CheckWork(const TWorkInt& work, const TReferenceTables& refs)
+{
+    // The whole chain again from the work's variant, so a changed cell shows
+    // in the step that owns it and not in every step after it.
+    auto fresh = std::make_unique<TData[]>(11);
+    TData* t[11] = {};
+    for (int i = 1; i <= 10; ++i)
+        t[i] = &fresh[i];
+    *t[1] = *work.Tables[1];
+
+    QList<TStepCheck> checks;
+    QString failure; // why the chain stopped
+    int failedAt = 0;
+    for (int step = 1; step <= 10; ++step) {
+        TStepCheck check;
+        check.Step = step;
+        if (step == 1) {
+            check.Result = work.Reached >= 1 ? TStepCheck::Source : TStepCheck::NotReached;
+            check.Note = QStringLiteral("вариант «%1», %2 × %3 — исходные данные, пересчёт начинается с них")
+                             .arg(work.VariantName).arg(work.Tables[1]->ColCount).arg(work.Tables[1]->RowCount);
+            checks << check;
+            continue;
+        }
+        if (failure.isEmpty() && step <= 9) {
+            const TTableBlock& stored = step == 2 ? refs.Plan : step == 6 ? refs.Student : refs.Fisher;
+            try {
+                Experiment::ComputeStep(step, t, stored);
+            } catch (const EKalmira& e) {
+                failure = e.Message;
+                failedAt = step;
+            }
+        }
+        if (step > work.Reached) {
+            checks << check;
+            continue;
+        }
+        if (!failure.isEmpty()) {
+            check.Result = TStepCheck::Differs;
+            check.Details << (step == failedAt ? QStringLiteral("шаг не пересчитывается: %1").arg(failure)
+                                               : QStringLiteral("не пересчитан: шаг %1 не пересчитывается").arg(failedAt));
+        } else if (step == 10) {
+            // Nothing is computed on step 10; its verdict follows from steps 5, 8, 9.
+            check.Result = TStepCheck::Agrees;
+            const PageValues verdict = Experiment::VerdictValues(*work.Tables[5], *work.Tables[8], *work.Tables[9]);
+            check.Note = QStringLiteral("вычислений нет; вывод работы: %1 (%2)")
+                             .arg(verdict.value(1).ToText(), verdict.value(0).ToText());
+        } else {
+            CompareStep(step, *work.Tables[step], *t[step], check);
+        }
+        checks << check;
+    }
+    return checks;
+}
+
+// ---- JSON ----
+
+QByteArray WorkJson(const TWorkInt& work)
+{
+    QByteArray out;
+    out.reserve(64 * 1024);
+    out += "{\n  \"taskCount\": " + QByteArray::number(work.TaskCount);
+    out += ",\n  \"reached\": " + QByteArray::number(work.Reached);
+    out += ",\n  \"current\": " + QByteArray::number(work.Current);
+    out += ",\n  \"variantName\": ";
+    JsonString(out, work.VariantName);
+    out += ",\n  \"tables\": [";
+    for (int i = 1; i <= 10; ++i) {
+        const TData& t = *work.Tables[i];
+        // Counts of a file are checked on load; the bounds only guard the loops.
+        const int cols = std::clamp<int>(t.ColCount, 0, TData::Size - 1);
+        const int rows = std::clamp<int>(t.RowCount, 0, TData::Size - 1);
+        out += i == 1 ? "\n" : ",\n";
+        out += "    {\n      \"step\": " + QByteArray::number(i);
+        out += ",\n      \"colCount\": " + QByteArray::number(t.ColCount);
+        out += ",\n      \"rowCount\": " + QByteArray::number(t.RowCount);
+        // The used region row by row, as the pages list a table.
+        out += ",\n      \"cells\": [";
+        for (int r = 1; r <= rows; ++r) {
+            out += r == 1 ? "\n        [" : ",\n        [";
+            for (int c = 1; c <= cols; ++c) {
+                if (c > 1)
+                    out += ", ";
+                JsonNumber(out, t.Cells[c][r]);
+            }
+            out += ']';
+        }
+        out += rows > 0 ? "\n      ]" : "]";
+        // Row 0 and column 0 hold the steps' single results.
+        out += ",\n      \"row0\": [";
+        for (int c = 0; c < TData::Size; ++c) {
+            if (c > 0)
+                out += ", ";
+            JsonNumber(out, t.Cells[c][0]);
+        }
+        out += "],\n      \"column0\": [";
+        for (int r = 0; r < TData::Size; ++r) {
+            if (r > 0)
+                out += ", ";
+            JsonNumber(out, t.Cells[0][r]);
+        }
+        out += ']';
+        if (i == 9) {
+            // Step 9 keeps f1 in cell (24, 24), inside or outside the Fisher table.
+            out += ",\n      \"cell24_24\": ";
+            JsonNumber(out, t.Cells[24][24]);
+        }
+        out += "\n    }";
+    }
+    out += "\n  ]\n}\n";
+    return out;
+}
+
+// ---- pages ----
+
+QList<QByteArray> ResultPages(TWorkInt& work, const TDataDir& dir, const TReferenceTables& refs)
+{
+    QList<QByteArray> pages;
+    TPageBuilder b(dir.MessagesDir());
+
+    // Step 1: the variant page of the work object.
+    const TData& v = *work.Tables[1];
+    const int cols = std::clamp<int>(v.ColCount, 0, TData::Size - 1);
+    const int rows = std::clamp<int>(v.RowCount, 0, TData::Size - 1);
+    b.Show(TemplateName(dir, 1), {work.VariantName, int(v.ColCount), int(v.RowCount)});
+    b.Expand(WorkingPage, rows, cols, true);
+    PageValues cells;
+    cells.reserve(rows * cols);
+    for (int r = 1; r <= rows; ++r)
+        for (int c = 1; c <= cols; ++c)
+            cells << PageValue(v.Cells[c][r]);
+    b.Show(WorkingPage, cells);
+    pages << b.Page();
+
+    for (int n = 2; n <= 10; ++n) {
+        const QString templ = TemplateName(dir, n);
+        if (n == 3) {
+            b.Show(templ, Experiment::CochranResultValues(*work.Tables[3]));
+            b.Run(Experiment::CochranTablePage(*work.Tables[3], refs.Cochran));
+        } else {
+            b.Run(Experiment::StepPage(n, work.Tables, refs.Cochran, templ));
+        }
+        pages << b.Page();
+    }
+    return pages;
+}
+
+QString PageFileName(int n, const QString& taskName)
+{
+    QString name = taskName;
+    for (QChar& ch : name)
+        if (ch < QChar(0x20) || QStringLiteral("/\\:*?\"<>|").contains(ch))
+            ch = QLatin1Char('_');
+    name = name.trimmed();
+    while (name.endsWith(QLatin1Char('.')))
+        name.chop(1);
+    return QStringLiteral("%1 %2.htm").arg(n, 2, 10, QLatin1Char('0')).arg(name).trimmed();
+}
+
+} // namespace ToolWork
+
+// ---- arguments and files ----
+
+namespace ToolWork {
+
+QString TToolArgs::Option(const QString& name) const
+{
+    for (const auto& [key, value] : Options)
+        if (key == name)
+            return value;
+    return {};
+}
+
+bool TToolArgs::Has(const QString& name) const
+{
+    for (const auto& option : Options)
+        if (option.first == name)
+            return true;
+    return false;
+}
+
+TToolArgs ParseToolArgs(const QStringList& args, const QStringList& valueOptions, const QString& command)
+{
+    TToolArgs out;
+    for (int i = 0; i < args.size(); ++i) {
+        const QString& a = args[i];
+        if (a == QLatin1String("--")) {
+            out.Positional << args.mid(i + 1);
+            break;
+        }
+        if (!a.startsWith(QLatin1String("--")) || a.size() == 2) {
+            out.Positional << a;
+            continue;
+        }
+        const int eq = a.indexOf(QLatin1Char('='));
+        const QString name = eq < 0 ? a : a.left(eq);
+        if (!valueOptions.contains(name))
+            throw EKalmira(QStringLiteral("%1: неизвестный параметр «%2» (kalmira-tool %1 --help).").arg(command, name));
+        QString value;
+        if (eq >= 0) {
+            value = a.mid(eq + 1);
+        } else {
+            if (i + 1 >= args.size())
+                throw EKalmira(QStringLiteral("%1: после «%2» нужно указать значение.").arg(command, name));
+            value = args[++i];
+        }
+        if (value.isEmpty())
+            throw EKalmira(QStringLiteral("%1: пустое значение параметра «%2».").arg(command, name));
+        if (out.Has(name))
+            throw EKalmira(QStringLiteral("%1: параметр «%2» указан дважды.").arg(command, name));
+        out.Options << qMakePair(name, value);
+    }
+    return out;
+}
+
+QString DataDirArgument(const TToolArgs& args)
+{
+    return args.Has(QStringLiteral("--data")) ? args.Option(QStringLiteral("--data"))
+                                              : QCoreApplication::applicationDirPath();
+}
+
+void LoadWorkFile(const QString& path, TWorkInt& work)
+{
+    const QString shown = QDir::toNativeSeparators(path);
+    const QFileInfo info(path);
+    if (!info.exists())
+        throw EKalmira(QStringLiteral("Нет файла работы «%1».").arg(shown));
+    if (!info.isFile())
+        throw EKalmira(QStringLiteral("«%1» — не файл работы, а каталог или особый файл.").arg(shown));
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly))
+        throw EKalmira(QStringLiteral("Не удаётся открыть файл работы «%1»: %2.").arg(shown, f.errorString()));
+    // The work file's own checks: a malformed file raises and changes nothing.
+    work.LoadFromFile(&f);
+}
+
+void SaveWorkFile(const QString& path, TWorkInt& work)
+{
+    const QString shown = QDir::toNativeSeparators(path);
+    const QDir parent = QFileInfo(path).absoluteDir();
+    if (!parent.exists())
+        throw EKalmira(QStringLiteral("Нет каталога «%1» для файла работы.").arg(QDir::toNativeSeparators(parent.path())));
+    if (QFileInfo(path).isDir())
+        throw EKalmira(QStringLiteral("«%1» — каталог, а не файл работы.").arg(shown));
+    QSaveFile f(path);
+    if (!f.open(QIODevice::WriteOnly))
+        throw EKalmira(QStringLiteral("Не удаётся создать файл работы «%1»: %2.").arg(shown, f.errorString()));
+    work.SaveToFile(&f);
+    if (!f.commit())
+        throw EKalmira(QStringLiteral("Не удалось записать файл работы «%1»: %2.").arg(shown, f.errorString()));
+}
+
+} // namespace ToolWork
