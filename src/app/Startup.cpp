@@ -63,8 +63,6 @@ void CreateWindows()
     TabEditForm = new TTabEditForm;
     VarSelForm = new TVarSelForm;
     StartForm = new TStartForm;
-    // The views find their places in the main window's panels.
-    MainForm->FormActivate();
 }
 
 void LoadMainSettings()
@@ -145,6 +143,9 @@ bool StartKalmira(const QString& appDir, const QString& settingsPath)
     try {
         InitGlobals(appDir, settingsPath);
         CreateWindows();
+        // The views find their places in the main window's panels before
+        // anything is shown; every later activation checks them again.
+        MainForm->FormActivate();
         LoadMainSettings();
         return true;
     } catch (const EKalmira& e) {

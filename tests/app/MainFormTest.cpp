@@ -31,6 +31,7 @@ protected:
     {
         AppFixture::SetUp();
         StartApp();
+        MainForm->FormActivate();
         MainForm->show();
     }
     TMainForm* F() const { return MainForm; }

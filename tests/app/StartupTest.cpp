@@ -14,6 +14,7 @@
 
 #include <QAction>
 #include <QFrame>
+#include <QApplication>
 #include <QGuiApplication>
 #include <QLabel>
 #include <QSplitter>
@@ -145,7 +146,8 @@ TEST_F(StartupTest, GlobalStateAndTitle)
 
 TEST_F(StartupTest, ViewsAreHostedInTheMainWindowPanels)
 {
-    StartApp();
+    ASSERT_TRUE(StartKalmira(AppDirPath, IniPath));
+    Started = true;
     EXPECT_EQ(paForm->tpSteps->parentWidget(), MainForm->paLeft);
     EXPECT_EQ(TabEditForm->paLeft->parentWidget(), MainForm->paLeft);
     EXPECT_EQ(TabEditForm->parentWidget(), MainForm->paRight);
@@ -162,9 +164,21 @@ TEST_F(StartupTest, ViewsAreHostedInTheMainWindowPanels)
     EXPECT_FALSE(ViewForm->isVisible());
 }
 
+TEST_F(StartupTest, ActivatingTheMainWindowHostsTheViews)
+{
+    StartApp();
+    MainForm->show();
+    QApplication::setActiveWindow(MainForm);
+    EXPECT_EQ(paForm->tpSteps->parentWidget(), MainForm->paLeft);
+    EXPECT_EQ(TabEditForm->parentWidget(), MainForm->paRight);
+    EXPECT_EQ(ViewForm->parentWidget(), MainForm->paWork);
+    EXPECT_EQ(VarSelForm->parentWidget(), MainForm->paWork);
+}
+
 TEST_F(StartupTest, ViewsFillTheirHosts)
 {
     StartApp();
+    MainForm->FormActivate();
     MainForm->show();
     MainForm->resize(640, 480);
     ViewForm->ShowView();
@@ -179,6 +193,7 @@ TEST_F(StartupTest, ViewsFillTheirHosts)
 TEST_F(StartupTest, TopViewsOfTheLeftPanelStackAboveTheHelpText)
 {
     StartApp();
+    MainForm->FormActivate();
     MainForm->show();
     TToolPanel* tp = paForm->tpSteps;
     tp->resize(tp->width(), 120);
