@@ -94,7 +94,7 @@ protected:
     QStringList Paragraphs()
     {
         QStringList out;
-        auto it = QRegularExpression(QStringLiteral("<p>([^<]*)</p>")).globalMatch(Page());
+        auto it = QRegularExpression(QStringLiteral("<p>([^\r\n]*?)</p>")).globalMatch(Page());
         while (it.hasNext())
             out << it.next().captured(1);
         return out;
@@ -141,14 +141,29 @@ TEST_F(WorkTest, ReachedStepIsShownFromItsTableNotRecomputed)
 TEST_F(WorkTest, PendingMessagePageDefersTheComputation)
 {
     Prefill(Work);
+    // A message page still on screen (messages since switched off): nothing is computed.
     Work->Current = 4;
     Work->Reached = 3;
     ShownMessageStep = 4;
-    ShowMessagesEnabled = true;
     const QByteArray before = Work->Tables[4]->ToBytes();
     Work->ShowStep();
     EXPECT_EQ(Work->Tables[4]->ToBytes(), before);
     EXPECT_EQ(Work->Reached, 3);
+    if (!EngineIsReal())
+        GTEST_SKIP() << "message pages need the real navigation";
+    // Messages on: entering shows the message first, the next ShowStep computes.
+    WriteBytes(MessagesDir() + QStringLiteral("/Default.htm"), "<p>message</p>");
+    ShowMessagesEnabled = true;
+    ShownMessageStep = -1;
+    Work->ShowStep();
+    EXPECT_EQ(ShownMessageStep, 4);
+    EXPECT_EQ(Work->Tables[4]->ToBytes(), before);
+    EXPECT_EQ(Work->Reached, 3);
+    Work->ShowStep();
+    EXPECT_EQ(ShownMessageStep, -1);
+    EXPECT_EQ(Work->Reached, 4);
+    EXPECT_EQ(Paragraphs().value(0), FixedText(Work->Tables[4]->Cells[0][1], 3));
+    EXPECT_NE(Work->Tables[4]->ToBytes(), before);
 }
 
 TEST_F(WorkTest, StepTenComputesNothingAndShowsTheVerdict)
