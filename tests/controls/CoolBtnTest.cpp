@@ -196,6 +196,7 @@ TEST_F(CoolBtnTest, PressedHoveredButtonFollowsThePressedExample)
             // The dotted focus rectangle (5, 5, 72, 18) inverts every other pixel.
             EXPECT_EQ(Px(img, 11, p), colour ^ 0xFFFFFF) << "focus dot on line " << p;
             EXPECT_EQ(Px(img, 12, p), colour) << "between focus dots on line " << p;
+            EXPECT_EQ(b->grab().toImage().pixelColor(11, p).alpha(), 255) << "an inverted dot stays opaque";
         }
     }
     // Outline in the window-frame colour, then the shadow outline.
