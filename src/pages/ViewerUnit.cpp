@@ -1,38 +1,198 @@
 #include "pages/ViewerUnit.h"
-#include "pages/PageText.h"
 
+#include "app/Dialogs.h"
+#include "app/Globals.h"
+#include "app/KalError.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QFont>
+#include <QSaveFile>
+#include <QStringDecoder>
 #include <QTextBrowser>
 #include <QVBoxLayout>
 
 TViewForm* ViewForm = nullptr;
 
-// Stand-ins; the real operations land with the page issue.
-QString PageValue::ToText() const
+namespace {
+
+const QString WorkPageName = QStringLiteral("Temp.htm");
+
+QString Shown(const QString& path)
 {
-    switch (FKind) {
-    case Text: return FText;
-    case Integer: return QString::number(FInt);
-    case Float: return FloatText(FFloat);
-    default: return {};
-    }
+    return QDir::toNativeSeparators(path);
 }
 
-void FillPage(const QString&, const PageValues&) {}
-void ExpandTablePage(const QString&, int, int, bool) {}
+// The whole template, line breaks normalised. Throws before anything is
+// written, so a failed read leaves "Temp.htm" as it was.
+QByteArray ReadTemplate(const QString& name)
+{
+    const QString dir = MessagesDir();
+    if (!QFileInfo(dir).isDir())
+        throw EKalmira(QStringLiteral("Не найден каталог сообщений \"%1\".").arg(Shown(dir)));
+    // Templates live in the messages directory itself; a name never leads out of it.
+    if (name.isEmpty() || name.contains(QLatin1Char('/')) || name.contains(QLatin1Char('\\')) ||
+        name == QLatin1String("..") || name == QLatin1String("."))
+        throw EKalmira(QStringLiteral("Недопустимое имя шаблона страницы \"%1\".").arg(name));
+    const QString path = dir + QLatin1Char('/') + name;
+    QFile f(path);
+    if (!QFileInfo(path).isFile() || !f.open(QIODevice::ReadOnly))
+        throw EKalmira(QStringLiteral("Не удалось открыть шаблон страницы \"%1\".").arg(Shown(path)));
+    const QByteArray bytes = f.readAll();
+    if (f.error() != QFileDevice::NoError)
+        throw EKalmira(QStringLiteral("Не удалось прочитать шаблон страницы \"%1\": %2.")
+                           .arg(Shown(path), f.errorString()));
+    return NormalizeLineBreaks(bytes);
+}
+
+// Replaces "Temp.htm" only when every byte was written.
+void WriteWorkPage(const QByteArray& bytes)
+{
+    const QString path = MessagesDir() + QLatin1Char('/') + WorkPageName;
+    QSaveFile f(path);
+    if (!f.open(QIODevice::WriteOnly) || f.write(bytes) != bytes.size() || !f.commit())
+        throw EKalmira(QStringLiteral("Не удалось записать страницу \"%1\": %2.")
+                           .arg(Shown(path), f.errorString()));
+}
+
+// A browser that decodes pages itself: its own detection does not know
+// Windows-1251.
+class TPageBrowser : public QTextBrowser {
+public:
+    using QTextBrowser::QTextBrowser;
+
+    QVariant loadResource(int type, const QUrl& name) override
+    {
+        QVariant r = QTextBrowser::loadResource(type, name);
+        if (type == QTextDocument::HtmlResource && r.typeId() == QMetaType::QByteArray)
+            return DecodePageBytes(r.toByteArray());
+        return r;
+    }
+};
+
+bool IsPageFile(const QString& path)
+{
+    const QString suffix = QFileInfo(path).suffix().toLower();
+    return suffix == QLatin1String("htm") || suffix == QLatin1String("html") || suffix == QLatin1String("txt");
+}
+
+} // namespace
+
+void FillPage(const QString& name, const PageValues& values)
+{
+    WriteWorkPage(FillTemplate(ReadTemplate(name), values));
+}
+
+void ExpandTablePage(const QString& name, int rows, int cols, bool header)
+{
+    // Both fills in memory: the second works on exactly what the first wrote.
+    const QByteArray skeleton = FillTemplate(ReadTemplate(name), {PageValue(QString::fromLatin1(TableSkeleton(rows, header)))});
+    WriteWorkPage(FillTemplate(skeleton, TableRowValues(rows, cols, header)));
+}
+
 void ShowPage(const QString& name, const PageValues& values)
 {
     FillPage(name, values);
+    if (!ViewForm)
+        return;
+    ViewForm->Navigate(MessagesDir() + QLatin1Char('/') + WorkPageName);
+    ViewForm->ShowView();
 }
 
-TViewForm::TViewForm(QWidget* parent) : QWidget(parent), Browser(new QTextBrowser(this))
+QString DecodePageBytes(const QByteArray& bytes)
 {
+    if (bytes.startsWith("\xEF\xBB\xBF"))
+        return QString::fromUtf8(bytes.mid(3));
+    // A charset declaration sits in the head; look only there.
+    const QByteArray head = bytes.left(4096).toLower();
+    qsizetype at = head.indexOf("charset");
+    while (at >= 0) {
+        qsizetype i = at + 7;
+        while (i < head.size() && (head[i] == ' ' || head[i] == '\t' || head[i] == '\r' || head[i] == '\n'))
+            ++i;
+        if (i < head.size() && head[i] == '=') {
+            ++i;
+            while (i < head.size() && (head[i] == ' ' || head[i] == '"' || head[i] == '\''))
+                ++i;
+            const QByteArray rest = head.mid(i, 5);
+            if (rest == "utf-8" || rest.startsWith("utf8"))
+                return QString::fromUtf8(bytes);
+            break;
+        }
+        at = head.indexOf("charset", at + 7);
+    }
+    QStringDecoder dec("windows-1251");
+    return dec.decode(bytes);
+}
+
+TViewForm::TViewForm(QWidget* parent) : QWidget(parent), Browser(new TPageBrowser(this))
+{
+    setWindowFlags(windowFlags() | Qt::FramelessWindowHint);
     auto* l = new QVBoxLayout(this);
     l->setContentsMargins(0, 0, 0, 0);
     l->addWidget(Browser);
+
+    // Pages name Windows fonts; map them to installed faces with Cyrillic.
+    QFont::insertSubstitutions(QStringLiteral("Times New Roman"), {QStringLiteral("Liberation Serif"), QStringLiteral("DejaVu Serif")});
+    QFont::insertSubstitutions(QStringLiteral("Arial"), {QStringLiteral("Liberation Sans"), QStringLiteral("DejaVu Sans")});
+    QFont::insertSubstitutions(QStringLiteral("Courier New"), {QStringLiteral("Liberation Mono"), QStringLiteral("DejaVu Sans Mono")});
+    QFont::insertSubstitutions(QStringLiteral("Tahoma"), {QStringLiteral("DejaVu Sans")});
+    QFont::insertSubstitutions(QStringLiteral("Verdana"), {QStringLiteral("DejaVu Sans")});
+    QFont::insertSubstitutions(QStringLiteral("MS Sans Serif"), {QStringLiteral("DejaVu Sans")});
+    QFont font(QStringList{QStringLiteral("Liberation Serif"), QStringLiteral("DejaVu Serif"), QStringLiteral("DejaVu Sans")});
+    font.setPointSize(12);
+    Browser->setFont(font);
+    Browser->document()->setDefaultFont(font);
+
+    Browser->setOpenLinks(false);
+    connect(Browser, &QTextBrowser::anchorClicked, this, &TViewForm::BrowserAnchorClicked);
     hide();
 }
 
-void TViewForm::Navigate(const QString&) {}
+void TViewForm::Navigate(const QString& path)
+{
+    OpenLocal(QUrl::fromLocalFile(QFileInfo(path).absoluteFilePath()));
+}
+
+void TViewForm::OpenLocal(const QUrl& url)
+{
+    const QFileInfo fi(url.toLocalFile());
+    if (!fi.isFile() || !fi.isReadable()) {
+        Browser->setHtml(QStringLiteral("<p>Не удалось открыть страницу \"%1\".</p>")
+                             .arg(Shown(fi.absoluteFilePath()).toHtmlEscaped()));
+        return;
+    }
+    Browser->setSearchPaths({fi.absolutePath()});
+    // The same file (Temp.htm) is rewritten between fills: load it again.
+    const QUrl current = Browser->source().adjusted(QUrl::RemoveFragment);
+    if (current == url.adjusted(QUrl::RemoveFragment)) {
+        Browser->reload();
+        if (url.hasFragment())
+            Browser->scrollToAnchor(url.fragment());
+    } else {
+        Browser->setSource(url, QTextDocument::HtmlResource);
+    }
+}
+
+void TViewForm::BrowserAnchorClicked(const QUrl& link)
+{
+    QUrl url = link;
+    if (url.isRelative())
+        url = Browser->source().resolved(link);
+    if (url.scheme().isEmpty() || url.isLocalFile()) {
+        const QString path = url.toLocalFile();
+        if (url.adjusted(QUrl::RemoveFragment) == Browser->source().adjusted(QUrl::RemoveFragment)) {
+            Browser->scrollToAnchor(url.fragment());
+        } else if (IsPageFile(path)) {
+            OpenLocal(url);
+        } else {
+            OpenExternalUrl(url.adjusted(QUrl::RemoveFragment));
+        }
+        return;
+    }
+    OpenExternalUrl(url);
+}
 
 void TViewForm::ShowView()
 {

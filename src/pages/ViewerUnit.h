@@ -1,37 +1,23 @@
 #pragma once
+#include "pages/PageText.h"
+
 #include <QList>
 #include <QString>
+#include <QUrl>
 #include <QWidget>
 
 class QTextBrowser;
 
-// One value handed to a page fill: a text, an integer, a float64 or empty.
-class PageValue {
-public:
-    enum Kind { Empty, Text, Integer, Float };
-    PageValue() = default;
-    PageValue(const QString& s) : FKind(Text), FText(s) {}
-    PageValue(const char* s) : FKind(Text), FText(QString::fromUtf8(s)) {}
-    PageValue(int v) : FKind(Integer), FInt(v) {}
-    PageValue(qint64 v) : FKind(Integer), FInt(v) {}
-    PageValue(double v) : FKind(Float), FFloat(v) {}
-    Kind kind() const { return FKind; }
-    // The value's text in the page.
-    QString ToText() const;
-
-private:
-    Kind FKind = Empty;
-    QString FText;
-    qint64 FInt = 0;
-    double FFloat = 0.0;
-};
-using PageValues = QList<PageValue>;
-
 // The page operations work on templates in the messages directory and write
-// "Temp.htm" there.
+// "Temp.htm" there. They need no viewer; ShowPage also shows the result in
+// the viewer when there is one.
 void FillPage(const QString& name, const PageValues& values);
 void ExpandTablePage(const QString& name, int rows, int cols, bool header);
 void ShowPage(const QString& name, const PageValues& values);
+
+// Decodes a page's bytes: UTF-8 when the page says so (BOM or charset),
+// Windows-1251 otherwise.
+QString DecodePageBytes(const QByteArray& bytes);
 
 // The page viewer: an HTML browser filling its host.
 class TViewForm : public QWidget {
@@ -44,6 +30,10 @@ public:
     void ShowView();
 
     QTextBrowser* Browser;
+
+private:
+    void BrowserAnchorClicked(const QUrl& link);
+    void OpenLocal(const QUrl& url);
 };
 
 extern TViewForm* ViewForm;

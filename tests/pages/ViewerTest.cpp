@@ -1,0 +1,149 @@
+// The page viewer under the offscreen platform, with the program's windows.
+#include "pages/ViewerUnit.h"
+
+#include "app/Dialogs.h"
+#include "app/Globals.h"
+#include "common/TestUtil.h"
+
+#include <QDir>
+#include <QFontInfo>
+#include <QImage>
+#include <QPainter>
+#include <QTest>
+#include <QTextBrowser>
+#include <QTextCursor>
+#include <QTextDocument>
+
+namespace {
+
+class ViewerTest : public AppFixture {
+protected:
+    void SetUp() override
+    {
+        AppFixture::SetUp();
+        Messages = AppDirPath + QStringLiteral("/Сообщения");
+        ASSERT_TRUE(QDir().mkpath(Messages));
+        StartApp();
+        ASSERT_NE(ViewForm, nullptr);
+        OpenExternalUrl = [this](const QUrl& url) { Opened << url; };
+        ViewForm->resize(500, 400);
+    }
+    void WritePage(const QString& name, const QString& html) { WriteBytes(Messages + '/' + name, ToCp1251(html)); }
+    QString Text() const { return ViewForm->Browser->toPlainText(); }
+    // Clicks the first occurrence of a text in the browser.
+    void ClickText(const QString& text)
+    {
+        QTextBrowser* b = ViewForm->Browser;
+        const QTextCursor c = b->document()->find(text);
+        ASSERT_FALSE(c.isNull()) << text.toStdString();
+        QTextCursor mid(b->document());
+        mid.setPosition(c.selectionStart() + 1);
+        const QPoint at = b->cursorRect(mid).center();
+        QTest::mouseClick(b->viewport(), Qt::LeftButton, {}, at);
+    }
+    static bool HasPixel(const QImage& img, QRgb color)
+    {
+        for (int y = 0; y < img.height(); ++y)
+            for (int x = 0; x < img.width(); ++x)
+                if ((img.pixel(x, y) & 0xFFFFFF) == (color & 0xFFFFFF))
+                    return true;
+        return false;
+    }
+
+    QString Messages;
+    QList<QUrl> Opened;
+};
+
+TEST_F(ViewerTest, ShowsWindows1251PageWithCyrillicText)
+{
+    WritePage(QStringLiteral("Сообщение 1.htm"),
+              QStringLiteral("<html><head><meta http-equiv=\"Content-Type\" content=\"text/html; charset=windows-1251\">"
+                             "</head><body><p>Выбор варианта: ёлка, ЪЫЬ, №5</p></body></html>"));
+    ViewForm->Navigate(Messages + QStringLiteral("/Сообщение 1.htm"));
+    EXPECT_TRUE(Text().contains(QStringLiteral("Выбор варианта: ёлка, ЪЫЬ, №5"))) << Text().toStdString();
+    // Most stored pages declare no code page at all.
+    WritePage(QStringLiteral("Сообщение 2.htm"), QStringLiteral("<p>Критерий Кохрена</p>"));
+    ViewForm->Navigate(Messages + QStringLiteral("/Сообщение 2.htm"));
+    EXPECT_TRUE(Text().contains(QStringLiteral("Критерий Кохрена"))) << Text().toStdString();
+    // Legible: a face with Cyrillic letters is used.
+    const QString family = QFontInfo(ViewForm->Browser->font()).family();
+    EXPECT_TRUE(family.contains(QStringLiteral("Liberation")) || family.contains(QStringLiteral("DejaVu"))) << family.toStdString();
+    EXPECT_TRUE(QFontMetrics(ViewForm->Browser->font()).inFont(QChar(0x0416))); // Ж
+}
+
+TEST_F(ViewerTest, PageSayingUtf8IsDecodedAsUtf8)
+{
+    WriteBytes(Messages + QStringLiteral("/utf.htm"),
+               QStringLiteral("<html><head><meta charset=\"UTF-8\"></head><body>Проверка</body></html>").toUtf8());
+    ViewForm->Navigate(Messages + QStringLiteral("/utf.htm"));
+    EXPECT_TRUE(Text().contains(QStringLiteral("Проверка"))) << Text().toStdString();
+    EXPECT_EQ(DecodePageBytes("\xEF\xBB\xBF\xD0\x96"), QStringLiteral("Ж"));
+    EXPECT_EQ(DecodePageBytes("<meta charset=koi8-r>\xC6"), QStringLiteral("<meta charset=koi8-r>Ж"));
+}
+
+TEST_F(ViewerTest, ShowPageShowsEachNewFillOfTheWorkingPage)
+{
+    WritePage(QStringLiteral("~Шаг.htm"), QStringLiteral("<p>Среднее: ~!VAL</p>"));
+    EXPECT_FALSE(ViewForm->isVisible());
+    ShowPage(QStringLiteral("~Шаг.htm"), {0.5});
+    EXPECT_TRUE(ViewForm->isVisible());
+    EXPECT_TRUE(Text().contains(QStringLiteral("Среднее: 0,5"))) << Text().toStdString();
+    ShowPage(QStringLiteral("~Шаг.htm"), {12.25});
+    EXPECT_TRUE(Text().contains(QStringLiteral("Среднее: 12,25"))) << Text().toStdString();
+    EXPECT_EQ(ViewForm->Browser->source(), QUrl::fromLocalFile(Messages + QStringLiteral("/Temp.htm")));
+}
+
+TEST_F(ViewerTest, FillAndExpandLeaveTheShownPageAlone)
+{
+    WritePage(QStringLiteral("~Шаг.htm"), QStringLiteral("<p>Значение ~!VAL</p>"));
+    ShowPage(QStringLiteral("~Шаг.htm"), {1});
+    ViewForm->hide();
+    FillPage(QStringLiteral("~Шаг.htm"), {2});
+    ExpandTablePage(QStringLiteral("~Шаг.htm"), 1, 1, true);
+    EXPECT_FALSE(ViewForm->isVisible());
+    EXPECT_TRUE(Text().contains(QStringLiteral("Значение 1")));
+}
+
+TEST_F(ViewerTest, RelativeImageResolvesAgainstThePageDirectory)
+{
+    ASSERT_TRUE(QDir().mkpath(Messages + QStringLiteral("/Рисунки")));
+    QImage red(60, 40, QImage::Format_RGB32);
+    red.fill(QColor(255, 0, 0));
+    ASSERT_TRUE(red.save(Messages + QStringLiteral("/Рисунки/точка.png")));
+    WritePage(QStringLiteral("~Рис.htm"), QStringLiteral("<p>Рисунок:</p><img src=\"Рисунки/точка.png\">"));
+    ShowPage(QStringLiteral("~Рис.htm"), {});
+    QApplication::processEvents();
+    EXPECT_TRUE(HasPixel(ViewForm->grab().toImage(), qRgb(255, 0, 0)));
+}
+
+TEST_F(ViewerTest, LocalLinkOpensInTheBrowserAndExternalLinksGoOutside)
+{
+    WritePage(QStringLiteral("Другая.htm"), QStringLiteral("<p>Вторая страница</p>"));
+    WritePage(QStringLiteral("~Ссылки.htm"),
+              QStringLiteral("<p><a href=\"http://example.com/kalmira\">Сайт</a></p>"
+                             "<p><a href=\"mailto:teacher@example.com\">Почта</a></p>"
+                             "<p><a href=\"Другая.htm\">Дальше</a></p>"));
+    ShowPage(QStringLiteral("~Ссылки.htm"), {});
+    QApplication::processEvents();
+
+    ClickText(QStringLiteral("Сайт"));
+    ClickText(QStringLiteral("Почта"));
+    ASSERT_EQ(Opened.size(), 2);
+    EXPECT_EQ(Opened[0], QUrl(QStringLiteral("http://example.com/kalmira")));
+    EXPECT_EQ(Opened[1], QUrl(QStringLiteral("mailto:teacher@example.com")));
+    EXPECT_TRUE(Text().contains(QStringLiteral("Сайт"))) << "the page stays";
+
+    ClickText(QStringLiteral("Дальше"));
+    EXPECT_TRUE(Text().contains(QStringLiteral("Вторая страница"))) << Text().toStdString();
+    EXPECT_EQ(ViewForm->Browser->source(), QUrl::fromLocalFile(Messages + QStringLiteral("/Другая.htm")));
+    EXPECT_EQ(Opened.size(), 2);
+}
+
+TEST_F(ViewerTest, MissingPageIsShownAsAMessageInTheBrowser)
+{
+    ViewForm->Navigate(Messages + QStringLiteral("/Нет.htm"));
+    EXPECT_TRUE(Text().contains(QStringLiteral("Не удалось открыть страницу"))) << Text().toStdString();
+    EXPECT_TRUE(ShownErrors.isEmpty());
+}
+
+} // namespace
