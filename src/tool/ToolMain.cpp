@@ -1,10 +1,97 @@
-#include <cstdio>
+#include "tool/ToolCommands.h"
+#include "app/KalError.h"
 
-// The teacher's command-line companion; subcommands land with their issues.
+#include <QCoreApplication>
+#include <cstdio>
+#include <exception>
+
+namespace {
+
+QList<TToolCommand>& Registry()
+{
+    static QList<TToolCommand> commands;
+    return commands;
+}
+
+void Write(std::FILE* stream, const QString& text)
+{
+    const QByteArray bytes = text.toUtf8();
+    std::fwrite(bytes.constData(), 1, size_t(bytes.size()), stream);
+    std::fflush(stream);
+}
+
+QString Overview()
+{
+    QString text = QStringLiteral(
+        "Использование: kalmira-tool КОМАНДА [АРГУМЕНТЫ...]\n"
+        "Спутник программы «Кальмира» для преподавателя; работает без графического дисплея.\n\n"
+        "Команды:\n");
+    for (const TToolCommand& c : ToolCommands())
+        text += QStringLiteral("  %1  %2\n").arg(c.Name.leftJustified(8), c.Summary);
+    text += QStringLiteral("\nСправка по команде: kalmira-tool КОМАНДА --help\n");
+    return text;
+}
+
+} // namespace
+
+TToolCommandRegistrar::TToolCommandRegistrar(const TToolCommand& command)
+{
+    Registry().append(command);
+}
+
+const QList<TToolCommand>& ToolCommands()
+{
+    return Registry();
+}
+
+void ToolOut(const QString& text)
+{
+    Write(stdout, text);
+}
+
+void ToolErr(const QString& text)
+{
+    Write(stderr, text);
+}
+
+int ToolFail(const QString& message)
+{
+    ToolErr(QStringLiteral("kalmira-tool: ") + message + QLatin1Char('\n'));
+    return ExitFailed;
+}
+
+bool WantsHelp(const QStringList& args)
+{
+    return args.contains(QStringLiteral("--help")) || args.contains(QStringLiteral("-h"));
+}
+
 int main(int argc, char** argv)
 {
-    (void)argc;
-    (void)argv;
-    std::fprintf(stderr, "kalmira-tool: нет команды\n");
-    return 2;
+    // Core only: the tool runs on machines without a display.
+    QCoreApplication app(argc, argv);
+    QStringList args = app.arguments();
+    args.removeFirst();
+
+    if (args.isEmpty()) {
+        ToolErr(Overview());
+        return ExitFailed;
+    }
+    const QString name = args.takeFirst();
+    if (name == QLatin1String("--help") || name == QLatin1String("-h") || name == QLatin1String("help")) {
+        ToolOut(Overview());
+        return ExitOk;
+    }
+    for (const TToolCommand& c : ToolCommands()) {
+        if (c.Name != name)
+            continue;
+        try {
+            return c.Run(args);
+        } catch (const EKalmira& e) {
+            return ToolFail(e.Message);
+        } catch (const std::exception& e) {
+            return ToolFail(QString::fromUtf8(e.what()));
+        }
+    }
+    ToolErr(QStringLiteral("kalmira-tool: неизвестная команда «%1».\n\n").arg(name) + Overview());
+    return ExitFailed;
 }

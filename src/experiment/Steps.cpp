@@ -1,0 +1,425 @@
+#include "experiment/Steps.h"
+#include "app/KalError.h"
+#include "pages/PageText.h"
+#include "tables/VDataUnit.h"
+
+#include <QStringList>
+#include <cmath>
+
+namespace Experiment {
+
+namespace {
+
+// Counts of a loaded work are not checked, so page loops never trust them.
+int Bounded(int v, int hi) { return v < 0 ? 0 : (v > hi ? hi : v); }
+int TableCols(const TData& t) { return Bounded(t.ColCount, TData::Size - 1); }
+int TableRows(const TData& t) { return Bounded(t.RowCount, TData::Size - 1); }
+
+QString Fixed(double v, int decimals) { return FixedText(v, decimals); }
+
+// Cell of a stored block; an index outside the block reads as 0.
+double BlockCell(const TTableBlock& b, int c, int r)
+{
+    if (c < 0 || c >= TTableBlock::Size || r < 0 || r >= TTableBlock::Size)
+        return 0.0;
+    return b.Values[c][r];
+}
+
+void CopyBlock(const TTableBlock& from, TData& to)
+{
+    const int cols = Bounded(from.Cols, TTableBlock::MaxCount);
+    const int rows = Bounded(from.Rows, TTableBlock::MaxCount);
+    to.Clear();
+    to.ColCount = cols;
+    to.RowCount = rows;
+    for (int c = 1; c <= cols; ++c)
+        for (int r = 1; r <= rows; ++r)
+            to.Cells[c][r] = from.Values[c][r];
+}
+
+QString SubX(const char* digit)
+{
+    return QStringLiteral("*X<font size=\"-3\">%1</font>").arg(QLatin1String(digit));
+}
+
+} // namespace
+
+QString PlanTableName() { return QStringLiteral("Матрица планирования"); }
+QString CochranTableName() { return QStringLiteral("Кохрена"); }
+QString StudentTableName() { return QStringLiteral("Стьюдента"); }
+QString FisherTableName() { return QStringLiteral("Фишера"); }
+QString WorkingPageName() { return QStringLiteral("Temp.htm"); }
+
+QString StoredTableFor(int step)
+{
+    switch (step) {
+    case 2: return PlanTableName();
+    case 6: return StudentTableName();
+    case 9: return FisherTableName();
+    default: return {};
+    }
+}
+
+void CheckExperimentSizes(const TData& variant, const TTableBlock& plan)
+{
+    QStringList faults;
+    if (variant.ColCount != Replicates || variant.RowCount != Experiments)
+        faults << QStringLiteral("вариант должен иметь размер %1 × %2 (столбцов × строк), а его размер %3 × %4")
+                      .arg(Replicates).arg(Experiments).arg(variant.ColCount).arg(variant.RowCount);
+    if (plan.Cols != PlanColumns || plan.Rows != Experiments)
+        faults << QStringLiteral("таблица «%1» должна иметь размер %2 × %3 (столбцов × строк), а её размер %4 × %5")
+                      .arg(PlanTableName()).arg(PlanColumns).arg(Experiments).arg(plan.Cols).arg(plan.Rows);
+    // The exact sizes above keep K + N + 2 within a table; the guard stays for clarity.
+    if (faults.isEmpty() && qint64(variant.ColCount) + plan.Cols + 2 > TData::Size - 1)
+        faults << QStringLiteral("таблица опыта не может иметь больше %1 столбцов").arg(TData::Size - 1);
+    if (!faults.isEmpty())
+        throw EKalmira(QStringLiteral("Таблица опыта не построена: ") + faults.join(QStringLiteral("; ")) + u'.');
+}
+
+void ComputeExperimentTable(const TData& variant, const TTableBlock& plan, TData& t2)
+{
+    CheckExperimentSizes(variant, plan);
+    const int K = variant.ColCount;
+    const int N = plan.Cols;
+    const int M = plan.Rows;
+    // The variant may be the very table we write only if a caller errs; copy first.
+    const TData source = variant;
+    t2.Clear();
+    t2.ColCount = K + N + 2;
+    t2.RowCount = source.RowCount;
+    for (int c = 1; c <= N; ++c)
+        for (int r = 1; r <= M; ++r)
+            t2.Cells[c][r] = plan.Values[c][r];
+    for (int c = 1; c <= K; ++c)
+        for (int r = 1; r <= source.RowCount; ++r)
+            t2.Cells[N + c][r] = source.Cells[c][r];
+    for (int r = 1; r <= M; ++r) {
+        double sum = 0.0;
+        for (int c = 9; c <= 13; ++c)
+            sum += t2.Cells[c][r];
+        const double mean = sum / 5;
+        double squares = 0.0;
+        for (int c = 9; c <= 13; ++c) {
+            const double d = t2.Cells[c][r] - mean;
+            squares += d * d;
+        }
+        t2.Cells[K + N + 1][r] = mean;
+        t2.Cells[K + N + 2][r] = squares / 4;
+    }
+}
+
+void ComputeCochran(const TData& t2, TData& t3)
+{
+    double sum = 0.0;
+    double largest = 0.0;
+    for (int r = 1; r <= Experiments; ++r) {
+        const double v = t2.Cells[VarianceColumn][r];
+        sum += v;
+        if (v > largest)
+            largest = v;
+    }
+    t3.Cells[1][0] = largest;
+    t3.Cells[2][0] = sum;
+    if (sum == 0)
+        throw EKalmira(QStringLiteral("Ошибка - Сумма дисперсий=0"));
+    t3.Cells[3][0] = largest / sum;
+}
+
+void ComputeCoefficients(const TData& t2, TData& t4)
+{
+    double sum = 0.0;
+    for (int r = 1; r <= Experiments; ++r)
+        sum += t2.Cells[MeanColumn][r];
+    t4.Cells[0][1] = sum / 11;
+    for (int j = 2; j <= PlanColumns; ++j) {
+        double s = 0.0;
+        for (int r = 1; r <= TwoLevelRuns; ++r)
+            s += t2.Cells[j][r] * t2.Cells[MeanColumn][r];
+        t4.Cells[0][j] = s / 8;
+    }
+}
+
+void ComputeStudentT(const TData& t2, const TData& t4, TData& t5)
+{
+    double sum = 0.0;
+    for (int r = 1; r <= Experiments; ++r)
+        sum += t2.Cells[VarianceColumn][r];
+    t5.Cells[1][0] = sum / 11;
+    t5.Cells[0][0] = t5.Cells[1][0] / 55;
+    const double sd = std::sqrt(t5.Cells[0][0]);
+    for (int j = 1; j <= PlanColumns; ++j)
+        t5.Cells[0][j] = std::fabs(t4.Cells[0][j]) / sd;
+}
+
+void CopyStudentTable(const TTableBlock& student, TData& t6)
+{
+    CopyBlock(student, t6);
+    t6.Cells[0][0] = BlockCell(student, 3, 14);
+}
+
+void ComputeSignificance(const TData& t5, const TData& t6, TData& t7)
+{
+    t7.Cells[0][9] = 0;
+    for (int j = 1; j <= PlanColumns; ++j) {
+        if (t5.Cells[0][j] > t6.Cells[0][0]) {
+            t7.Cells[0][9] = t7.Cells[0][9] + 1;
+            t7.Cells[0][j] = 1.0;
+        } else {
+            t7.Cells[0][j] = 0.0;
+        }
+    }
+}
+
+void ComputePredictions(const TData& t2, const TData& t4, const TData& t7, TData& t8)
+{
+    t8.Cells[0][0] = 0;
+    for (int r = 1; r <= Experiments; ++r) {
+        double y = 0.0;
+        for (int j = 1; j <= PlanColumns; ++j)
+            if (t7.Cells[0][j] == 1.0)
+                y += t4.Cells[0][j] * t2.Cells[j][r];
+        t8.Cells[0][r] = y;
+        const double d = t2.Cells[MeanColumn][r] - y;
+        t8.Cells[0][0] = t8.Cells[0][0] + d * d;
+    }
+    t8.Cells[0][0] = t8.Cells[0][0] / (11 - t7.Cells[0][9]);
+}
+
+int FisherColumn(double f1)
+{
+    const double x = f1 / 2;
+    if (!std::isfinite(x) || std::fabs(x) > 1e9)
+        return -1;
+    const double lower = std::floor(x);
+    const double frac = x - lower;
+    double p = lower;
+    if (frac > 0.5 || (frac == 0.5 && std::fmod(lower, 2.0) != 0))
+        p = lower + 1;
+    return int(p);
+}
+
+void CopyFisherTable(const TTableBlock& fisher, const TData& t7, TData& t9)
+{
+    CopyBlock(fisher, t9);
+    t9.Cells[24][24] = 11 - t7.Cells[0][9];
+    // A column outside the stored block (only from a tampered work) reads as 0.
+    t9.Cells[0][0] = BlockCell(fisher, FisherColumn(t9.Cells[24][24]), 5);
+}
+
+void ComputeStep(int step, TData* const* tables, const TTableBlock& stored)
+{
+    switch (step) {
+    case 2: ComputeExperimentTable(*tables[1], stored, *tables[2]); break;
+    case 3: ComputeCochran(*tables[2], *tables[3]); break;
+    case 4: ComputeCoefficients(*tables[2], *tables[4]); break;
+    case 5: ComputeStudentT(*tables[2], *tables[4], *tables[5]); break;
+    case 6: CopyStudentTable(stored, *tables[6]); break;
+    case 7: ComputeSignificance(*tables[5], *tables[6], *tables[7]); break;
+    case 8: ComputePredictions(*tables[2], *tables[4], *tables[7], *tables[8]); break;
+    case 9: CopyFisherTable(stored, *tables[7], *tables[9]); break;
+    default: break;
+    }
+}
+
+void ComputeAllSteps(TData* const* tables, const TTableBlock& plan, const TTableBlock& student,
+                     const TTableBlock& fisher)
+{
+    const TTableBlock none;
+    for (int step = 2; step <= 9; ++step)
+        ComputeStep(step, tables, step == 2 ? plan : step == 6 ? student : step == 9 ? fisher : none);
+}
+
+// ---- Pages ----
+
+QString RegressionEquationText(const TData& t4, const TData& t7)
+{
+    QString text;
+    int count = 0;
+    for (int j = 1; j <= PlanColumns; ++j) {
+        if (t7.Cells[0][j] != 1.0)
+            continue;
+        text += Fixed(t4.Cells[0][j], 2);
+        switch (j) {
+        case 1: break;
+        case 2: case 3: case 4: text += SubX(j == 2 ? "1" : j == 3 ? "2" : "3"); break;
+        case 5: text += SubX("1") + SubX("2"); break;
+        case 6: text += SubX("2") + SubX("3"); break;
+        case 7: text += SubX("1") + SubX("3"); break;
+        case 8: text += SubX("1") + SubX("2") + SubX("3"); break;
+        }
+        ++count;
+        if (count < t7.Cells[0][9])
+            text += QStringLiteral(" + ");
+    }
+    return text;
+}
+
+PageValues ExperimentTableValues(const TData& t2)
+{
+    const int C = TableCols(t2);
+    const int R = TableRows(t2);
+    PageValues values;
+    values.reserve(R * C);
+    for (int r = 1; r <= R; ++r)
+        for (int c = 1; c <= C; ++c)
+            values << (c < C - 2 ? PageValue(t2.Cells[c][r]) : PageValue(Fixed(t2.Cells[c][r], 2)));
+    return values;
+}
+
+PageValues CochranResultValues(const TData& t3)
+{
+    return {Fixed(t3.Cells[1][0], 2), Fixed(t3.Cells[2][0], 2), Fixed(t3.Cells[3][0], 2)};
+}
+
+PageValues CochranTableValues(const TTableBlock& cochran)
+{
+    const int C = Bounded(cochran.Cols, TTableBlock::MaxCount);
+    const int R = Bounded(cochran.Rows, TTableBlock::MaxCount);
+    PageValues values;
+    values.reserve(R * C);
+    for (int r = 1; r <= R; ++r)
+        for (int c = 1; c <= C; ++c)
+            values << Fixed(cochran.Values[c][r], (r == 1 || c == 1) ? 0 : 3);
+    return values;
+}
+
+PageValues CochranCriticalValues(const TTableBlock& cochran)
+{
+    return {Fixed(BlockCell(cochran, 2, 7), 3)};
+}
+
+PageValues CoefficientValues(const TData& t4)
+{
+    PageValues values;
+    for (int j = 1; j <= PlanColumns; ++j)
+        values << Fixed(t4.Cells[0][j], 3);
+    return values;
+}
+
+PageValues StudentTValues(const TData& t5)
+{
+    PageValues values{Fixed(t5.Cells[1][0], 3), Fixed(t5.Cells[0][0], 3)};
+    for (int j = 1; j <= PlanColumns; ++j)
+        values << Fixed(t5.Cells[0][j], 3);
+    return values;
+}
+
+PageValues StudentTableValues(const TData& t6)
+{
+    const int C = TableCols(t6);
+    const int R = TableRows(t6);
+    PageValues values;
+    values.reserve(R * C);
+    for (int r = 1; r <= R; ++r)
+        for (int c = 1; c <= C; ++c)
+            values << Fixed(t6.Cells[c][r], c == 1 ? 0 : 3);
+    if (!values.isEmpty())
+        values[0] = PageValue(QStringLiteral("k\\q"));
+    return values;
+}
+
+PageValues StudentVerdictValues(const TData& t5, const TData& t6)
+{
+    const double critical = t6.Cells[0][0];
+    PageValues values{PageValue(critical)};
+    for (int j = 1; j <= PlanColumns; ++j)
+        values << (t5.Cells[0][j] > critical ? QStringLiteral("Значимый") : QStringLiteral("Не значимый"));
+    return values;
+}
+
+PageValues PredictionValues(const TData& t5, const TData& t8)
+{
+    PageValues values;
+    for (int r = 1; r <= Experiments; ++r)
+        values << Fixed(t8.Cells[0][r], 2);
+    values << Fixed(t8.Cells[0][0], 4) << Fixed(t8.Cells[0][0] / t5.Cells[1][0], 4);
+    return values;
+}
+
+PageValues FisherTableValues(const TData& t9)
+{
+    const int C = TableCols(t9);
+    const int R = TableRows(t9);
+    PageValues values;
+    values.reserve(R * C + 2);
+    for (int r = 1; r <= R; ++r)
+        for (int c = 1; c <= C; ++c)
+            values << Fixed(t9.Cells[c][r], (c == 1 || r == 1) ? 0 : 3);
+    if (!values.isEmpty())
+        values[0] = PageValue(QStringLiteral(
+            "k<font size=\"-3\">1</font> ><p>k<font size=\"-3\">2</font>"));
+    values << Fixed(t9.Cells[24][24], 0) << Fixed(t9.Cells[0][0], 4);
+    return values;
+}
+
+PageValues VerdictValues(const TData& t5, const TData& t8, const TData& t9)
+{
+    const double F = t8.Cells[0][0] / t5.Cells[1][0];
+    const double Fc = t9.Cells[0][0];
+    if (Fc > F)
+        return {Fixed(F, 5) + QStringLiteral(" < ") + FloatText(Fc), QStringLiteral("Нуль-гипотеза принимается")};
+    return {Fixed(F, 5) + QStringLiteral(" > ") + FloatText(Fc), QStringLiteral("Нуль-гипотеза отвергается")};
+}
+
+TPagePlan CochranTablePage(TData& t3, const TTableBlock& cochran)
+{
+    t3.ColCount = cochran.Cols;
+    t3.RowCount = cochran.Rows;
+    TPageOp table;
+    table.Op = TPageOp::Expand;
+    table.Name = WorkingPageName();
+    table.Rows = Bounded(cochran.Rows, TTableBlock::MaxCount);
+    table.Cols = Bounded(cochran.Cols, TTableBlock::MaxCount);
+    table.Header = false;
+    TPageOp cells;
+    cells.Name = WorkingPageName();
+    cells.Values = CochranTableValues(cochran);
+    TPageOp critical;
+    critical.Name = WorkingPageName();
+    critical.Values = CochranCriticalValues(cochran);
+    return {table, cells, critical};
+}
+
+TPagePlan StepPage(int step, TData* const* tables, const TTableBlock& cochran, const QString& templ)
+{
+    auto show = [](const QString& name, PageValues values) {
+        TPageOp op;
+        op.Op = TPageOp::Show;
+        op.Name = name;
+        op.Values = std::move(values);
+        return op;
+    };
+    auto expand = [](const QString& name, const TData& t, bool header) {
+        TPageOp op;
+        op.Op = TPageOp::Expand;
+        op.Name = name;
+        op.Rows = TableRows(t);
+        op.Cols = TableCols(t);
+        op.Header = header;
+        return op;
+    };
+    const QString temp = WorkingPageName();
+    TPagePlan plan;
+    switch (step) {
+    case 2:
+        plan << expand(templ, *tables[2], true) << show(temp, ExperimentTableValues(*tables[2]));
+        break;
+    case 3:
+        plan << show(templ, CochranResultValues(*tables[3])) << CochranTablePage(*tables[3], cochran);
+        break;
+    case 4: plan << show(templ, CoefficientValues(*tables[4])); break;
+    case 5: plan << show(templ, StudentTValues(*tables[5])); break;
+    case 6:
+        plan << expand(templ, *tables[6], false) << show(temp, StudentTableValues(*tables[6]))
+             << show(temp, StudentVerdictValues(*tables[5], *tables[6]));
+        break;
+    case 7: plan << show(templ, {RegressionEquationText(*tables[4], *tables[7])}); break;
+    case 8: plan << show(templ, PredictionValues(*tables[5], *tables[8])); break;
+    case 9: plan << expand(templ, *tables[9], false) << show(temp, FisherTableValues(*tables[9])); break;
+    case 10: plan << show(templ, VerdictValues(*tables[5], *tables[8], *tables[9])); break;
+    default: break;
+    }
+    return plan;
+}
+
+} // namespace Experiment

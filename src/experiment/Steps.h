@@ -1,0 +1,104 @@
+#pragma once
+#include "pages/ViewerUnit.h"
+#include "tables/TableFile.h"
+
+#include <QList>
+#include <QString>
+
+class TData;
+
+// The arithmetic of the experiment's steps and the value lists of their pages,
+// free of widgets so that a headless tool can run a whole work. Every function
+// takes the step tables as the work object holds them: tables[1..10].
+namespace Experiment {
+
+// The sizes the computations are laid out for.
+constexpr int Replicates = 5;     // columns of a variant
+constexpr int Experiments = 11;   // rows of a variant and of the planning matrix
+constexpr int TwoLevelRuns = 8;   // rows entering b1..b7
+constexpr int PlanColumns = 8;    // X0, X1, X2, X3, X1X2, X2X3, X1X3, X1X2X3
+constexpr int MeanColumn = 14;
+constexpr int VarianceColumn = 15;
+
+// Names of the stored reference tables (section "Таблицы").
+QString PlanTableName();      // "Матрица планирования"
+QString CochranTableName();   // "Кохрена"
+QString StudentTableName();   // "Стьюдента"
+QString FisherTableName();    // "Фишера"
+// The stored table a step's computation reads (steps 2, 6, 9), else "".
+QString StoredTableFor(int step);
+
+// Raises EKalmira naming the expected and the found sizes when the variant or
+// the planning matrix does not fit the experiment. Writes nothing.
+void CheckExperimentSizes(const TData& variant, const TTableBlock& plan);
+
+// Step 2: planning matrix, replicates, row means and variances into t2.
+// Checks the sizes first; on a refusal t2 is untouched.
+void ComputeExperimentTable(const TData& variant, const TTableBlock& plan, TData& t2);
+// Step 3: largest variance and the sum into t3(1,0), t3(2,0), then Cochran's G
+// into t3(3,0). Raises "Ошибка - Сумма дисперсий=0" before writing G.
+void ComputeCochran(const TData& t2, TData& t3);
+// Step 4: coefficients b0..b7 into t4(0,1..8).
+void ComputeCoefficients(const TData& t2, TData& t4);
+// Step 5: reproducibility variance, variance of a coefficient and t values.
+void ComputeStudentT(const TData& t2, const TData& t4, TData& t5);
+// Step 6: copy of the Student table and its critical t V(3,14).
+void CopyStudentTable(const TTableBlock& student, TData& t6);
+// Step 7: significance flags t7(0,1..8) and their count L in t7(0,9).
+void ComputeSignificance(const TData& t5, const TData& t6, TData& t7);
+// Step 8: predictions t8(0,1..11) and the residual variance t8(0,0).
+void ComputePredictions(const TData& t2, const TData& t4, const TData& t7, TData& t8);
+// Column of the critical F for f1 degrees of freedom: f1 / 2, a half going
+// to the even neighbour.
+int FisherColumn(double f1);
+// Step 9: copy of the Fisher table, f1 in t9(24,24), critical F in t9(0,0).
+void CopyFisherTable(const TTableBlock& fisher, const TData& t7, TData& t9);
+
+// Runs step's computation (2..9) on tables[1..10]; stored is the table that
+// StoredTableFor(step) names (ignored by the other steps). Other steps: nothing.
+void ComputeStep(int step, TData* const* tables, const TTableBlock& stored);
+// Steps 2..9 in order from the variant in tables[1], as a whole work does.
+void ComputeAllSteps(TData* const* tables, const TTableBlock& plan, const TTableBlock& student,
+                     const TTableBlock& fisher);
+
+// ---- Pages ----
+
+// Right-hand side of the regression equation from the significant terms.
+QString RegressionEquationText(const TData& t4, const TData& t7);
+
+// One page operation: a table laid out in a page, or a page filled and shown.
+struct TPageOp {
+    enum Kind { Expand, Show };
+    Kind Op = Show;
+    QString Name;           // template or "Temp.htm"
+    PageValues Values;      // Show
+    int Rows = 0;           // Expand
+    int Cols = 0;           // Expand
+    bool Header = false;    // Expand
+};
+using TPagePlan = QList<TPageOp>;
+
+QString WorkingPageName(); // "Temp.htm"
+
+PageValues ExperimentTableValues(const TData& t2);     // page 2, row by row
+PageValues CochranResultValues(const TData& t3);       // page 3, the three results
+PageValues CochranTableValues(const TTableBlock& cochran); // page 3, the table
+PageValues CochranCriticalValues(const TTableBlock& cochran); // page 3, V(2,7)
+PageValues CoefficientValues(const TData& t4);         // page 4
+PageValues StudentTValues(const TData& t5);            // page 5
+PageValues StudentTableValues(const TData& t6);        // page 6, the table
+PageValues StudentVerdictValues(const TData& t5, const TData& t6); // page 6, after it
+PageValues PredictionValues(const TData& t5, const TData& t8);    // page 8
+PageValues FisherTableValues(const TData& t9);         // page 9, table + f1 + critical F
+PageValues VerdictValues(const TData& t5, const TData& t8, const TData& t9); // page 10
+
+// Page 3 after its three results: sets t3's counts to the Cochran table's
+// size, lays the table out in "Temp.htm" and fills it and the critical value.
+TPagePlan CochranTablePage(TData& t3, const TTableBlock& cochran);
+
+// The page operations that build step's result page from its template.
+// Step 3 sets tables[3]'s counts to the Cochran table's size, as its page does
+// every time it is shown; cochran is ignored by the other steps.
+TPagePlan StepPage(int step, TData* const* tables, const TTableBlock& cochran, const QString& templ);
+
+} // namespace Experiment

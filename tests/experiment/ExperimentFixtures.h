@@ -1,0 +1,83 @@
+#pragma once
+#include "experiment/Steps.h"
+#include "tables/TableFile.h"
+#include "tables/VDataUnit.h"
+
+#include <QStringList>
+#include <memory>
+
+// Small fixtures shared by the experiment tests.
+namespace Fx {
+
+// Levels of X1, X2, X3 in the eight two-level runs; runs 9..11 sit at the centre.
+inline int Level(int run, int factor)
+{
+    if (run > 8)
+        return 0;
+    return ((run - 1) >> (factor - 1)) & 1 ? 1 : -1;
+}
+
+// The 2^3 planning matrix with its interactions, 8 columns x 11 rows:
+// X0, X1, X2, X3, X1X2, X2X3, X1X3, X1X2X3.
+inline TTableBlock PlanMatrix()
+{
+    TTableBlock b;
+    b.Cols = 8;
+    b.Rows = 11;
+    for (int r = 1; r <= 11; ++r) {
+        const int x1 = Level(r, 1), x2 = Level(r, 2), x3 = Level(r, 3);
+        const int row[8] = {1, x1, x2, x3, x1 * x2, x2 * x3, x1 * x3, x1 * x2 * x3};
+        for (int c = 1; c <= 8; ++c)
+            b.Values[c][r] = row[c - 1];
+    }
+    return b;
+}
+
+// A 5 x 11 variant whose rows are all given by rowOf(r, u).
+template <class F>
+TData Variant(F rowOf)
+{
+    TData t;
+    t.ColCount = 5;
+    t.RowCount = 11;
+    for (int r = 1; r <= 11; ++r)
+        for (int u = 1; u <= 5; ++u)
+            t.Cells[u][r] = rowOf(r, u);
+    return t;
+}
+
+// Ten step tables as the work object holds them, tables[1..10].
+struct Tables {
+    std::unique_ptr<TData> Own[11];
+    TData* T[11] = {};
+    Tables()
+    {
+        for (int i = 1; i <= 10; ++i) {
+            Own[i] = std::make_unique<TData>();
+            T[i] = Own[i].get();
+        }
+    }
+    TData& operator[](int i) { return *T[i]; }
+};
+
+// A block of the given size whose cells hold distinct values c + r / 100.
+inline TTableBlock Block(int cols, int rows)
+{
+    TTableBlock b;
+    b.Cols = cols;
+    b.Rows = rows;
+    for (int c = 0; c < TTableBlock::Size; ++c)
+        for (int r = 0; r < TTableBlock::Size; ++r)
+            b.Values[c][r] = c + r / 100.0;
+    return b;
+}
+
+inline QStringList Texts(const PageValues& values)
+{
+    QStringList out;
+    for (const PageValue& v : values)
+        out << v.ToText();
+    return out;
+}
+
+} // namespace Fx
