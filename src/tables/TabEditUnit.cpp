@@ -1,41 +1,900 @@
 #include "tables/TabEditUnit.h"
+#include "app/Globals.h"
+#include "app/IniFile.h"
+#include "app/KalError.h"
+#include "app/MainUnit.h"
+#include "app/Startup.h"
 #include "controls/CoolBtn.h"
+#include "controls/EffectsUnit.h"
 #include "controls/ImButton.h"
 #include "controls/ToolPanel.h"
+#include "pages/PageText.h"
+#include "tables/TableFile.h"
 
+#include <QApplication>
+#include <QBoxLayout>
+#include <QDir>
+#include <QEvent>
+#include <QFile>
+#include <QFileInfo>
+#include <QFrame>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QLocale>
+#include <QPointer>
+#include <QStyledItemDelegate>
 #include <QTableWidget>
+#include <cstring>
 
 TTabEditForm* TabEditForm = nullptr;
 
-// Stand-in until the table store lands.
+namespace {
+
+const QString kVariantsSection = QStringLiteral("Варианты");
+const QString kTablesSection = QStringLiteral("Таблицы");
+const QString kBadName = QStringLiteral("Недопустимое название");
+const QString kBadNumber = QStringLiteral("Недопустимое число в поле ввода чисел");
+const QString kGridHelp = QStringLiteral(
+    "Данную таблицу можно изменять.\r  Чтобы изменить значение ячейки, выберите её и введите число");
+constexpr int kMaxCount = TTableBlock::MaxCount;
+constexpr quint32 clSkyBlue = 0xF0CAA6;
+
+// A size field that does not hold a whole number.
+class ENotANumber : public EKalmira {
+public:
+    using EKalmira::EKalmira;
+};
+
+// A table name stays a plain file name inside the store's directory.
+bool SafeName(const QString& name)
+{
+    return !name.contains(QLatin1Char('/')) && !name.contains(QLatin1Char('\\'))
+        && !name.contains(QLatin1String("..")) && !name.contains(QChar(0));
+}
+
+int FieldCount(const QLineEdit* field)
+{
+    bool ok = false;
+    const int v = field->text().trimmed().toInt(&ok);
+    if (!ok)
+        throw ENotANumber(QStringLiteral("\"%1\" не является целым числом").arg(field->text()));
+    return qBound(0, v, kMaxCount);
+}
+
+} // namespace
+
+// The string grid: the key filter also applies before a cell's editor opens,
+// and Enter moves the current cell.
+class TStringGrid : public QTableWidget {
+public:
+    TStringGrid(TTabEditForm* form, QWidget* parent) : QTableWidget(parent), F(form) {}
+    bool Editing() const { return state() == QAbstractItemView::EditingState; }
+
+protected:
+    void keyPressEvent(QKeyEvent* e) override
+    {
+        if (e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter) {
+            F->GridEnter();
+            e->accept();
+            return;
+        }
+        const QString text = e->text();
+        if (!text.isEmpty() && text.at(0) >= QLatin1Char(' ')
+            && !(e->modifiers() & (Qt::ControlModifier | Qt::AltModifier))) {
+            const QString r = F->GridKeyPress(text);
+            if (r.isEmpty()) {
+                e->accept();
+                return;
+            }
+            if (r != text) {
+                QKeyEvent changed(e->type(), r.at(0).isDigit() ? Qt::Key_0 + r.at(0).digitValue() : e->key(),
+                                  e->modifiers(), r);
+                QTableWidget::keyPressEvent(&changed);
+                return;
+            }
+        }
+        QTableWidget::keyPressEvent(e);
+    }
+
+private:
+    TTabEditForm* F;
+};
+
+// Cell editors: every change of the edited text reaches GridSetEditText, and
+// the form filters the editor's keys.
+class TGridDelegate : public QStyledItemDelegate {
+public:
+    TGridDelegate(TTabEditForm* form, QObject* parent) : QStyledItemDelegate(parent), F(form) {}
+
+    QWidget* createEditor(QWidget* parent, const QStyleOptionViewItem&, const QModelIndex& index) const override
+    {
+        auto* ed = new QLineEdit(parent);
+        ed->setFrame(false);
+        ed->setProperty("kalGridEditor", true);
+        ed->installEventFilter(F);
+        const int col = index.column();
+        const int row = index.row();
+        TTabEditForm* form = F;
+        QObject::connect(ed, &QLineEdit::textChanged, form, [form, col, row](const QString& text) {
+            if (!form->FSettingEditor)
+                form->GridSetEditText(col, row, text);
+        });
+        return ed;
+    }
+
+    void setEditorData(QWidget* editor, const QModelIndex& index) const override
+    {
+        F->FSettingEditor = true;
+        QStyledItemDelegate::setEditorData(editor, index);
+        F->FSettingEditor = false;
+    }
+
+private:
+    TTabEditForm* F;
+};
+
 TTabEditForm::TTabEditForm(QWidget* parent)
     : QWidget(parent)
-    , edName(new QLineEdit(this))
-    , edN(new QLineEdit(QStringLiteral("5"), this))
-    , edM(new QLineEdit(QStringLiteral("5"), this))
-    , lb(new QListWidget(this))
-    , Grid(new QTableWidget(this))
+    , edName(nullptr)
+    , edN(nullptr)
+    , edM(nullptr)
+    , lb(nullptr)
+    , Grid(nullptr)
     , paLeft(new QWidget)
     , paBtn(new QWidget(this))
-    , tpTab(new TToolPanel(paLeft))
-    , tpInf(new TToolPanel(paLeft))
-    , btnAdd(new TImButton(tpTab))
-    , btnDel(new TImButton(tpTab))
+    , tpTab(nullptr)
+    , tpInf(nullptr)
+    , btnAdd(nullptr)
+    , btnDel(nullptr)
     , btnClose(new TCoolBtn(QStringLiteral("Закрыть"), paBtn))
+    , EditorCaption(QStringLiteral("Редактор"))
 {
+    // The client area with the grid.
+    paRight = new QFrame(this);
+    paRight->setAutoFillBackground(true);
+    QPalette pal = paRight->palette();
+    pal.setColor(QPalette::Window, QColor(230, 227, 223));
+    paRight->setPalette(pal);
+    paRight->setMouseTracking(true);
+    paRight->installEventFilter(this);
+    auto* lay = new QVBoxLayout(this);
+    lay->setContentsMargins(0, 0, 0, 0);
+    lay->setSpacing(0);
+    lay->addWidget(paRight);
+    paBtn->hide();
+    btnClose->installEventFilter(this);
+    connect(btnClose, &QPushButton::clicked, this, [this] { btnCloseClick(); });
+
+    auto* grid = new TStringGrid(this, paRight);
+    Grid = grid;
+    Grid->setItemDelegate(new TGridDelegate(this, Grid));
+    Grid->horizontalHeader()->hide();
+    Grid->verticalHeader()->hide();
+    Grid->horizontalHeader()->setMinimumSectionSize(1);
+    Grid->verticalHeader()->setMinimumSectionSize(1);
+    Grid->horizontalHeader()->setDefaultSectionSize(40);
+    Grid->verticalHeader()->setDefaultSectionSize(18);
+    Grid->horizontalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+    Grid->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+    Grid->setSelectionMode(QAbstractItemView::SingleSelection);
+    Grid->setEditTriggers(QAbstractItemView::AnyKeyPressed | QAbstractItemView::EditKeyPressed
+                          | QAbstractItemView::DoubleClicked | QAbstractItemView::SelectedClicked);
+    Grid->setTabKeyNavigation(true);
+    Grid->viewport()->setMouseTracking(true);
+    Grid->viewport()->installEventFilter(this);
+    connect(Grid, &QTableWidget::cellClicked, this, [this] { GridClick(); });
+    Grid->hide();
+
+    // The left column: list panel, spacer, information panel.
+    paLeft->hide();
+    paLeft->installEventFilter(this);
+    tpTab = new TToolPanel(paLeft);
+    Panel1 = new QWidget(paLeft);
+    Panel1->setFixedHeight(8);
+    tpInf = new TToolPanel(paLeft);
+    QFont capFont = tpTab->font();
+    capFont.setBold(true);
+    for (TToolPanel* tp : {tpTab, tpInf}) {
+        tp->SetSlideTo(sTop);
+        tp->SetSlideSpeed(30);
+        tp->SetSlideSteps(5);
+        tp->SetCanDrag(false);
+        tp->SetCanResize(false);
+        tp->SetCapHeight(18);
+        tp->SetColor_Border(0xFB7D59);
+        tp->SetColor_Hi(0x800000); // navy
+        tp->SetAutoHide(false);
+        tp->setFont(capFont);
+        tp->CaptionButton()->setFont(capFont);
+        tp->CaptionButton()->SetFontColor(0xFFFFFF);
+        tp->setMouseTracking(true);
+        tp->installEventFilter(this);
+    }
+    tpTab->resize(160, 177);
+    tpInf->resize(160, 124);
+    tpInf->SetCaption(QStringLiteral("Информация "));
+    Panel1->installEventFilter(this);
+
+    lb = new QListWidget(tpTab);
+    lb->setSelectionMode(QAbstractItemView::SingleSelection);
+    lb->viewport()->setMouseTracking(true);
+    lb->viewport()->installEventFilter(this);
+    connect(lb, &QListWidget::itemClicked, this, [this] { lbClick(); });
+    // Keyboard moves in the list select like a click does.
+    connect(lb, &QListWidget::currentRowChanged, this, [this](int row) {
+        if (!FSelecting && row >= 0 && lb->hasFocus() && QApplication::mouseButtons() == Qt::NoButton)
+            lbClick();
+    });
+    btnAdd = new TImButton(tpTab);
+    btnAdd->SetCaption(QStringLiteral("Добавить"));
+    btnDel = new TImButton(tpTab);
+    btnDel->SetCaption(QStringLiteral("Удалить"));
+    for (TImButton* b : {btnAdd, btnDel}) {
+        b->setCursor(Qt::PointingHandCursor);
+        b->installEventFilter(this);
+    }
+    connect(btnAdd, &TImages::OnClick, this, [this] { btnAddClick(); });
+    connect(btnDel, &TImages::OnClick, this, [this] { btnDelClick(); });
+
+    laName = new QLabel(QStringLiteral("Название "), tpInf);
+    laN = new QLabel(QStringLiteral("Столбцов"), tpInf);
+    laM = new QLabel(QStringLiteral("Строк"), tpInf);
+    edName = new QLineEdit(tpInf);
+    edN = new QLineEdit(QStringLiteral("5"), tpInf);
+    edM = new QLineEdit(QStringLiteral("5"), tpInf);
+    for (QLineEdit* ed : {edName, edN, edM}) {
+        ed->setMouseTracking(true);
+        ed->installEventFilter(this);
+    }
+    connect(edName, &QLineEdit::textChanged, this, [this] { edNameChange(); });
+    connect(edN, &QLineEdit::textChanged, this, [this] {
+        FChangedField = edN;
+        edMChange();
+        FChangedField = nullptr;
+    });
+    connect(edM, &QLineEdit::textChanged, this, [this] {
+        FChangedField = edM;
+        edMChange();
+        FChangedField = nullptr;
+    });
+
+    connect(tpInf, &TSPanel::OnSlide, this, &TTabEditForm::tpInfSlide);
+    connect(tpTab, &TSPanel::OnSlide, this, &TTabEditForm::tpTabSlide);
+    connect(tpInf, &TToolPanel::OnPaint, this, &TTabEditForm::tpInfPaint);
+    connect(tpTab, &TToolPanel::OnPaint, this, &TTabEditForm::tpTabPaint);
+
+    FLeftGuard = paLeft;
+    FCloseGuard = btnClose;
+    LayoutToolPanels();
+    StackLeftPanel();
+    UpdateInfEnabled();
     hide();
 }
 
-void TTabEditForm::OpenStore() {}
-void TTabEditForm::LoadTable(const QString&) {}
-void TTabEditForm::LoadItem(int) {}
-void TTabEditForm::SaveItem(int) {}
-void TTabEditForm::ResetValues() {}
-void TTabEditForm::ShowTable() {}
-void TTabEditForm::lbClick() {}
-void TTabEditForm::edMChange() {}
+TTabEditForm::~TTabEditForm()
+{
+    if (TabEditForm == this)
+        TabEditForm = nullptr;
+    // The left panel and the close button may live in the main window.
+    delete FLeftGuard.data();
+    delete FCloseGuard.data();
+}
 
-void OpenVariantEditor() {}
-void OpenTableEditor() {}
+// ---------------------------------------------------------------- store
+
+QString TTabEditForm::SettingText(const QString& key, const QString& def) const
+{
+    return Settings ? Settings->ReadString(StoreSection, key, def) : def;
+}
+
+int TTabEditForm::ColCount() const { return FieldCount(edN); }
+int TTabEditForm::RowCount() const { return FieldCount(edM); }
+
+QString TTabEditForm::TablePath(const QString& name) const
+{
+    if (name.isEmpty() || !SafeName(name))
+        throw EKalmira(kBadName);
+    return StoreDir + name + StoreExt;
+}
+
+void TTabEditForm::SelectItem(int index)
+{
+    const bool was = FSelecting;
+    FSelecting = true;
+    if (index >= 0 && index < lb->count())
+        lb->setCurrentRow(index);
+    else {
+        lb->setCurrentRow(-1);
+        lb->clearSelection();
+    }
+    FSelecting = was;
+    UpdateInfEnabled();
+}
+
+void TTabEditForm::OpenStore()
+{
+    StoreExt = QLatin1Char('.') + SettingText(QStringLiteral("Ext"), QString());
+    StoreDir = AppDir + QLatin1Char('/') + SettingText(QStringLiteral("Dir"), QString()) + QLatin1Char('/');
+    if (!QFileInfo(StoreDir).isDir())
+        QDir().mkdir(StoreDir);
+    EditorCaption = SettingText(QStringLiteral("Caption"), QStringLiteral("Редактор"));
+    tpTab->SetCaption(SettingText(QStringLiteral("Панель"), QString()));
+    btnAdd->setToolTip(SettingText(QStringLiteral("btnAdd Hint"), QString()));
+    btnDel->setToolTip(SettingText(QStringLiteral("btnDel Hint"), QString()));
+    btnClose->setToolTip(SettingText(QStringLiteral("btnClose Hint"), QString()));
+
+    FSelecting = true;
+    lb->clear();
+    FSelecting = false;
+    UpdateInfEnabled();
+    ResetValues();
+
+    const QDir dir(StoreDir);
+    if (!dir.exists())
+        return;
+    // Only names that end in the extension exactly; sorted as a student would
+    // expect, since the file system's own order is arbitrary.
+    const QStringList entries = dir.entryList(
+        {QStringLiteral("*") + StoreExt},
+        QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot | QDir::CaseSensitive,
+        QDir::Name | QDir::IgnoreCase);
+    FSelecting = true;
+    for (const QString& e : entries)
+        lb->addItem(e.chopped(StoreExt.size()));
+    FSelecting = false;
+}
+
+void TTabEditForm::ResetValues()
+{
+    const int cols = ColCount();
+    const int rows = RowCount();
+    for (int c = 1; c <= cols; ++c)
+        for (int r = 1; r <= rows; ++r)
+            Values[c][r] = 0.0;
+}
+
+void TTabEditForm::ShowTable()
+{
+    Grid->setGeometry(10, 10, width() - 20, height() - 20);
+    const int cols = ColCount();
+    const int rows = RowCount();
+    auto* grid = static_cast<TStringGrid*>(Grid);
+    if (grid->Editing())
+        Grid->setCurrentIndex(QModelIndex()); // commits and closes the open cell editor
+    Grid->setColumnCount(cols + 1);
+    Grid->setRowCount(rows + 1);
+    const QBrush sky(ToQColor(clSkyBlue));
+    auto header = [&](int r, int c, const QString& text) {
+        auto* it = new QTableWidgetItem(text);
+        it->setFlags(Qt::ItemIsEnabled);
+        it->setBackground(sky);
+        it->setTextAlignment(Qt::AlignCenter);
+        Grid->setItem(r, c, it);
+    };
+    header(0, 0, QString());
+    for (int c = 1; c <= cols; ++c)
+        header(0, c, QString::number(c));
+    for (int r = 1; r <= rows; ++r)
+        header(r, 0, QString::number(r));
+    for (int c = 1; c <= cols; ++c)
+        for (int r = 1; r <= rows; ++r)
+            Grid->setItem(r, c, new QTableWidgetItem(FloatText(Values[c][r])));
+    Grid->show();
+}
+
+void TTabEditForm::LoadTable(const QString& name)
+{
+    const QString path = TablePath(name);
+    if (QFileInfo::exists(path)) {
+        // Read and check the whole file first; nothing changes when it fails.
+        TTableBlock block;
+        ReadTableFile(path, block);
+        std::memcpy(Values, block.Values, sizeof(Values));
+        FLoading = true;
+        FLoadChanged = false;
+        edN->setText(QString::number(block.Cols));
+        edM->setText(QString::number(block.Rows));
+        FLoading = false;
+        // The selected table's file is written back once with the counts now
+        // shown; another table's file is never touched by a load. A failure
+        // here loses nothing: the file already holds these bytes.
+        const int sel = lb->currentRow();
+        if (FLoadChanged && sel >= 0 && lb->item(sel)->text() == name) {
+            try {
+                SaveItem(sel + 1);
+            } catch (const EKalmira&) {
+            }
+        }
+    }
+    ShowTable();
+}
+
+void TTabEditForm::LoadItem(int n)
+{
+    if (n < 1)
+        return;
+    const QString name = n <= lb->count() ? lb->item(n - 1)->text() : QString();
+    const QString path = TablePath(name);
+    if (QFileInfo::exists(path))
+        LoadTable(name);
+    else
+        SaveItem(n);
+}
+
+void TTabEditForm::SaveItem(int n)
+{
+    if (n < 1)
+        n = lb->currentRow() + 1;
+    if (n < 1)
+        return;
+    const QString name = n <= lb->count() ? lb->item(n - 1)->text() : QString();
+    const QString path = TablePath(name);
+    TTableBlock block;
+    block.Cols = ColCount();
+    block.Rows = RowCount();
+    std::memcpy(block.Values, Values, sizeof(Values));
+    WriteTableFile(path, block);
+}
+
+void TTabEditForm::lbClick()
+{
+    const int i = lb->currentRow();
+    if (i < 0)
+        return;
+    const QString name = lb->item(i)->text();
+    const QString prevName = edName->text();
+    edName->setText(name);
+    ShowCaption(EditorCaption + QStringLiteral("  :  ") + name);
+    try {
+        // A file that exists replaces the whole table; a new entry gets a file
+        // with the sizes shown and zeros in its used region.
+        if (!name.isEmpty() && SafeName(name) && QFileInfo::exists(StoreDir + name + StoreExt))
+            LoadItem(i + 1);
+        else {
+            ResetValues();
+            LoadItem(i + 1);
+        }
+    } catch (const EKalmira&) {
+        // The table shown stays the current one; so does the name field.
+        FSelecting = true;
+        edName->setText(prevName);
+        FSelecting = false;
+        throw;
+    }
+    UpdateInfEnabled();
+    tpInf->SlideIn();
+}
+
+void TTabEditForm::edMChange()
+{
+    QLineEdit* field = FChangedField;
+    if (field) {
+        if (field->text().isEmpty())
+            return;
+        // Pasted counts beyond the table's room are brought into 0..25.
+        bool ok = false;
+        const int v = field->text().trimmed().toInt(&ok);
+        if (ok && (v < 0 || v > kMaxCount)) {
+            field->setText(QString::number(qBound(0, v, kMaxCount)));
+            return;
+        }
+    } else if (edN->text().isEmpty() || edM->text().isEmpty())
+        return;
+    try {
+        ShowTable();
+        if (FLoading)
+            FLoadChanged = true;
+        else
+            SaveItem(0);
+    } catch (const ENotANumber&) {
+        ShowError(kBadNumber);
+    } catch (const EKalmira& e) {
+        ShowError(e.Message);
+    }
+}
+
+// ---------------------------------------------------------------- editor
+
+void TTabEditForm::btnAddClick()
+{
+    const QString name = SettingText(QStringLiteral("New Item Name"), QStringLiteral("Без названия"));
+    FSelecting = true;
+    lb->addItem(name);
+    FSelecting = false;
+    SelectItem(lb->count() - 1);
+    lbClick();
+}
+
+void TTabEditForm::btnDelClick()
+{
+    const int i = lb->currentRow();
+    if (i < 0)
+        return;
+    const QString name = lb->item(i)->text();
+    if (SafeName(name))
+        QFile::remove(StoreDir + name + StoreExt);
+    OpenStore();
+    ResetValues();
+    Grid->hide();
+    UpdateInfEnabled();
+}
+
+void TTabEditForm::edNameChange()
+{
+    if (FSelecting)
+        return;
+    const int i = lb->currentRow();
+    if (i < 0)
+        return;
+    const QString oldName = lb->item(i)->text();
+    const QString newName = edName->text();
+    if (oldName == newName)
+        return;
+    // A name that would leave the store's directory fails like any rename.
+    if (!SafeName(newName))
+        return;
+    const QString newPath = StoreDir + newName + StoreExt;
+    if (QFileInfo::exists(newPath) || QFileInfo(newPath).isSymLink())
+        return;
+    if (QFile::rename(StoreDir + oldName + StoreExt, newPath))
+        lb->item(i)->setText(newName);
+}
+
+QString TTabEditForm::GridKeyPress(const QString& text)
+{
+    if (text.isEmpty())
+        return text;
+    QChar ch = text.at(0);
+    if (ch == QLatin1Char('\r')) {
+        GridEnter();
+        return QString();
+    }
+    // Both separators stand for the locale's own, so fractions type the same
+    // way under every locale.
+    if (ch == QLatin1Char('.') || ch == QLatin1Char(','))
+        ch = DecimalSeparator();
+    if (ch > QLatin1Char(' ') && !(ch >= QLatin1Char('0') && ch <= QLatin1Char('9')) && ch != DecimalSeparator()
+        && ch != QLatin1Char('-'))
+        return QString();
+    if (ch == QLatin1Char(' '))
+        ch = QLatin1Char('0');
+    return QString(ch);
+}
+
+void TTabEditForm::GridEnter()
+{
+    const int cols = Grid->columnCount() - 1;
+    const int rows = Grid->rowCount() - 1;
+    if (cols < 1 || rows < 1)
+        return;
+    int c = qMax(1, Grid->currentColumn());
+    int r = qMax(1, Grid->currentRow());
+    if (c < cols)
+        ++c;
+    else {
+        c = 1;
+        r = r < rows ? r + 1 : 1;
+    }
+    const bool editing = static_cast<TStringGrid*>(Grid)->Editing();
+    Grid->setCurrentCell(r, c); // commits and closes an open editor
+    if (editing)
+        Grid->editItem(Grid->item(r, c));
+}
+
+void TTabEditForm::GridClick()
+{
+    QTableWidgetItem* it = Grid->currentItem();
+    if (it && Grid->currentRow() >= 1 && Grid->currentColumn() >= 1)
+        Grid->editItem(it);
+}
+
+void TTabEditForm::GridSetEditText(int col, int row, const QString& text)
+{
+    if (text.isEmpty() || text == QLatin1String("-"))
+        return;
+    if (col < 1 || col > kMaxCount || row < 1 || row > kMaxCount)
+        return;
+    bool ok = false;
+    const double v = QLocale().toDouble(text, &ok);
+    if (!ok)
+        return;
+    Values[col][row] = v;
+    try {
+        SaveItem(0);
+    } catch (const EKalmira&) {
+    }
+}
+
+void TTabEditForm::setVisible(bool visible)
+{
+    const bool wasHidden = isHidden();
+    QWidget::setVisible(visible);
+    if (wasHidden && visible)
+        FormShow();
+    else if (!wasHidden && !visible)
+        FormHide();
+}
+
+void TTabEditForm::FormShow()
+{
+    FollowHost();
+    OpenStore();
+    PlaceButtons();
+    ShowCaption(EditorCaption);
+    ShowHelpText(QStringLiteral("В этом окне можно добавлять и изменять варианты работ"));
+    if (paLeft->parentWidget())
+        paLeft->show();
+    tpTab->SlideOut();
+    tpInf->SlideOut();
+    Grid->setGeometry(10, 10, width() - 20, height() - 20);
+}
+
+void TTabEditForm::FormHide()
+{
+    HideCaption();
+    HideHelpText();
+    Grid->hide();
+    paLeft->hide();
+}
+
+void TTabEditForm::PlaceButtons()
+{
+    PlaceButton(btnClose);
+}
+
+void TTabEditForm::btnCloseClick()
+{
+    ResetViews();
+    if (!isHidden())
+        hide();
+}
+
+void TTabEditForm::tpInfSlide(QObject*, quint16, bool hiding)
+{
+    if (FCoupling)
+        return;
+    FCoupling = true;
+    if (hiding)
+        tpTab->SlideIn();
+    else
+        tpTab->SlideOut();
+    FCoupling = false;
+}
+
+void TTabEditForm::tpTabSlide(QObject*, quint16, bool hiding)
+{
+    if (FCoupling || hiding)
+        return;
+    FCoupling = true;
+    tpInf->SlideOut();
+    FCoupling = false;
+}
+
+void TTabEditForm::tpInfPaint()
+{
+    UpdateInfEnabled();
+    edName->update();
+    edN->update();
+    edM->update();
+}
+
+void TTabEditForm::tpTabPaint()
+{
+    lb->update();
+}
+
+void TTabEditForm::UpdateInfEnabled()
+{
+    const bool selected = lb->currentRow() >= 0;
+    edName->setEnabled(selected);
+    edN->setEnabled(selected);
+    edM->setEnabled(selected);
+}
+
+// ---------------------------------------------------------------- layout
+
+void TTabEditForm::LayoutToolPanels()
+{
+    const int w = tpTab->width();
+    lb->setGeometry(6, 24, w - 12, 117);
+    const int bw = (w - 18) / 2;
+    btnAdd->setGeometry(6, 147, bw, 24);
+    btnDel->setGeometry(12 + bw, 147, w - 18 - bw, 24);
+
+    const int wi = tpInf->width();
+    laName->setGeometry(8, 22, wi - 16, 16);
+    edName->setGeometry(8, 39, wi - 16, 21);
+    laN->setGeometry(8, 68, wi - 70, 21);
+    edN->setGeometry(wi - 58, 68, 50, 21);
+    laM->setGeometry(8, 94, wi - 70, 21);
+    edM->setGeometry(wi - 58, 94, 50, 21);
+}
+
+// The three parts of the left column stack from the top, following the tool
+// panels' heights while they roll up and out.
+void TTabEditForm::StackLeftPanel()
+{
+    if (FStacking)
+        return;
+    FStacking = true;
+    QWidget* host = paLeft->parentWidget();
+    const bool inLayout = host && host->layout() && host->layout()->indexOf(paLeft) >= 0;
+    if (host && !inLayout) {
+        const QRect cr = host->contentsRect();
+        paLeft->setGeometry(cr.left(), cr.top(), cr.width(), paLeft->height());
+    }
+    const int w = paLeft->width();
+    int y = 0;
+    for (QWidget* part : {static_cast<QWidget*>(tpTab), Panel1, static_cast<QWidget*>(tpInf)}) {
+        if (part->isHidden())
+            continue;
+        part->setGeometry(0, y, w, part->height());
+        y += part->height();
+    }
+    paLeft->setFixedHeight(y);
+    FStacking = false;
+}
+
+void TTabEditForm::FollowHost()
+{
+    QWidget* host = parentWidget();
+    if (!FHost || !host)
+        return;
+    if (host->layout() && host->layout()->indexOf(this) >= 0)
+        return;
+    const QPoint topLeft = host->mapFromGlobal(FHost->mapToGlobal(QPoint(0, 0)));
+    setGeometry(QRect(topLeft, FHost->size()));
+}
+
+void TTabEditForm::AttachToMainForm()
+{
+    if (!MainForm)
+        return;
+    if (parentWidget() != MainForm->paRight) {
+        const bool wasHidden = isHidden();
+        setParent(MainForm->paRight);
+        if (!wasHidden)
+            QWidget::setVisible(true);
+    }
+    if (FHost != MainForm->paWork) {
+        if (FHost)
+            FHost->removeEventFilter(this);
+        FHost = MainForm->paWork;
+        FHost->installEventFilter(this);
+    }
+    FollowHost();
+    if (paLeft->parentWidget() != MainForm->paLeft) {
+        const bool wasHidden = paLeft->isHidden();
+        paLeft->setParent(MainForm->paLeft);
+        if (auto* box = qobject_cast<QBoxLayout*>(MainForm->paLeft->layout()))
+            box->insertWidget(0, paLeft);
+        else
+            MainForm->paLeft->installEventFilter(this);
+        paLeft->setVisible(!wasHidden);
+        StackLeftPanel();
+    }
+}
+
+void TTabEditForm::resizeEvent(QResizeEvent* event)
+{
+    QWidget::resizeEvent(event);
+    Grid->setGeometry(10, 10, width() - 20, height() - 20);
+}
+
+bool TTabEditForm::eventFilter(QObject* watched, QEvent* event)
+{
+    const QEvent::Type type = event->type();
+
+    if (type == QEvent::KeyPress) {
+        auto* ke = static_cast<QKeyEvent*>(event);
+        const QString text = ke->text();
+        if (watched->property("kalGridEditor").toBool()) {
+            if (ke->key() == Qt::Key_Return || ke->key() == Qt::Key_Enter) {
+                GridEnter();
+                return true;
+            }
+            if (text.isEmpty() || text.at(0) < QLatin1Char(' ')
+                || (ke->modifiers() & (Qt::ControlModifier | Qt::AltModifier)))
+                return false;
+            const QString r = GridKeyPress(text);
+            if (r.isEmpty())
+                return true;
+            if (r != text) {
+                static_cast<QLineEdit*>(watched)->insert(r);
+                return true;
+            }
+            return false;
+        }
+        if (watched == edName) {
+            if (!text.isEmpty() && text.at(0).unicode() >= 33 && text.at(0).unicode() <= 47)
+                return true;
+            return false;
+        }
+        if (watched == edN || watched == edM) {
+            if (text.isEmpty() || (ke->modifiers() & (Qt::ControlModifier | Qt::AltModifier)))
+                return false;
+            const QChar ch = text.at(0);
+            if (ch.unicode() <= 32)
+                return false;
+            if (!(ch >= QLatin1Char('0') && ch <= QLatin1Char('9')))
+                return true;
+            const QString next = static_cast<QLineEdit*>(watched)->text() + ch;
+            bool ok = false;
+            const int v = next.trimmed().toInt(&ok);
+            if (!ok) {
+                ShowError(QStringLiteral("\"%1\" не является целым числом").arg(next));
+                return true;
+            }
+            return v > kMaxCount;
+        }
+        return false;
+    }
+
+    if (type == QEvent::MouseMove) {
+        if (watched == edN || watched == edM)
+            ShowHelpText(QStringLiteral("Введите чилсо не более ") + QString::number(kMaxCount));
+        else if (watched == edName)
+            ShowHelpText(SettingText(QStringLiteral("edName"), QString()));
+        else if (watched == lb->viewport())
+            ShowHelpText(SettingText(QStringLiteral("lb Msg"), QString()));
+        else if (watched == Grid->viewport())
+            ShowHelpText(kGridHelp);
+        else if (watched == paRight || watched == tpInf || watched == tpTab)
+            HideHelpText();
+        return false;
+    }
+
+    if (type == QEvent::Enter || type == QEvent::Leave) {
+        QWidget* w = qobject_cast<QWidget*>(watched);
+        if (w == btnAdd || w == btnDel || w == btnClose) {
+            if (type == QEvent::Enter)
+                ShowHelpText(QStringLiteral("Нажмите чтобы ") + w->toolTip());
+            else
+                HideHelpText();
+        }
+        return false;
+    }
+
+    if (type == QEvent::Resize || type == QEvent::Move || type == QEvent::Show || type == QEvent::Hide) {
+        if (watched == FHost)
+            FollowHost();
+        else if (watched == tpTab || watched == tpInf || watched == Panel1) {
+            if (type == QEvent::Resize)
+                LayoutToolPanels();
+            StackLeftPanel();
+        } else if (watched == paLeft || (MainForm && watched == MainForm->paLeft)) {
+            if (type == QEvent::Resize)
+                StackLeftPanel();
+        }
+    }
+    return false;
+}
+
+// ---------------------------------------------------------------- entry points
+
+static void OpenEditor(const QString& section)
+{
+    if (!TabEditForm)
+        return;
+    ResetViews();
+    TabEditForm->AttachToMainForm();
+    if (!TabEditForm->isHidden())
+        TabEditForm->hide();
+    TabEditForm->StoreSection = section;
+    TabEditForm->show();
+    TabEditForm->raise();
+    TabEditForm->tpTab->SlideIn();
+}
+
+void OpenVariantEditor()
+{
+    OpenEditor(kVariantsSection);
+}
+
+void OpenTableEditor()
+{
+    OpenEditor(kTablesSection);
+}

@@ -1,7 +1,9 @@
 #pragma once
+#include <QPointer>
 #include <QString>
 #include <QWidget>
 
+class QFrame;
 class QLabel;
 class QLineEdit;
 class QListWidget;
@@ -16,6 +18,7 @@ class TTabEditForm : public QWidget {
     Q_OBJECT
 public:
     explicit TTabEditForm(QWidget* parent = nullptr);
+    ~TTabEditForm() override;
 
     void OpenStore();
     void LoadTable(const QString& name);
@@ -25,6 +28,41 @@ public:
     void ShowTable();
     void lbClick();
     void edMChange();
+
+    // Counts held by the size fields, clamped to 0..25; raise EKalmira when a
+    // field does not hold a whole number.
+    int ColCount() const;
+    int RowCount() const;
+    // The file of a table of the open store; raises EKalmira for a name that
+    // is empty or would leave the store's directory.
+    QString TablePath(const QString& name) const;
+    // Selects list entry index (-1: none) without running the click handling.
+    void SelectItem(int index);
+    // Places the editor over the main window's work area and its left panel at
+    // the top of the main window's left panel; nothing when already in place.
+    void AttachToMainForm();
+
+    // Editor handlers.
+    void btnAddClick();
+    void btnDelClick();
+    void edNameChange();
+    void GridClick();
+    void GridSetEditText(int col, int row, const QString& text);
+    // The grid's key filter: the character to insert, or an empty text when
+    // the key is refused or handled (Enter).
+    QString GridKeyPress(const QString& text);
+    // Enter in the grid: the next cell, wrapping to the next row and to (1, 1).
+    void GridEnter();
+    void FormShow();
+    void FormHide();
+    void PlaceButtons();
+    void btnCloseClick();
+    void tpInfSlide(QObject* sender, quint16 step, bool hiding);
+    void tpTabSlide(QObject* sender, quint16 step, bool hiding);
+    void tpInfPaint();
+    void tpTabPaint();
+
+    void setVisible(bool visible) override;
 
     QString StoreSection;
     QString StoreDir;     // with a trailing "/"
@@ -44,6 +82,36 @@ public:
     TImButton* btnDel;
     TCoolBtn* btnClose;
     QString EditorCaption;
+
+    QFrame* paRight;      // the editor's client area holding the grid
+    QWidget* Panel1;      // spacer between the two tool panels
+    QLabel* laName;
+    QLabel* laN;
+    QLabel* laM;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+
+private:
+    void StackLeftPanel();
+    void LayoutToolPanels();
+    void FollowHost();
+    void UpdateInfEnabled();
+    QString SettingText(const QString& key, const QString& def) const;
+
+    bool FLoading = false;       // LoadTable is setting the size fields
+    bool FLoadChanged = false;   // a size field changed during LoadTable
+    bool FSelecting = false;     // selection changed by the program
+    bool FCoupling = false;      // panel coupling in progress
+    bool FSettingEditor = false; // the grid editor is being filled
+    bool FStacking = false;      // the left column is being stacked
+    QWidget* FHost = nullptr;    // the widget whose rectangle the editor covers
+    QLineEdit* FChangedField = nullptr; // the size field whose change runs edMChange
+    QPointer<QWidget> FLeftGuard;
+    QPointer<QWidget> FCloseGuard;
+
+    friend class TGridDelegate;
 };
 
 extern TTabEditForm* TabEditForm;

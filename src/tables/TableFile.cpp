@@ -47,9 +47,10 @@ void ReadTableFile(const QString& path, TTableBlock& block)
     QFile f(path);
     if (!f.open(QIODevice::ReadOnly))
         throw EKalmira(QStringLiteral("Не удаётся открыть таблицу \"%1\" (%2).").arg(name, path));
-    const QByteArray bytes = f.read(TTableBlock::FileSize + 1);
+    // Bytes after the table block are not part of the format and are ignored.
+    const QByteArray bytes = f.read(TTableBlock::FileSize);
     if (bytes.size() != TTableBlock::FileSize)
-        throw EKalmira(QStringLiteral("Таблица \"%1\" повреждена: размер файла %2 байт вместо %3.")
+        throw EKalmira(QStringLiteral("Таблица \"%1\" повреждена: размер файла %2 байт, нужно %3.")
                            .arg(name).arg(bytes.size()).arg(TTableBlock::FileSize));
     TTableBlock scratch;
     scratch.FromBytes(bytes);

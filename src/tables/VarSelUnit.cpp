@@ -1,17 +1,267 @@
 #include "tables/VarSelUnit.h"
+#include "app/KalError.h"
+#include "app/MainUnit.h"
+#include "controls/ImButton.h"
+#include "tables/TabEditUnit.h"
+#include "tables/TableFile.h"
+#include "tables/VDataUnit.h"
 
+#include <QApplication>
+#include <QEvent>
+#include <QEventLoop>
+#include <QFrame>
 #include <QLabel>
+#include <QLayout>
+#include <QListWidget>
+#include <QScrollArea>
 
 TVarSelForm* VarSelForm = nullptr;
 
-// Stand-in until variant selection lands.
-TVarSelForm::TVarSelForm(QWidget* parent) : QWidget(parent), la(new QLabel(QStringLiteral("Нет Вариантов"), this))
+namespace {
+const QString kVariantsSection = QStringLiteral("Варианты");
+}
+
+TVarSelForm::TVarSelForm(QWidget* parent) : QWidget(parent)
 {
+    QFont f(QStringLiteral("Times New Roman"));
+    f.setPixelSize(27);
+    f.setBold(true);
+    setFont(f);
+
+    Scroll = new QScrollArea(this);
+    Scroll->setFrameShape(QFrame::NoFrame);
+    Scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    Scroll->setWidgetResizable(false);
+    Buttons = new QWidget;
+    Scroll->setWidget(Buttons);
+    Scroll->viewport()->installEventFilter(this);
+
+    la = new QLabel(QStringLiteral("Нет Вариантов"), this);
+    la->setAlignment(Qt::AlignCenter);
+    QFont lf(QStringLiteral("MS Sans Serif"));
+    lf.setPixelSize(32);
+    lf.setBold(true);
+    la->setFont(lf);
+    QPalette pal = la->palette();
+    pal.setColor(QPalette::WindowText, QColor(166, 0, 4));
+    la->setPalette(pal);
     la->hide();
+
+    // A waiting selection never outlives the event loop.
+    connect(qApp, &QCoreApplication::aboutToQuit, this, [this] {
+        if (!isHidden())
+            hide();
+    });
     hide();
 }
 
-bool TVarSelForm::SelectVariant() { return false; }
-void TVarSelForm::btnClick(QObject*) {}
+TVarSelForm::~TVarSelForm()
+{
+    if (VarSelForm == this)
+        VarSelForm = nullptr;
+    if (FWaitLoop)
+        FWaitLoop->quit();
+}
 
-bool ChooseVariant(TData&, QString&) { return false; }
+void TVarSelForm::setVisible(bool visible)
+{
+    const bool wasHidden = isHidden();
+    QWidget::setVisible(visible);
+    if (wasHidden && visible)
+        FormShow();
+    else if (!wasHidden && !visible)
+        FormHide();
+    if (!visible && FWaitLoop) {
+        FWaitLoop->quit();
+        FWaitLoop = nullptr;
+    }
+}
+
+void TVarSelForm::FormShow()
+{
+    SelIndex = -1;
+    SelName.clear();
+    SelCols = 0;
+    SelRows = 0;
+    ShowCaption(QStringLiteral("Выберите ваиант"));
+    ShowHelpText(QStringLiteral("Чтобы выбрать вариант нажмите на названии варианта."));
+    HideBarButtons();
+}
+
+void TVarSelForm::FormHide()
+{
+    HideCaption();
+    HideHelpText();
+}
+
+bool TVarSelForm::SelectVariant()
+{
+    // A selection still waiting ends here with false, before this one
+    // touches the view's buttons or fields.
+    if (FWaitLoop)
+        hide();
+    DestroyButtons();
+    const int selection = ++FSelection;
+    FChosen = false;
+
+    AttachToMainForm();
+    if (isHidden())
+        show();
+    else
+        FormShow();
+    raise();
+    if (!TabEditForm)
+        return false;
+    TabEditForm->StoreSection = kVariantsSection;
+    TabEditForm->OpenStore();
+
+    const int count = TabEditForm->lb->count();
+    la->setVisible(count < 1);
+    la->raise();
+    if (count < 1)
+        return false;
+
+    for (int i = 0; i < count; ++i) {
+        auto* b = new TImButton(Buttons);
+        b->SetCaption(TabEditForm->lb->item(i)->text());
+        b->SetTag(i);
+        b->setCursor(Qt::PointingHandCursor);
+        connect(b, &TImages::OnClick, this, [this](QObject* sender) { btnClick(sender); });
+        VariantButtons.append(b);
+    }
+    LayoutButtons();
+    for (TImButton* b : VariantButtons)
+        b->show();
+
+    QEventLoop loop;
+    FWaitLoop = &loop;
+    QPointer<TVarSelForm> self(this);
+    if (!isHidden())
+        loop.exec();
+    if (!self)
+        return false;
+    if (FWaitLoop == &loop)
+        FWaitLoop = nullptr;
+    if (selection != FSelection)
+        return false; // ended by a later selection, which owns the view now
+    const bool result = FChosen && SelIndex >= 0;
+    DestroyButtons();
+    return result;
+}
+
+void TVarSelForm::btnClick(QObject* sender)
+{
+    auto* b = qobject_cast<TImButton*>(sender);
+    if (!b || !VariantButtons.contains(b))
+        return;
+    SelIndex = b->Tag();
+    if (!TabEditForm)
+        return;
+    // The button stands for its variant: the variant store is opened again
+    // when another store was opened during the wait, and the entry is found
+    // by its name when the list changed meanwhile.
+    if (TabEditForm->StoreSection != kVariantsSection) {
+        TabEditForm->StoreSection = kVariantsSection;
+        TabEditForm->OpenStore();
+    }
+    QListWidget* lb = TabEditForm->lb;
+    int index = SelIndex;
+    if (index >= lb->count() || lb->item(index)->text() != b->Caption()) {
+        index = -1;
+        for (int i = 0; i < lb->count() && index < 0; ++i)
+            if (lb->item(i)->text() == b->Caption())
+                index = i;
+    }
+    if (index < 0)
+        throw EKalmira(QStringLiteral("Вариант \"%1\" не найден среди вариантов.").arg(b->Caption()));
+    TabEditForm->SelectItem(index);
+    TabEditForm->lbClick();
+    SelName = b->Caption();
+    SelCols = TabEditForm->ColCount();
+    SelRows = TabEditForm->RowCount();
+    FChosen = true;
+    hide();
+}
+
+void TVarSelForm::DestroyButtons()
+{
+    for (TImButton* b : VariantButtons) {
+        b->hide();
+        b->deleteLater();
+    }
+    VariantButtons.clear();
+}
+
+void TVarSelForm::LayoutButtons()
+{
+    const int vw = Scroll->viewport()->width();
+    Buttons->resize(vw, 24 + 32 * static_cast<int>(VariantButtons.size()));
+    for (int i = 0; i < VariantButtons.size(); ++i)
+        VariantButtons[i]->setGeometry(0, 24 + 32 * i, vw - 50, 24);
+}
+
+void TVarSelForm::resizeEvent(QResizeEvent* event)
+{
+    QWidget::resizeEvent(event);
+    Scroll->setGeometry(rect());
+    la->setGeometry(rect());
+    LayoutButtons();
+}
+
+void TVarSelForm::FollowHost()
+{
+    QWidget* host = parentWidget();
+    if (!FHost || host != FHost)
+        return;
+    if (host->layout() && host->layout()->indexOf(this) >= 0)
+        return;
+    setGeometry(host->rect());
+}
+
+void TVarSelForm::AttachToMainForm()
+{
+    if (!MainForm)
+        return;
+    if (parentWidget() != MainForm->paWork) {
+        const bool wasHidden = isHidden();
+        setParent(MainForm->paWork);
+        if (!wasHidden)
+            QWidget::setVisible(true);
+    }
+    if (FHost != MainForm->paWork) {
+        if (FHost)
+            FHost->removeEventFilter(this);
+        FHost = MainForm->paWork;
+        FHost->installEventFilter(this);
+    }
+    FollowHost();
+}
+
+bool TVarSelForm::eventFilter(QObject* watched, QEvent* event)
+{
+    if (event->type() == QEvent::Resize) {
+        if (watched == Scroll->viewport())
+            LayoutButtons();
+        else if (watched == FHost)
+            FollowHost();
+    }
+    return false;
+}
+
+bool ChooseVariant(TData& table, QString& name)
+{
+    if (!VarSelForm || !TabEditForm)
+        return false;
+    if (!VarSelForm->SelectVariant())
+        return false;
+    const int cols = qBound(0, VarSelForm->SelCols, TTableBlock::MaxCount);
+    const int rows = qBound(0, VarSelForm->SelRows, TTableBlock::MaxCount);
+    name = VarSelForm->SelName;
+    table.Clear();
+    table.ColCount = cols;
+    table.RowCount = rows;
+    for (int c = 1; c <= cols; ++c)
+        for (int r = 1; r <= rows; ++r)
+            table.Cells[c][r] = TabEditForm->Values[c][r];
+    return true;
+}

@@ -1,9 +1,12 @@
 #pragma once
 #include <QList>
+#include <QPointer>
 #include <QString>
 #include <QWidget>
 
+class QEventLoop;
 class QLabel;
+class QScrollArea;
 class TData;
 class TImButton;
 
@@ -12,9 +15,18 @@ class TVarSelForm : public QWidget {
     Q_OBJECT
 public:
     explicit TVarSelForm(QWidget* parent = nullptr);
+    ~TVarSelForm() override;
 
     bool SelectVariant();
     void btnClick(QObject* sender);
+    void FormShow();
+    void FormHide();
+    // True while a selection waits for the student's choice.
+    bool Waiting() const { return FWaitLoop != nullptr; }
+    // Places the view over the main window's work area; nothing when already there.
+    void AttachToMainForm();
+
+    void setVisible(bool visible) override;
 
     QList<TImButton*> VariantButtons;
     int SelIndex = -1;
@@ -22,6 +34,22 @@ public:
     int SelCols = 0;
     int SelRows = 0;
     QLabel* la;
+    QScrollArea* Scroll;   // scrolls the buttons when they do not fit
+    QWidget* Buttons;      // the buttons' parent inside Scroll
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+
+private:
+    void LayoutButtons();
+    void FollowHost();
+    void DestroyButtons();
+
+    QEventLoop* FWaitLoop = nullptr;
+    int FSelection = 0;        // number of the current selection
+    bool FChosen = false;      // the current selection's choice was loaded
+    QPointer<QWidget> FHost;   // the widget the view fills
 };
 
 extern TVarSelForm* VarSelForm;

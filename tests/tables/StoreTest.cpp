@@ -1,0 +1,274 @@
+#include "StoreFixture.h"
+#include "app/KalError.h"
+
+#include <QtEndian>
+#include <cmath>
+#include <limits>
+
+using Store = StoreFixture;
+
+TEST_F(Store, MissingDirectoryIsCreatedAndListedEmpty)
+{
+    ASSERT_FALSE(QFileInfo(AppDirPath + QStringLiteral("/Варианты")).exists());
+    OpenVariants();
+    EXPECT_TRUE(QFileInfo(AppDirPath + QStringLiteral("/Варианты")).isDir());
+    EXPECT_EQ(E->lb->count(), 0);
+    EXPECT_EQ(E->lb->currentRow(), -1);
+    EXPECT_EQ(E->StoreExt, QStringLiteral(".var"));
+}
+
+TEST_F(Store, ListsTableNamesWithoutTheExtension)
+{
+    WriteBytes(TabPath(QStringLiteral("Фишера")), TableBytes(5, 5));
+    WriteBytes(TabPath(QStringLiteral("Кохрена")), TableBytes(5, 5));
+    WriteBytes(AppDirPath + QStringLiteral("/Таблицы/Заметки.txt"), "x");
+    WriteBytes(AppDirPath + QStringLiteral("/Таблицы/Прописные.TBL"), TableBytes(5, 5));
+    E->StoreSection = QStringLiteral("Таблицы");
+    E->OpenStore();
+    QStringList names;
+    for (int i = 0; i < E->lb->count(); ++i)
+        names << E->lb->item(i)->text();
+    EXPECT_EQ(names, (QStringList{QStringLiteral("Кохрена"), QStringLiteral("Фишера")}));
+}
+
+TEST_F(Store, LoadingAMissingNameKeepsTheTableAndLaysTheGridOut)
+{
+    OpenVariants();
+    E->edN->setText(QStringLiteral("3"));
+    E->edM->setText(QStringLiteral("4"));
+    E->Values[2][3] = 7.25;
+    E->Values[0][0] = 9;
+    const QByteArray before = ValuesBytes();
+    E->LoadTable(QStringLiteral("Нет такой"));
+    EXPECT_EQ(E->edN->text(), QStringLiteral("3"));
+    EXPECT_EQ(E->edM->text(), QStringLiteral("4"));
+    EXPECT_EQ(ValuesBytes(), before);
+    EXPECT_FALSE(E->Grid->isHidden());
+    EXPECT_EQ(E->Grid->columnCount(), 4);
+    EXPECT_EQ(E->Grid->rowCount(), 5);
+    EXPECT_EQ(E->Grid->item(3, 2)->text(), QStringLiteral("7,25"));
+    EXPECT_EQ(E->Grid->item(0, 3)->text(), QStringLiteral("3"));
+    EXPECT_EQ(E->Grid->item(4, 0)->text(), QStringLiteral("4"));
+    EXPECT_FALSE(QFileInfo::exists(VarPath(QStringLiteral("Нет такой"))));
+}
+
+TEST_F(Store, TableFileRoundTripsBitForBit)
+{
+    TTableBlock b;
+    b.Cols = 7;
+    b.Rows = 25;
+    const double specials[] = {-0.0, std::numeric_limits<double>::quiet_NaN(), std::numeric_limits<double>::infinity(),
+                               std::numeric_limits<double>::denorm_min(), -1e300, 0.1};
+    for (int c = 0; c < 26; ++c)
+        for (int r = 0; r < 26; ++r)
+            b.Values[c][r] = (c + r) % 4 == 0 ? specials[(c * 26 + r) % 6] : c * 1.1 - r / 3.0;
+    const QByteArray original = b.ToBytes();
+    ASSERT_EQ(original.size(), 5416);
+    WriteBytes(VarPath(QStringLiteral("Образец")), original);
+    OpenVariants();
+    E->LoadTable(QStringLiteral("Образец"));
+    EXPECT_EQ(E->edN->text(), QStringLiteral("7"));
+    EXPECT_EQ(E->edM->text(), QStringLiteral("25"));
+    EXPECT_EQ(ValuesBytes(), original.mid(8));
+    // Written back under another name by SaveItem, the file is the same bytes.
+    E->lb->addItem(QStringLiteral("Копия"));
+    E->SaveItem(E->lb->count());
+    EXPECT_EQ(ReadBytes(VarPath(QStringLiteral("Копия"))), original);
+}
+
+TEST_F(Store, SelectingATableWithTheShownCountsWritesNothing)
+{
+    const QByteArray bytes = TableBytes(5, 5);
+    WriteBytes(VarPath(QStringLiteral("Пять")), bytes);
+    SetOld(VarPath(QStringLiteral("Пять")));
+    const QDateTime old = MTime(VarPath(QStringLiteral("Пять")));
+    OpenVariants();
+    Select(QStringLiteral("Пять"));
+    EXPECT_EQ(MTime(VarPath(QStringLiteral("Пять"))), old);
+    EXPECT_EQ(ReadBytes(VarPath(QStringLiteral("Пять"))), bytes);
+    EXPECT_EQ(E->Values[5][5], 152.5);
+}
+
+TEST_F(Store, SelectingATableWithOtherCountsRewritesTheBytesJustRead)
+{
+    const QByteArray bytes = TableBytes(3, 4, 2.0);
+    WriteBytes(VarPath(QStringLiteral("Три")), bytes);
+    SetOld(VarPath(QStringLiteral("Три")));
+    const QDateTime old = MTime(VarPath(QStringLiteral("Три")));
+    OpenVariants();
+    Select(QStringLiteral("Три"));
+    EXPECT_EQ(E->edN->text(), QStringLiteral("3"));
+    EXPECT_EQ(E->edM->text(), QStringLiteral("4"));
+    EXPECT_NE(MTime(VarPath(QStringLiteral("Три"))), old);
+    EXPECT_EQ(ReadBytes(VarPath(QStringLiteral("Три"))), bytes);
+}
+
+TEST_F(Store, LoadingAnotherTableNeverWritesTheSelectedOne)
+{
+    const QByteArray selected = TableBytes(5, 5, 1.0);
+    WriteBytes(VarPath(QStringLiteral("Выбранная")), selected);
+    WriteBytes(VarPath(QStringLiteral("Другая")), TableBytes(2, 3, 4.0));
+    OpenVariants();
+    Select(QStringLiteral("Выбранная"));
+    E->LoadTable(QStringLiteral("Другая"));
+    EXPECT_EQ(E->edN->text(), QStringLiteral("2"));
+    EXPECT_EQ(ReadBytes(VarPath(QStringLiteral("Выбранная"))), selected);
+}
+
+TEST_F(Store, ALongerFileLoadsItsFirstTableBlock)
+{
+    const QByteArray bytes = TableBytes(4, 2, 3.0);
+    WriteBytes(VarPath(QStringLiteral("Длинная")), bytes + QByteArray(100, 'x'));
+    OpenVariants();
+    E->LoadTable(QStringLiteral("Длинная"));
+    EXPECT_EQ(E->edN->text(), QStringLiteral("4"));
+    EXPECT_EQ(E->edM->text(), QStringLiteral("2"));
+    EXPECT_EQ(ValuesBytes(), bytes.mid(8));
+}
+
+struct BadFile {
+    const char* what;
+    QByteArray bytes;
+};
+
+static QByteArray WithCounts(qint32 cols, qint32 rows)
+{
+    QByteArray b = TableBytes(5, 5, 6.0);
+    qToLittleEndian<qint32>(cols, b.data());
+    qToLittleEndian<qint32>(rows, b.data() + 4);
+    return b;
+}
+
+TEST_F(Store, AMalformedFileLeavesTheCurrentTableExactlyAsItWas)
+{
+    const BadFile cases[] = {
+        {"empty", QByteArray()},
+        {"counts only", WithCounts(3, 3).left(8)},
+        {"one byte short", WithCounts(3, 3).left(5415)},
+        {"26 columns", WithCounts(26, 3)},
+        {"26 rows", WithCounts(3, 26)},
+        {"negative columns", WithCounts(-1, 3)},
+        {"negative rows", WithCounts(3, -7)},
+        {"huge count", WithCounts(0x7fffffff, 0x7fffffff)},
+    };
+    const QByteArray good = TableBytes(3, 4, 8.0);
+    WriteBytes(VarPath(QStringLiteral("Хорошая")), good);
+    for (const BadFile& c : cases) {
+        SCOPED_TRACE(c.what);
+        WriteBytes(VarPath(QStringLiteral("Плохая")), c.bytes);
+        OpenVariants();
+        Select(QStringLiteral("Хорошая"));
+        const QByteArray values = ValuesBytes();
+        const QString gridText = E->Grid->item(2, 3)->text();
+
+        // Directly.
+        try {
+            E->LoadTable(QStringLiteral("Плохая"));
+            ADD_FAILURE() << "no error";
+        } catch (const EKalmira& e) {
+            EXPECT_TRUE(e.Message.contains(QStringLiteral("Плохая"))) << e.Message.toStdString();
+        }
+        EXPECT_EQ(ValuesBytes(), values);
+        EXPECT_EQ(E->edN->text(), QStringLiteral("3"));
+        EXPECT_EQ(E->edM->text(), QStringLiteral("4"));
+        EXPECT_EQ(E->Grid->item(2, 3)->text(), gridText);
+
+        // By selecting it in the list.
+        EXPECT_THROW(Select(QStringLiteral("Плохая")), EKalmira);
+        EXPECT_EQ(ValuesBytes(), values);
+        EXPECT_EQ(E->edN->text(), QStringLiteral("3"));
+        EXPECT_EQ(E->edM->text(), QStringLiteral("4"));
+        EXPECT_EQ(E->edName->text(), QStringLiteral("Хорошая"));
+        EXPECT_EQ(ReadBytes(VarPath(QStringLiteral("Плохая"))), c.bytes);
+        EXPECT_EQ(ReadBytes(VarPath(QStringLiteral("Хорошая"))), good);
+    }
+}
+
+TEST_F(Store, ASizeFieldThatIsNotANumberWritesNothing)
+{
+    const QByteArray bytes = TableBytes(3, 3);
+    WriteBytes(VarPath(QStringLiteral("Т")), bytes);
+    OpenVariants();
+    Select(QStringLiteral("Т"));
+    ShownErrors.clear();
+    E->edN->setText(QStringLiteral("три"));
+    EXPECT_EQ(ShownErrors, QStringList{QStringLiteral("Недопустимое число в поле ввода чисел")});
+    EXPECT_EQ(E->edN->text(), QStringLiteral("три"));
+    EXPECT_THROW(E->SaveItem(0), EKalmira);
+    EXPECT_EQ(ReadBytes(VarPath(QStringLiteral("Т"))), bytes);
+}
+
+TEST_F(Store, PastedCountsAreBroughtIntoRange)
+{
+    WriteBytes(VarPath(QStringLiteral("Т")), TableBytes(3, 3));
+    OpenVariants();
+    Select(QStringLiteral("Т"));
+    E->edN->setText(QStringLiteral("300"));
+    E->edM->setText(QStringLiteral("-2"));
+    EXPECT_EQ(E->edN->text(), QStringLiteral("25"));
+    EXPECT_EQ(E->edM->text(), QStringLiteral("0"));
+    const QByteArray saved = ReadBytes(VarPath(QStringLiteral("Т")));
+    ASSERT_EQ(saved.size(), 5416);
+    EXPECT_EQ(qFromLittleEndian<qint32>(saved.constData()), 25);
+    EXPECT_EQ(qFromLittleEndian<qint32>(saved.constData() + 4), 0);
+    EXPECT_EQ(E->Grid->columnCount(), 26);
+    EXPECT_EQ(E->Grid->rowCount(), 1);
+}
+
+TEST_F(Store, GrowingTheCountsShowsWhatTheBlockHeld)
+{
+    WriteBytes(VarPath(QStringLiteral("Т")), TableBytes(3, 3, 5.0));
+    OpenVariants();
+    Select(QStringLiteral("Т"));
+    E->edN->setText(QStringLiteral("5"));
+    EXPECT_EQ(E->Grid->item(2, 5)->text(), QStringLiteral("551")); // 500 + 50 + 1
+}
+
+TEST_F(Store, NamesThatLeaveTheStoreAreRefused)
+{
+    WriteBytes(AppDirPath + QStringLiteral("/Секрет.var"), TableBytes(2, 2));
+    OpenVariants();
+    for (const QString& name : {QStringLiteral("../Секрет"), QStringLiteral("a/b"), QStringLiteral("a\\b"),
+                                QStringLiteral("..")}) {
+        SCOPED_TRACE(name.toStdString());
+        try {
+            E->LoadTable(name);
+            ADD_FAILURE() << "no error";
+        } catch (const EKalmira& e) {
+            EXPECT_EQ(e.Message, QStringLiteral("Недопустимое название"));
+        }
+    }
+    EXPECT_EQ(E->edN->text(), QStringLiteral("5"));
+}
+
+TEST_F(Store, AnEntryWithoutANameCannotBeLoadedOrSaved)
+{
+    OpenVariants();
+    E->lb->addItem(QString());
+    try {
+        E->LoadItem(1);
+        ADD_FAILURE() << "no error";
+    } catch (const EKalmira& e) {
+        EXPECT_EQ(e.Message, QStringLiteral("Недопустимое название"));
+    }
+    EXPECT_THROW(E->SaveItem(1), EKalmira);
+    EXPECT_FALSE(QFileInfo::exists(VarPath(QString())));
+}
+
+TEST_F(Store, ResetValuesZeroesOnlyTheUsedRegion)
+{
+    OpenVariants();
+    for (int c = 0; c < 26; ++c)
+        for (int r = 0; r < 26; ++r)
+            E->Values[c][r] = 1.0;
+    E->edN->setText(QStringLiteral("2"));
+    E->edM->setText(QStringLiteral("3"));
+    E->ResetValues();
+    int zeros = 0;
+    for (int c = 0; c < 26; ++c)
+        for (int r = 0; r < 26; ++r)
+            zeros += E->Values[c][r] == 0.0;
+    EXPECT_EQ(zeros, 6);
+    EXPECT_EQ(E->Values[2][3], 0.0);
+    EXPECT_EQ(E->Values[0][1], 1.0);
+}
