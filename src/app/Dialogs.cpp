@@ -11,7 +11,19 @@ std::function<QString(QWidget*, const QString&, const QString&)> OpenFileDialog 
 
 std::function<QString(QWidget*, const QString&, const QString&)> SaveFileDialog =
     [](QWidget* parent, const QString& dir, const QString& filter) {
-        return QFileDialog::getSaveFileName(parent, QString(), dir, filter);
+        QFileDialog dlg(parent, QString(), dir, filter);
+        dlg.setAcceptMode(QFileDialog::AcceptSave);
+        dlg.setFileMode(QFileDialog::AnyFile);
+        // A typed name gets the filter's extension before the dialog checks
+        // for an existing file, so the replace question names the real file.
+        const int star = filter.indexOf(QLatin1String("*."));
+        if (star >= 0) {
+            const int end = filter.indexOf(QLatin1Char(')'), star);
+            dlg.setDefaultSuffix(filter.mid(star + 2, end < 0 ? -1 : end - star - 2));
+        }
+        if (dlg.exec() != QDialog::Accepted || dlg.selectedFiles().isEmpty())
+            return QString();
+        return dlg.selectedFiles().first();
     };
 
 std::function<bool(QWidget*, const QString&)> AskOkNo = [](QWidget* parent, const QString& text) {

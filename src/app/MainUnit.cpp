@@ -1,57 +1,647 @@
 #include "app/MainUnit.h"
+#include "app/AboutUnit.h"
+#include "app/Dialogs.h"
+#include "app/Globals.h"
+#include "app/KalError.h"
+#include "app/Startup.h"
 #include "controls/CoolBtn.h"
+#include "controls/EffectsUnit.h"
+#include "controls/ToolPanel.h"
+#include "engine/InterUnit.h"
+#include "engine/paUnit.h"
+#include "experiment/WorkUnit.h"
+#include "pages/ViewerUnit.h"
+#include "tables/TabEditUnit.h"
+#include "tables/VarSelUnit.h"
 
 #include <QAction>
+#include <QApplication>
+#include <QCloseEvent>
+#include <QDir>
+#include <QFile>
 #include <QFrame>
+#include <QKeyEvent>
 #include <QLabel>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPushButton>
+#include <QSaveFile>
 #include <QSplitter>
+#include <QToolTip>
 
 TMainForm* MainForm = nullptr;
 
-// Stand-in until the main window lands.
-TMainForm::TMainForm(QWidget* parent) : QMainWindow(parent)
+namespace {
+
+const QString kTitle = QStringLiteral("Кальмира");
+const QString kWorkFilter = QStringLiteral("Сохранения работ (*.раб)");
+const QString kWorkExt = QStringLiteral(".раб");
+const QString kSaveQuestion = QStringLiteral("Хотите сохранить выполненную работу?");
+const QString kCannotCreate = QStringLiteral("Невозможно создать файл, возможно диск переполнен или нет доступа на запись");
+
+constexpr quint32 kLeftColor = 9633792;   // dark blue
+constexpr int kLeftWidth = 150;
+constexpr int kLeftBorder = 5;
+constexpr int kCapHeight = 25;
+constexpr int kBtnBarHeight = 39;
+
+QFont BoldFont(const char* family)
 {
-    setWindowTitle(QStringLiteral("Кальмира"));
-    Splitter = new QSplitter(this);
-    paLeft = new QFrame;
-    laHelp = new QLabel(paLeft);
-    paRight = new QFrame;
-    paCap = new QFrame(paRight);
-    laCap = new QLabel(paCap);
-    paWork = new QFrame(paRight);
-    paBtn = new QFrame(paRight);
-    btnNext = new TCoolBtn(QStringLiteral("Далее"), paBtn);
-    btnBack = new TCoolBtn(QStringLiteral("Назад"), paBtn);
-    Splitter->addWidget(paLeft);
-    Splitter->addWidget(paRight);
-    setCentralWidget(Splitter);
-    for (QAction** a : {&miNew, &miOpen, &miSave, &miExit, &miVarEdit, &miTabEdit, &miShowHint, &miSaveSize,
-                        &miStartWin, &miShowStepMsg, &miShwCap, &miHelp, &miAbout})
-        *a = new QAction(this);
-    resize(411, 246);
+    QFont f(QString::fromLatin1(family));
+    f.setPixelSize(13);
+    f.setBold(true);
+    return f;
 }
 
-void TMainForm::NewWork() {}
-void TMainForm::OpenWork() {}
-void TMainForm::SaveWork() {}
-void TMainForm::ShowStepButtons() {}
-void TMainForm::FormActivate() {}
-void TMainForm::btnNextClick() {}
-void TMainForm::btnBackClick() {}
-void TMainForm::miShowHintClick() {}
-void TMainForm::miShowStepMsgClick() {}
-void TMainForm::miShwCapClick() {}
-void TMainForm::miHelpClick() {}
-void TMainForm::miAboutClick() {}
+bool IsBarButton(QObject* o)
+{
+    return qobject_cast<QPushButton*>(o) != nullptr;
+}
 
-void ShowCaption(const QString&) {}
-void HideCaption() {}
-void ShowHelpText(const QString&) {}
-void HideHelpText() {}
-void UpdateStepButtons() {}
-void PlaceButton(QWidget*) {}
-void HideBarButtons() {}
-void ResetViews() {}
+} // namespace
+
+// Application-wide popup hints: one filter swallows every tool-tip request
+// while hints are switched off.
+class THintFilter : public QObject {
+public:
+    using QObject::QObject;
+    bool Enabled = true;
+
+protected:
+    bool eventFilter(QObject*, QEvent* e) override
+    {
+        return !Enabled && e->type() == QEvent::ToolTip;
+    }
+};
+
+TMainForm::TMainForm(QWidget* parent) : QMainWindow(parent), FHints(new THintFilter(this))
+{
+    setWindowTitle(kTitle);
+
+    Splitter = new QSplitter(Qt::Horizontal, this);
+    Splitter->setHandleWidth(3);
+    Splitter->setChildrenCollapsible(false);
+
+    paLeft = new QFrame;
+    paLeft->setObjectName(QStringLiteral("paLeft"));
+    paLeft->setMinimumSize(kLeftWidth, 200);
+    paLeft->setAutoFillBackground(true);
+    {
+        QPalette pal = paLeft->palette();
+        pal.setColor(QPalette::Window, ToQColor(kLeftColor));
+        paLeft->setPalette(pal);
+    }
+    laHelp = new QLabel(paLeft);
+    laHelp->setObjectName(QStringLiteral("laHelp"));
+    laHelp->setAlignment(Qt::AlignCenter);
+    laHelp->setWordWrap(true);
+    laHelp->setFont(BoldFont("MS Sans Serif"));
+    {
+        QPalette pal = laHelp->palette();
+        pal.setColor(QPalette::WindowText, QColor(Qt::white));
+        laHelp->setPalette(pal);
+    }
+    laHelp->hide();
+
+    paRight = new QFrame;
+    paRight->setObjectName(QStringLiteral("paRight"));
+    paRight->setMinimumSize(250, 200);
+
+    paCap = new QFrame(paRight);
+    paCap->setObjectName(QStringLiteral("paCap"));
+    laCap = new QLabel(QStringLiteral("Заголовок"), paCap);
+    laCap->setObjectName(QStringLiteral("laCap"));
+    laCap->setFont(BoldFont("Tahoma"));
+    laCap->setWordWrap(true);
+    laCap->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    paCap->hide();
+
+    paWork = new QFrame(paRight);
+    paWork->setObjectName(QStringLiteral("paWork"));
+
+    paBtn = new QFrame(paRight);
+    paBtn->setObjectName(QStringLiteral("paBtn"));
+    Bevel = new QFrame(paBtn);
+    Bevel->setFrameStyle(QFrame::HLine | QFrame::Sunken);
+    btnNext = new TCoolBtn(QStringLiteral("Далее"), paBtn);
+    btnNext->setObjectName(QStringLiteral("btnNext"));
+    btnNext->setToolTip(QStringLiteral("Следующий шаг"));
+    btnBack = new TCoolBtn(QStringLiteral("Назад"), paBtn);
+    btnBack->setObjectName(QStringLiteral("btnBack"));
+    btnBack->setToolTip(QStringLiteral("Предыдущий шаг"));
+    for (TCoolBtn* b : {btnNext, btnBack}) {
+        b->resize(75, 21);
+        b->setCursor(Qt::PointingHandCursor);
+        b->SetColor_1(0xC0C0C0);   // silver
+        b->SetColor_2(0xFFFFFF);   // white
+        b->SetVertical(false);
+        b->Setsh_Bord(10);
+        b->Setsh_Cent(50);
+        b->SetRise(1);
+        b->setEnabled(false);
+        b->hide();
+    }
+    btnNext->setDefault(true);
+    paBtn->hide();
+    connect(btnNext, &QPushButton::clicked, this, [this] { btnNextClick(); });
+    connect(btnBack, &QPushButton::clicked, this, [this] { btnBackClick(); });
+
+    Splitter->addWidget(paLeft);
+    Splitter->addWidget(paRight);
+    Splitter->setStretchFactor(0, 0);
+    Splitter->setStretchFactor(1, 1);
+    setCentralWidget(Splitter);
+
+    for (QWidget* w : {static_cast<QWidget*>(paLeft), static_cast<QWidget*>(paRight),
+                       static_cast<QWidget*>(paCap), static_cast<QWidget*>(paBtn),
+                       static_cast<QWidget*>(paWork)})
+        w->installEventFilter(this);
+
+    // Menu.
+    QMenu* mFile = menuBar()->addMenu(QStringLiteral("&Файл"));
+    miNew = mFile->addAction(QStringLiteral("&Новая работа"));
+    miOpen = mFile->addAction(QStringLiteral("&Открыть ..."));
+    miSave = mFile->addAction(QStringLiteral("&Сохранить ..."));
+    mFile->addSeparator();
+    miExit = mFile->addAction(QStringLiteral("В&ыход"));
+
+    QMenu* mConf = menuBar()->addMenu(QStringLiteral("&Конфигурация"));
+    mConf->setToolTipsVisible(true);
+    miVarEdit = mConf->addAction(QStringLiteral("Редатор вариантов"));
+    miTabEdit = mConf->addAction(QStringLiteral("Редактор таблиц"));
+    mConf->addSeparator();
+    miShowHint = mConf->addAction(QStringLiteral("Всплывающие подсказки"));
+    miShowHint->setToolTip(QStringLiteral("Показывать всплывающие подсказки"));
+    miSaveSize = mConf->addAction(QStringLiteral("Запоминать размеры"));
+    miStartWin = mConf->addAction(QStringLiteral("Окно приветствия"));
+    miShowStepMsg = mConf->addAction(QStringLiteral("Показывать сообщения"));
+    miShwCap = mConf->addAction(QStringLiteral("Показывать заголовок"));
+    for (QAction* a : {miShowHint, miSaveSize, miStartWin, miShowStepMsg, miShwCap}) {
+        a->setCheckable(true);
+        a->setChecked(true);
+    }
+
+    QMenu* mHelp = menuBar()->addMenu(QStringLiteral("С&правка"));
+    miHelp = mHelp->addAction(QStringLiteral("&Помощь"));
+    mHelp->addSeparator();
+    miAbout = mHelp->addAction(QStringLiteral("&О Программе"));
+
+    miNew->setObjectName(QStringLiteral("miNew"));
+    miOpen->setObjectName(QStringLiteral("miOpen"));
+    miSave->setObjectName(QStringLiteral("miSave"));
+    miExit->setObjectName(QStringLiteral("miExit"));
+    miVarEdit->setObjectName(QStringLiteral("miVarEdit"));
+    miTabEdit->setObjectName(QStringLiteral("miTabEdit"));
+    miShowHint->setObjectName(QStringLiteral("miShowHint"));
+    miSaveSize->setObjectName(QStringLiteral("miSaveSize"));
+    miStartWin->setObjectName(QStringLiteral("miStartWin"));
+    miShowStepMsg->setObjectName(QStringLiteral("miShowStepMsg"));
+    miShwCap->setObjectName(QStringLiteral("miShwCap"));
+    miHelp->setObjectName(QStringLiteral("miHelp"));
+    miAbout->setObjectName(QStringLiteral("miAbout"));
+
+    connect(miNew, &QAction::triggered, this, [this] { NewWork(); });
+    connect(miOpen, &QAction::triggered, this, [this] { OpenWork(); });
+    connect(miSave, &QAction::triggered, this, [this] { SaveWork(); });
+    connect(miExit, &QAction::triggered, this, [this] { Exit1Click(); });
+    connect(miVarEdit, &QAction::triggered, this, [this] { miVarEditClick(); });
+    connect(miTabEdit, &QAction::triggered, this, [this] { miTabEditClick(); });
+    connect(miShowHint, &QAction::triggered, this, [this] { miShowHintClick(); });
+    // "Окно приветствия" keeps its state: a click does not toggle it.
+    connect(miStartWin, &QAction::triggered, this, [this](bool checked) { miStartWin->setChecked(!checked); });
+    connect(miShowStepMsg, &QAction::triggered, this, [this] { miShowStepMsgClick(); });
+    connect(miShwCap, &QAction::triggered, this, [this] { miShwCapClick(); });
+    connect(miHelp, &QAction::triggered, this, [this] { miHelpClick(); });
+    connect(miAbout, &QAction::triggered, this, [this] { miAboutClick(); });
+
+    if (qApp)
+        qApp->installEventFilter(FHints);
+
+    // Design geometry.
+    move(196, 112);
+    resize(411, 246);
+    SetLeftPanelWidth(kLeftWidth);
+    LayoutRight();
+    LayoutLeft();
+}
+
+TMainForm::~TMainForm()
+{
+    if (MainForm == this)
+        MainForm = nullptr;
+}
+
+int TMainForm::LeftPanelWidth() const
+{
+    const QList<int> sizes = Splitter->sizes();
+    if (!sizes.isEmpty() && sizes.first() > 0 && Splitter->isVisible())
+        return sizes.first();
+    return paLeft->width();
+}
+
+void TMainForm::SetLeftPanelWidth(int w)
+{
+    w = qMax(w, paLeft->minimumWidth());
+    paLeft->resize(w, paLeft->height());
+    const int rest = qMax(Splitter->width() - w - Splitter->handleWidth(), paRight->minimumWidth());
+    Splitter->setSizes({w, rest});
+}
+
+QString TMainForm::SavesDir()
+{
+    const QString dir = AppPath(QStringLiteral("Сохранения"));
+    QDir().mkpath(dir);   // a failure only means the dialog starts elsewhere
+    return dir;
+}
+
+// ---- Arrangement of the panels ---------------------------------------------
+
+void TMainForm::LayoutLeft()
+{
+    if (FInLayout)
+        return;
+    FInLayout = true;
+    const int w = qMax(0, paLeft->width() - 2 * kLeftBorder);
+    int y = kLeftBorder;
+    // Views attached to the top stack in the order they arrived.
+    for (QObject* o : paLeft->children()) {
+        auto* c = qobject_cast<QWidget*>(o);
+        if (!c || c == laHelp || c->isWindow() || c->isHidden())
+            continue;
+        c->setGeometry(kLeftBorder, y, w, c->height());
+        y += c->height();
+    }
+    laHelp->setGeometry(kLeftBorder, y, w, qMax(0, paLeft->height() - kLeftBorder - y));
+    FInLayout = false;
+}
+
+void TMainForm::LayoutRight()
+{
+    if (FInLayout)
+        return;
+    FInLayout = true;
+    const int W = paRight->width();
+    const int H = paRight->height();
+    int top = 0;
+    int bottom = H;
+    paCap->setGeometry(0, 0, W, kCapHeight);
+    laCap->setGeometry(15, 5, qMax(0, W - 20), kCapHeight - 7);
+    if (!paCap->isHidden())
+        top = kCapHeight;
+
+    // Everything on the button bar keeps its distance from the right edge.
+    const int oldBarWidth = paBtn->width();
+    paBtn->setGeometry(0, H - kBtnBarHeight, W, kBtnBarHeight);
+    const int dx = paBtn->width() - oldBarWidth;
+    if (dx != 0) {
+        for (QObject* o : paBtn->children()) {
+            auto* c = qobject_cast<QWidget*>(o);
+            if (c && c != Bevel && !c->isWindow())
+                c->move(c->x() + dx, c->y());
+        }
+    }
+    Bevel->setGeometry(10, 4, qMax(0, paBtn->width() - 10), 3);
+    if (!paBtn->isHidden())
+        bottom = H - kBtnBarHeight;
+
+    paWork->setGeometry(0, top, W, qMax(0, bottom - top));
+
+    // Views hosted in the right panel itself (the table editor) fill it.
+    for (QObject* o : paRight->children()) {
+        auto* c = qobject_cast<QWidget*>(o);
+        if (c && c != paCap && c != paWork && c != paBtn && !c->isWindow())
+            c->setGeometry(paRight->rect());
+    }
+    FInLayout = false;
+    LayoutWork();
+}
+
+void TMainForm::LayoutWork()
+{
+    for (QObject* o : paWork->children()) {
+        auto* c = qobject_cast<QWidget*>(o);
+        if (c && !c->isWindow())
+            c->setGeometry(paWork->rect());
+    }
+}
+
+bool TMainForm::eventFilter(QObject* watched, QEvent* e)
+{
+    const QEvent::Type t = e->type();
+    if (watched == paLeft) {
+        if (t == QEvent::Resize)
+            LayoutLeft();
+        else if (t == QEvent::ChildAdded) {
+            if (auto* c = qobject_cast<QWidget*>(static_cast<QChildEvent*>(e)->child()))
+                c->installEventFilter(this);
+        }
+    } else if (watched == paRight) {
+        if (t == QEvent::Resize)
+            LayoutRight();
+    } else if (watched == paWork) {
+        if (t == QEvent::Resize)
+            LayoutWork();
+    } else if (watched == paCap || watched == paBtn) {
+        if (t == QEvent::ShowToParent || t == QEvent::HideToParent)
+            LayoutRight();
+    } else if (auto* w = qobject_cast<QWidget*>(watched); w && w->parentWidget() == paLeft && w != laHelp) {
+        // A view at the top of the left panel appeared, vanished or changed its height.
+        if (t == QEvent::ShowToParent || t == QEvent::HideToParent || t == QEvent::Resize)
+            LayoutLeft();
+    }
+    return QMainWindow::eventFilter(watched, e);
+}
+
+void TMainForm::Attach(QWidget* view, QWidget* host, bool raiseIt)
+{
+    if (!view || view->parentWidget() == host)
+        return;
+    const bool visible = !view->isWindow() && !view->isHidden();
+    view->setParent(host);
+    view->installEventFilter(this);
+    if (host == paLeft)
+        LayoutLeft();
+    else if (host == paWork)
+        LayoutWork();
+    else
+        LayoutRight();
+    view->setVisible(visible);
+    if (raiseIt)
+        view->raise();
+}
+
+void TMainForm::FormActivate()
+{
+    if (paForm)
+        Attach(paForm->tpSteps, paLeft, false);
+    if (TabEditForm) {
+        Attach(TabEditForm, paRight, true);
+        Attach(TabEditForm->paLeft, paLeft, false);
+    }
+    if (ViewForm)
+        Attach(ViewForm, paWork, false);
+    if (VarSelForm)
+        Attach(VarSelForm, paWork, false);
+}
+
+bool TMainForm::event(QEvent* e)
+{
+    if (e->type() == QEvent::WindowActivate)
+        FormActivate();
+    return QMainWindow::event(e);
+}
+
+// Enter presses the default button (Next), or the push button that has the focus.
+void TMainForm::keyPressEvent(QKeyEvent* e)
+{
+    if ((e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter)
+        && (e->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier) {
+        auto* focused = qobject_cast<QPushButton*>(QApplication::focusWidget());
+        if (focused && focused->window() == this && focused->isVisible() && focused->isEnabled()) {
+            e->accept();
+            focused->click();
+            return;
+        }
+        if (btnNext->isVisible() && btnNext->isEnabled()) {
+            e->accept();
+            btnNext->click();
+            return;
+        }
+    }
+    QMainWindow::keyPressEvent(e);
+}
+
+// ---- Commands --------------------------------------------------------------
+
+void TMainForm::NewWork()
+{
+    if (!Work)
+        return;
+    if (Work->NeedsSave() && AskOkNo(this, kSaveQuestion))
+        SaveWork();   // an error stops the new work here; a cancelled dialog does not
+    ResetViews();
+    Work->Reset();
+    ShowTaskPanel();
+    Work->ShowStep();
+}
+
+void TMainForm::OpenWork()
+{
+    if (!Work)
+        return;
+    const QString path = OpenFileDialog(this, SavesDir(), kWorkFilter);
+    if (path.isEmpty())
+        return;
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly))
+        throw EKalmira(kCannotCreate);
+    Work->LoadFromFile(&f);
+    f.close();
+    ResetViews();
+    ShowTaskPanel();
+    show();
+    SelectStep(Work->Current);
+    Work->ShowStep();
+}
+
+void TMainForm::SaveWork()
+{
+    if (!Work)
+        return;
+    QString path = SaveFileDialog(this, SavesDir(), kWorkFilter);
+    if (path.isEmpty())
+        return;
+    // A name picked from the dialog may already carry the extension.
+    if (!path.endsWith(kWorkExt, Qt::CaseInsensitive))
+        path += kWorkExt;
+    QSaveFile f(path);
+    if (!f.open(QIODevice::WriteOnly))
+        throw EKalmira(kCannotCreate);
+    Work->SaveToFile(&f);
+    if (!f.commit())
+        throw EKalmira(kCannotCreate);
+}
+
+void TMainForm::Exit1Click()
+{
+    close();
+}
+
+void TMainForm::closeEvent(QCloseEvent* e)
+{
+    FormCloseQuery(e);
+}
+
+void TMainForm::FormCloseQuery(QCloseEvent* e)
+{
+    // Refused until the end: an error from the save below keeps the window open.
+    e->ignore();
+    if (TabEditForm && !TabEditForm->isHidden())
+        TabEditForm->hide();
+    if (VarSelForm && !VarSelForm->isHidden())
+        VarSelForm->hide();
+    if (Work && Work->NeedsSave() && AskOkNo(this, kSaveQuestion))
+        SaveWork();
+    e->accept();
+    TerminateApp();
+}
+
+void TMainForm::ShowStepButtons()
+{
+    paBtn->show();
+    PlaceButton(btnNext);
+    PlaceButton(btnBack);
+    UpdateStepButtons();
+}
+
+void TMainForm::btnNextClick()
+{
+    if (Work)
+        Work->GoNext();
+}
+
+void TMainForm::btnBackClick()
+{
+    if (Work)
+        Work->GoBack();
+}
+
+void TMainForm::miShowHintClick()
+{
+    FHints->Enabled = miShowHint->isChecked();
+    if (!FHints->Enabled)
+        QToolTip::hideText();
+}
+
+void TMainForm::miShowStepMsgClick()
+{
+    ShowMessagesEnabled = miShowStepMsg->isChecked();
+}
+
+void TMainForm::miShwCapClick()
+{
+    ShowCaption(QString());
+}
+
+void TMainForm::miHelpClick()
+{
+    // Neither a missing help file nor a failed start is reported.
+    OpenExternalUrl(QUrl::fromLocalFile(AppPath(QStringLiteral("Справка/индекс.htm"))));
+}
+
+void TMainForm::miAboutClick()
+{
+    if (!About)
+        return;
+    About->show();
+    About->raise();
+    About->activateWindow();
+}
+
+void TMainForm::miVarEditClick()
+{
+    OpenVariantEditor();
+}
+
+void TMainForm::miTabEditClick()
+{
+    OpenTableEditor();
+}
+
+// ---- Layout procedures -----------------------------------------------------
+
+void ShowCaption(const QString& text)
+{
+    if (!MainForm)
+        return;
+    if (!MainForm->miShwCap->isChecked()) {
+        HideCaption();
+        return;
+    }
+    if (!text.isEmpty())
+        MainForm->laCap->setText(text);
+    MainForm->paCap->show();
+}
+
+void HideCaption()
+{
+    if (MainForm)
+        MainForm->paCap->hide();
+}
+
+void ShowHelpText(const QString& text)
+{
+    if (!MainForm)
+        return;
+    if (!text.isEmpty())
+        MainForm->laHelp->setText(text);
+    MainForm->laHelp->show();
+}
+
+void HideHelpText()
+{
+    if (!MainForm)
+        return;
+    MainForm->laHelp->hide();
+    MainForm->laHelp->clear();
+}
+
+void UpdateStepButtons()
+{
+    if (!MainForm || !Work)
+        return;
+    MainForm->btnNext->setEnabled(Work->CanGoNext());
+    MainForm->btnBack->setEnabled(Work->CanGoBack());
+}
+
+void PlaceButton(QWidget* control)
+{
+    if (!MainForm || !control)
+        return;
+    QFrame* bar = MainForm->paBtn;
+    bar->show();
+    if (!IsBarButton(control))
+        return;
+    if (!control->isHidden() && control->parentWidget() == bar)
+        return;   // a button on the bar keeps its place
+    int x = bar->width();
+    for (QObject* o : bar->children()) {
+        auto* b = qobject_cast<QWidget*>(o);
+        if (b && b != control && IsBarButton(b) && !b->isHidden() && b->x() <= x)
+            x = b->x();
+    }
+    if (control->parentWidget() != bar)
+        control->setParent(bar);
+    control->move(x - control->width() - 10, (bar->height() - control->height()) / 2 + 3);
+    control->show();
+}
+
+void HideBarButtons()
+{
+    if (!MainForm)
+        return;
+    for (QObject* o : MainForm->paBtn->children()) {
+        if (IsBarButton(o))
+            static_cast<QWidget*>(o)->hide();
+    }
+}
+
+void ResetViews()
+{
+    if (!MainForm)
+        return;
+    HideBarButtons();
+    HideTaskPanel();
+    for (QObject* o : MainForm->paRight->children()) {
+        auto* c = qobject_cast<QWidget*>(o);
+        if (c && c != MainForm->paCap && c != MainForm->paWork && c != MainForm->paBtn)
+            c->hide();
+    }
+    HideStepMessage();
+    HideHelpText();
+    MainForm->setWindowTitle(kTitle);
+}
+
 void SetMainCaption(const QString& caption)
 {
     if (MainForm)

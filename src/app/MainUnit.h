@@ -6,6 +6,7 @@ class QFrame;
 class QLabel;
 class QSplitter;
 class TCoolBtn;
+class THintFilter;
 
 // The main window: a wizard frame with the task list and help text on the
 // left, and the caption bar, work area and button bar on the right.
@@ -13,6 +14,7 @@ class TMainForm : public QMainWindow {
     Q_OBJECT
 public:
     explicit TMainForm(QWidget* parent = nullptr);
+    ~TMainForm() override;
 
     void NewWork();
     void OpenWork();
@@ -26,6 +28,15 @@ public:
     void miShwCapClick();
     void miHelpClick();
     void miAboutClick();
+    void miVarEditClick();
+    void miTabEditClick();
+    void Exit1Click();
+
+    // Width of the left panel, as the splitter keeps it.
+    int LeftPanelWidth() const;
+    void SetLeftPanelWidth(int w);
+    // The directory the work-file dialogs start in (created when missing).
+    static QString SavesDir();
 
     QFrame* paLeft;
     QLabel* laHelp;
@@ -35,6 +46,7 @@ public:
     QLabel* laCap;
     QFrame* paWork;
     QFrame* paBtn;
+    QFrame* Bevel;          // the sunken line across the top of paBtn
     TCoolBtn* btnNext;
     TCoolBtn* btnBack;
     QAction* miNew;
@@ -50,6 +62,25 @@ public:
     QAction* miShwCap;
     QAction* miHelp;
     QAction* miAbout;
+
+    // Re-applies the panel arrangement (called whenever a hosted view
+    // appears, disappears or changes its height).
+    void LayoutLeft();
+    void LayoutRight();
+    void LayoutWork();
+
+protected:
+    bool event(QEvent* e) override;
+    bool eventFilter(QObject* watched, QEvent* e) override;
+    void closeEvent(QCloseEvent* e) override;
+    void keyPressEvent(QKeyEvent* e) override;
+
+private:
+    void FormCloseQuery(QCloseEvent* e);
+    void Attach(QWidget* view, QWidget* host, bool raiseIt);
+
+    THintFilter* FHints;
+    bool FInLayout = false;
 };
 
 extern TMainForm* MainForm;

@@ -1,10 +1,10 @@
 #include "app/Startup.h"
+#include "app/AboutUnit.h"
 #include "app/Dialogs.h"
 #include "app/Globals.h"
 #include "app/IniFile.h"
 #include "app/KalError.h"
 #include "app/MainUnit.h"
-#include "app/AboutUnit.h"
 #include "app/StartUnit.h"
 #include "engine/paUnit.h"
 #include "experiment/WorkUnit.h"
@@ -12,8 +12,15 @@
 #include "tables/TabEditUnit.h"
 #include "tables/VarSelUnit.h"
 
-#include <QDir>
-#include <QMessageBox>
+#include <QAction>
+#include <QFrame>
+
+namespace {
+
+const QString kMainSection = QStringLiteral("Главное окно");
+bool gTerminate = false;
+
+} // namespace
 
 TKalApplication::TKalApplication(int& argc, char** argv) : QApplication(argc, argv) {}
 
@@ -31,18 +38,20 @@ bool TKalApplication::notify(QObject* receiver, QEvent* event)
 
 void ShowError(const QString& message)
 {
-    ShowErrorBox(MainForm, message);
+    ShowErrorBox(MainForm && MainForm->isVisible() ? MainForm : nullptr, message);
 }
 
-// Stand-ins until start-up lands.
 void InitGlobals(const QString& appDir, const QString& settingsPath)
 {
+    gTerminate = false;
     ShowMessagesEnabled = true;
     ShownMessageStep = -1;
     AppDir = appDir;
     Settings = new TIniFile(settingsPath);
+    // The work object's construction reads the step count and writes it back:
+    // the first write to the settings file.
     Work = new TWork;
-    Work->Reset();
+    QGuiApplication::setApplicationDisplayName(QStringLiteral("Тарвелин"));
 }
 
 void CreateWindows()
@@ -56,8 +65,56 @@ void CreateWindows()
     StartForm = new TStartForm;
 }
 
-void LoadMainSettings() {}
-void SaveMainSettings() {}
+void LoadMainSettings()
+{
+    BuildTaskList(Settings);
+    TMainForm* f = MainForm;
+    if (!f || !Settings)
+        return;
+    auto readCheck = [](QAction* item, const char* key) {
+        item->setChecked(Settings->ReadBool(kMainSection, QString::fromUtf8(key), item->isChecked()));
+    };
+    readCheck(f->miShowHint, "Всплывающие подсказки");
+    readCheck(f->miStartWin, "Окно приветствия");
+    readCheck(f->miShowStepMsg, "Показ Сообщений");
+    ShowMessagesEnabled = f->miShowStepMsg->isChecked();
+    readCheck(f->miShwCap, "Показывать заголовок");
+    readCheck(f->miSaveSize, "Запоминать размеры");
+    if (f->miSaveSize->isChecked()) {
+        f->move(Settings->ReadInteger(kMainSection, QStringLiteral("Слева"), f->x()), f->y());
+        f->move(f->x(), Settings->ReadInteger(kMainSection, QStringLiteral("Сверху"), f->y()));
+        f->resize(f->width(), Settings->ReadInteger(kMainSection, QStringLiteral("Высота"), f->height()));
+        f->resize(Settings->ReadInteger(kMainSection, QStringLiteral("Ширина"), f->width()), f->height());
+        f->SetLeftPanelWidth(
+            Settings->ReadInteger(kMainSection, QStringLiteral("Ширина Панели"), f->LeftPanelWidth()));
+    }
+    f->miShowHintClick();
+    if (Work)
+        Work->LoadSettings(Settings);
+}
+
+void SaveMainSettings()
+{
+    TMainForm* f = MainForm;
+    if (!f || !Settings)
+        return;
+    Settings->WriteBool(kMainSection, QStringLiteral("Всплывающие подсказки"), f->miShowHint->isChecked());
+    Settings->WriteBool(kMainSection, QStringLiteral("Окно приветствия"), f->miStartWin->isChecked());
+    Settings->WriteBool(kMainSection, QStringLiteral("Показывать заголовок"), f->miShwCap->isChecked());
+    Settings->WriteBool(kMainSection, QStringLiteral("Показ Сообщений"), ShowMessagesEnabled);
+    Settings->WriteBool(kMainSection, QStringLiteral("Запоминать размеры"), f->miSaveSize->isChecked());
+    if (f->miSaveSize->isChecked()) {
+        // A maximized or minimized window keeps its normal place for the next run.
+        const bool normal = !(f->isMaximized() || f->isMinimized());
+        const QPoint pos = normal ? f->pos() : f->normalGeometry().topLeft();
+        const QSize size = normal ? f->size() : f->normalGeometry().size();
+        Settings->WriteInteger(kMainSection, QStringLiteral("Слева"), pos.x());
+        Settings->WriteInteger(kMainSection, QStringLiteral("Сверху"), pos.y());
+        Settings->WriteInteger(kMainSection, QStringLiteral("Высота"), size.height());
+        Settings->WriteInteger(kMainSection, QStringLiteral("Ширина"), size.width());
+        Settings->WriteInteger(kMainSection, QStringLiteral("Ширина Панели"), f->LeftPanelWidth());
+    }
+}
 
 void DestroyAll()
 {
@@ -81,17 +138,52 @@ void DestroyAll()
     Settings = nullptr;
 }
 
+bool StartKalmira(const QString& appDir, const QString& settingsPath)
+{
+    try {
+        InitGlobals(appDir, settingsPath);
+        CreateWindows();
+        // The views find their places in the main window's panels before
+        // anything is shown; every later activation checks them again.
+        MainForm->FormActivate();
+        LoadMainSettings();
+        return true;
+    } catch (const EKalmira& e) {
+        ShowErrorBox(nullptr, e.Message);
+    }
+    DestroyAll();
+    return false;
+}
+
+void TerminateApp()
+{
+    gTerminate = true;
+    QCoreApplication::quit();
+}
+
+bool TerminateRequested()
+{
+    return gTerminate;
+}
+
 int RunKalmira(int argc, char** argv)
 {
     TKalApplication app(argc, argv);
     const QString exe = QCoreApplication::applicationFilePath();
-    InitGlobals(QCoreApplication::applicationDirPath(), SettingsPathFor(exe));
-    CreateWindows();
-    LoadMainSettings();
+    if (!StartKalmira(QCoreApplication::applicationDirPath(), SettingsPathFor(exe)))
+        return 1;
     ShowWelcome();
-    MainForm->show();
-    const int rc = app.exec();
-    SaveMainSettings();
+    int rc = 0;
+    if (!TerminateRequested()) {
+        MainForm->show();
+        rc = app.exec();
+    }
+    try {
+        SaveMainSettings();
+    } catch (const EKalmira& e) {
+        ShowErrorBox(nullptr, e.Message);
+        rc = 1;
+    }
     DestroyAll();
     return rc;
 }

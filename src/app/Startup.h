@@ -19,5 +19,12 @@ void LoadMainSettings();
 void SaveMainSettings();
 // Frees the windows, the work object and the settings (tests run it between cases).
 void DestroyAll();
+// Start-up up to the settings read; on an error shows it, frees what was made
+// and returns false (the program then ends).
+bool StartKalmira(const QString& appDir, const QString& settingsPath);
+// Ends the run: the event loop stops, or does not start when start-up is
+// still in the welcome window.
+void TerminateApp();
+bool TerminateRequested();
 // The whole run of the program; returns the exit code.
 int RunKalmira(int argc, char** argv);

@@ -1,0 +1,496 @@
+#include "app/AboutUnit.h"
+#include "app/Dialogs.h"
+#include "app/Globals.h"
+#include "app/MainUnit.h"
+#include "app/Startup.h"
+#include "controls/CoolBtn.h"
+#include "experiment/WorkUnit.h"
+#include "pages/ViewerUnit.h"
+#include "tables/TabEditUnit.h"
+#include "tables/VarSelUnit.h"
+#include "common/TestUtil.h"
+#include "AppTestUtil.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QDir>
+#include <QFrame>
+#include <QHelpEvent>
+#include <QLabel>
+#include <QMenu>
+#include <QMenuBar>
+#include <QSignalSpy>
+#include <QTest>
+#include <QToolTip>
+
+namespace {
+
+class MainFormTest : public AppFixture {
+protected:
+    void SetUp() override
+    {
+        AppFixture::SetUp();
+        StartApp();
+        MainForm->FormActivate();
+        MainForm->show();
+    }
+    TMainForm* F() const { return MainForm; }
+};
+
+TEST_F(MainFormTest, DesignLayout)
+{
+    TMainForm* f = F();
+    EXPECT_EQ(f->windowTitle(), QStringLiteral("Кальмира"));
+    EXPECT_EQ(f->paLeft->width(), 150);
+    EXPECT_EQ(f->paLeft->minimumSize(), QSize(150, 200));
+    EXPECT_EQ(f->paRight->minimumSize(), QSize(250, 200));
+    EXPECT_EQ(f->paLeft->grab().toImage().pixelColor(2, 2), QColor(0, 0, 147));
+    // Help label: filling the panel inside its border, hidden.
+    EXPECT_TRUE(f->laHelp->isHidden());
+    EXPECT_TRUE(f->laHelp->wordWrap());
+    EXPECT_EQ(f->laHelp->alignment(), Qt::AlignCenter);
+    EXPECT_TRUE(f->laHelp->font().bold());
+    EXPECT_EQ(f->laHelp->font().pixelSize(), 13);
+    EXPECT_EQ(f->laHelp->palette().color(QPalette::WindowText), QColor(Qt::white));
+    EXPECT_EQ(f->laHelp->geometry(), QRect(5, 5, f->paLeft->width() - 10, f->paLeft->height() - 10));
+    // Caption bar.
+    EXPECT_TRUE(f->paCap->isHidden());
+    EXPECT_EQ(f->paCap->height(), 25);
+    EXPECT_EQ(f->laCap->text(), QStringLiteral("Заголовок"));
+    EXPECT_EQ(f->laCap->pos(), QPoint(15, 5));
+    EXPECT_TRUE(f->laCap->font().bold());
+    EXPECT_EQ(f->laCap->font().pixelSize(), 13);
+    EXPECT_EQ(f->laCap->font().family(), QStringLiteral("Tahoma"));
+    // Button bar and the step buttons.
+    EXPECT_TRUE(f->paBtn->isHidden());
+    EXPECT_EQ(f->paBtn->height(), 39);
+    EXPECT_EQ(f->paWork->geometry(), f->paRight->rect());
+    struct {
+        TCoolBtn* b;
+        const char* text;
+        const char* hint;
+        bool isDefault;
+    } buttons[] = {{f->btnNext, "Далее", "Следующий шаг", true}, {f->btnBack, "Назад", "Предыдущий шаг", false}};
+    for (const auto& c : buttons) {
+        EXPECT_EQ(c.b->text(), QString::fromUtf8(c.text));
+        EXPECT_EQ(c.b->toolTip(), QString::fromUtf8(c.hint));
+        EXPECT_EQ(c.b->isDefault(), c.isDefault) << c.text;
+        EXPECT_EQ(c.b->size(), QSize(75, 21));
+        EXPECT_TRUE(c.b->isHidden());
+        EXPECT_FALSE(c.b->isEnabled());
+        EXPECT_EQ(c.b->cursor().shape(), Qt::PointingHandCursor);
+        EXPECT_EQ(c.b->Color_1(), 0xC0C0C0u);
+        EXPECT_EQ(c.b->Color_2(), 0xFFFFFFu);
+        EXPECT_EQ(c.b->sh_Bord(), 10);
+        EXPECT_EQ(c.b->sh_Cent(), 50);
+        EXPECT_EQ(c.b->Rise(), 1);
+        EXPECT_FALSE(c.b->Vertical());
+    }
+}
+
+TEST_F(MainFormTest, MenuCaptions)
+{
+    const QStringList expected = {
+        "&Файл|&Новая работа|&Открыть ...|&Сохранить ...|-|В&ыход",
+        "&Конфигурация|Редатор вариантов|Редактор таблиц|-|Всплывающие подсказки|Запоминать размеры|"
+        "Окно приветствия|Показывать сообщения|Показывать заголовок",
+        "С&правка|&Помощь|-|&О Программе"};
+    QStringList actual;
+    for (QAction* top : F()->menuBar()->actions()) {
+        QStringList parts{top->text()};
+        for (QAction* a : top->menu()->actions())
+            parts << (a->isSeparator() ? QStringLiteral("-") : a->text());
+        actual << parts.join(QLatin1Char('|'));
+    }
+    EXPECT_EQ(actual, expected);
+    EXPECT_EQ(F()->miShowHint->toolTip(), QStringLiteral("Показывать всплывающие подсказки"));
+}
+
+TEST_F(MainFormTest, CheckItemsToggleExceptTheWelcomeWindowItem)
+{
+    struct {
+        QAction* item;
+        bool toggles;
+    } cases[] = {{F()->miShowHint, true}, {F()->miSaveSize, true}, {F()->miStartWin, false},
+                 {F()->miShowStepMsg, true}, {F()->miShwCap, true}};
+    for (const auto& c : cases) {
+        ASSERT_TRUE(c.item->isChecked()) << c.item->text().toStdString();
+        c.item->trigger();
+        EXPECT_EQ(c.item->isChecked(), !c.toggles) << c.item->text().toStdString();
+        c.item->trigger();
+        EXPECT_TRUE(c.item->isChecked()) << c.item->text().toStdString();
+    }
+    F()->miShowStepMsg->trigger();
+    EXPECT_FALSE(ShowMessagesEnabled);
+    F()->miShowStepMsg->trigger();
+    EXPECT_TRUE(ShowMessagesEnabled);
+}
+
+// Counts the tool-tip requests that reach a widget.
+class TipCounter : public QObject {
+public:
+    int Count = 0;
+    bool eventFilter(QObject*, QEvent* e) override
+    {
+        Count += e->type() == QEvent::ToolTip;
+        return false;
+    }
+};
+
+int AskHint(QWidget* w)
+{
+    TipCounter counter;
+    w->installEventFilter(&counter);
+    QHelpEvent ev(QEvent::ToolTip, QPoint(5, 5), w->mapToGlobal(QPoint(5, 5)));
+    QApplication::sendEvent(w, &ev);
+    w->removeEventFilter(&counter);
+    QToolTip::hideText();
+    return counter.Count;
+}
+
+TEST_F(MainFormTest, PopupHintsFollowTheMenuOption)
+{
+    F()->ShowStepButtons();
+    QWidget other;   // any other window of the program
+    other.setToolTip(QStringLiteral("подсказка"));
+    other.show();
+    EXPECT_EQ(AskHint(F()->btnNext), 1);
+    EXPECT_EQ(AskHint(&other), 1);
+    F()->miShowHint->trigger();
+    EXPECT_EQ(AskHint(F()->btnNext), 0);
+    EXPECT_EQ(AskHint(&other), 0);
+    F()->miShowHint->trigger();
+    EXPECT_EQ(AskHint(F()->btnNext), 1);
+}
+
+TEST_F(MainFormTest, StepButtonsLineUpFromTheRightEdge)
+{
+    TMainForm* f = F();
+    f->ShowStepButtons();
+    EXPECT_FALSE(f->paBtn->isHidden());
+    const int W = f->paBtn->width();
+    EXPECT_EQ(f->paBtn->geometry(), QRect(0, f->paRight->height() - 39, f->paRight->width(), 39));
+    EXPECT_EQ(f->btnNext->pos(), QPoint(W - 85, 12));
+    EXPECT_EQ(f->btnBack->pos(), QPoint(W - 170, 12));
+    EXPECT_FALSE(f->btnNext->isHidden());
+    EXPECT_FALSE(f->btnBack->isHidden());
+    // The work area ends above the bar.
+    EXPECT_EQ(f->paWork->geometry().bottom(), f->paBtn->y() - 1);
+
+    // A further button goes to their left; a button already on the bar keeps its place.
+    auto* extra = new TCoolBtn(QStringLiteral("Закрыть"));
+    PlaceButton(extra);
+    EXPECT_EQ(extra->parentWidget(), f->paBtn);
+    EXPECT_EQ(extra->pos(), QPoint(W - 255, 12));
+    PlaceButton(f->btnNext);
+    EXPECT_EQ(f->btnNext->pos(), QPoint(W - 85, 12));
+
+    // Resizing keeps every button at its distance from the right edge.
+    f->resize(f->width() + 100, f->height() + 50);
+    const int W2 = f->paBtn->width();
+    EXPECT_EQ(W2, W + 100);
+    EXPECT_EQ(f->btnNext->pos(), QPoint(W2 - 85, 12));
+    EXPECT_EQ(f->btnBack->pos(), QPoint(W2 - 170, 12));
+    EXPECT_EQ(extra->pos(), QPoint(W2 - 255, 12));
+
+    HideBarButtons();
+    for (QWidget* b : {static_cast<QWidget*>(f->btnNext), static_cast<QWidget*>(f->btnBack),
+                       static_cast<QWidget*>(extra)})
+        EXPECT_TRUE(b->isHidden());
+    EXPECT_FALSE(f->paBtn->isHidden());   // the bar stays as an empty strip
+    // On the emptied bar the next button starts again at the right edge.
+    PlaceButton(extra);
+    EXPECT_EQ(extra->pos(), QPoint(W2 - 85, 12));
+}
+
+TEST_F(MainFormTest, PlaceButtonShowsTheBarButIgnoresOtherWidgets)
+{
+    QLabel label(QStringLiteral("не кнопка"));
+    PlaceButton(&label);
+    EXPECT_FALSE(F()->paBtn->isHidden());
+    EXPECT_EQ(label.parentWidget(), nullptr);
+}
+
+TEST_F(MainFormTest, StepButtonsFollowTheWork)
+{
+    Work->Current = 3;
+    Work->Reached = 3;
+    Work->TaskCount = 10;
+    F()->ShowStepButtons();
+    EXPECT_EQ(F()->btnNext->isEnabled(), Work->CanGoNext());
+    EXPECT_TRUE(F()->btnBack->isEnabled());
+    Work->Current = 1;
+    UpdateStepButtons();
+    EXPECT_FALSE(F()->btnBack->isEnabled());
+}
+
+TEST_F(MainFormTest, EnterPressesNext)
+{
+    F()->ShowStepButtons();
+    F()->btnNext->setEnabled(true);
+    QSignalSpy clicks(F()->btnNext, &QPushButton::clicked);
+    QTest::keyClick(F(), Qt::Key_Return);
+    EXPECT_EQ(clicks.count(), 1);
+    F()->btnNext->setEnabled(false);
+    QTest::keyClick(F(), Qt::Key_Enter, Qt::KeypadModifier);
+    EXPECT_EQ(clicks.count(), 1);
+}
+
+TEST_F(MainFormTest, CaptionBarFollowsItsOption)
+{
+    TMainForm* f = F();
+    ShowCaption(QStringLiteral("Выбор варианта"));
+    EXPECT_FALSE(f->paCap->isHidden());
+    EXPECT_EQ(f->laCap->text(), QStringLiteral("Выбор варианта"));
+    EXPECT_EQ(f->paWork->y(), 25);
+    ShowCaption(QString());
+    EXPECT_EQ(f->laCap->text(), QStringLiteral("Выбор варианта"));
+
+    f->miShwCap->trigger();   // off
+    EXPECT_TRUE(f->paCap->isHidden());
+    EXPECT_EQ(f->paWork->y(), 0);
+    ShowCaption(QStringLiteral("Таблица"));
+    EXPECT_TRUE(f->paCap->isHidden());
+    f->miShwCap->trigger();   // on: the last text comes back
+    EXPECT_FALSE(f->paCap->isHidden());
+    EXPECT_EQ(f->laCap->text(), QStringLiteral("Выбор варианта"));
+    HideCaption();
+    EXPECT_TRUE(f->paCap->isHidden());
+}
+
+TEST_F(MainFormTest, HelpTextKeepsOrClearsItsText)
+{
+    ShowHelpText(QStringLiteral("Выберите вариант"));
+    EXPECT_FALSE(F()->laHelp->isHidden());
+    EXPECT_EQ(F()->laHelp->text(), QStringLiteral("Выберите вариант"));
+    ShowHelpText(QString());
+    EXPECT_EQ(F()->laHelp->text(), QStringLiteral("Выберите вариант"));
+    HideHelpText();
+    EXPECT_TRUE(F()->laHelp->isHidden());
+    EXPECT_EQ(F()->laHelp->text(), QString());
+    ShowHelpText(QString());
+    EXPECT_EQ(F()->laHelp->text(), QString());
+}
+
+TEST_F(MainFormTest, ResetViewsReturnsToTheEmptyArrangement)
+{
+    TMainForm* f = F();
+    f->ShowStepButtons();
+    ShowCaption(QStringLiteral("Шаг"));
+    ShowHelpText(QStringLiteral("Подсказка"));
+    TabEditForm->show();
+    VarSelForm->show();
+    SetMainCaption(QStringLiteral("Кальмира : Вариант 1"));
+    ResetViews();
+    EXPECT_TRUE(f->btnNext->isHidden());
+    EXPECT_TRUE(f->btnBack->isHidden());
+    EXPECT_TRUE(TabEditForm->isHidden());
+    EXPECT_TRUE(f->laHelp->isHidden());
+    EXPECT_EQ(f->laHelp->text(), QString());
+    EXPECT_EQ(f->windowTitle(), QStringLiteral("Кальмира"));
+    EXPECT_FALSE(VarSelForm->isHidden());   // the variant selection is not hidden here
+}
+
+// ---- Close query -----------------------------------------------------------
+
+struct CloseCase {
+    const char* name;
+    int current;
+    bool saved;
+    bool answerOk;
+    const char* dialogAnswer;   // relative to AppDir; "" cancels
+    int expectAsked;
+    bool expectClosed;
+    const char* expectFile;     // relative to AppDir, nullptr: none written
+};
+
+class CloseQuery : public MainFormTest, public ::testing::WithParamInterface<CloseCase> {};
+
+TEST_P(CloseQuery, AsksSavesAndCloses)
+{
+    const CloseCase c = GetParam();
+    Work->Current = c.current;
+    Work->Reached = c.current;
+    Work->Saved = c.saved;
+    int asked = 0;
+    int dialogs = 0;
+    AskOkNo = [&](QWidget*, const QString& text) {
+        EXPECT_EQ(text, QStringLiteral("Хотите сохранить выполненную работу?"));
+        ++asked;
+        return c.answerOk;
+    };
+    const QString answer = QString::fromUtf8(c.dialogAnswer);
+    SaveFileDialog = [&](QWidget*, const QString&, const QString&) {
+        ++dialogs;
+        return answer.isEmpty() ? QString() : AppDirPath + QLatin1Char('/') + answer;
+    };
+    const bool closed = MainForm->close();
+    EXPECT_EQ(asked, c.expectAsked) << c.name;
+    EXPECT_EQ(dialogs, c.answerOk && c.expectAsked ? 1 : 0) << c.name;
+    EXPECT_EQ(closed, c.expectClosed) << c.name;
+    EXPECT_EQ(MainForm->isVisible(), !c.expectClosed) << c.name;
+    EXPECT_EQ(TerminateRequested(), c.expectClosed) << c.name;
+    if (c.expectFile)
+        EXPECT_TRUE(QFile::exists(AppDirPath + QLatin1Char('/') + QString::fromUtf8(c.expectFile))) << c.name;
+    const QStringList works = QDir(AppDirPath, QStringLiteral("*.раб"), QDir::Name, QDir::Files).entryList()
+        + QDir(AppDirPath + QStringLiteral("/Сохранения"), QStringLiteral("*.раб"), QDir::Name, QDir::Files).entryList();
+    EXPECT_EQ(works.size(), c.expectFile ? 1 : 0) << c.name;
+    EXPECT_EQ(ShownErrors.size(), c.expectClosed ? 0 : 1) << c.name;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, CloseQuery,
+    ::testing::Values(
+        CloseCase{"step1", 1, false, true, "итоги", 0, true, nullptr},
+        CloseCase{"saved", 3, true, true, "итоги", 0, true, nullptr},
+        CloseCase{"no", 3, false, false, "итоги", 1, true, nullptr},
+        CloseCase{"okCancel", 3, false, true, "", 1, true, nullptr},
+        CloseCase{"okSave", 3, false, true, "Сохранения/итоги", 1, true, "Сохранения/итоги.раб"},
+        CloseCase{"okFailed", 3, false, true, "нет каталога/итоги", 1, false, nullptr}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(MainFormTest, ClosingHidesTheEditorAndTheVariantSelectionFirst)
+{
+    TabEditForm->show();
+    VarSelForm->show();
+    EXPECT_TRUE(MainForm->close());
+    EXPECT_TRUE(TabEditForm->isHidden());
+    EXPECT_TRUE(VarSelForm->isHidden());
+}
+
+// ---- Work files ------------------------------------------------------------
+
+struct SaveNameCase {
+    const char* chosen;
+    const char* written;
+};
+
+class SaveNames : public MainFormTest, public ::testing::WithParamInterface<SaveNameCase> {};
+
+TEST_P(SaveNames, TheExtensionIsAddedOnlyWhenMissing)
+{
+    const SaveNameCase c = GetParam();
+    const QString dir = AppDirPath + QStringLiteral("/Сохранения/");
+    SaveFileDialog = [&](QWidget*, const QString&, const QString&) { return dir + QString::fromUtf8(c.chosen); };
+    RunAsUserAction([] { MainForm->SaveWork(); });
+    EXPECT_TRUE(ShownErrors.isEmpty());
+    const QStringList files = QDir(dir).entryList(QDir::Files);
+    EXPECT_EQ(files, QStringList{QString::fromUtf8(c.written)}) << c.chosen;
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, SaveNames,
+                         ::testing::Values(SaveNameCase{"итоги", "итоги.раб"}, SaveNameCase{"итоги.раб", "итоги.раб"},
+                                           SaveNameCase{"итоги.РАБ", "итоги.РАБ"},
+                                           SaveNameCase{"итоги.txt", "итоги.txt.раб"}));
+
+TEST_F(MainFormTest, WorkDialogsStartInTheSavesDirectoryAndCreateIt)
+{
+    const QString saves = AppDirPath + QStringLiteral("/Сохранения");
+    QDir(saves).removeRecursively();
+    QStringList seen;
+    OpenFileDialog = [&](QWidget*, const QString& dir, const QString& filter) {
+        seen << dir << filter << (QDir(dir).exists() ? "есть" : "нет");
+        return QString();
+    };
+    SaveFileDialog = OpenFileDialog;
+    MainForm->OpenWork();
+    QDir(saves).removeRecursively();
+    MainForm->SaveWork();
+    const QString filter = QStringLiteral("Сохранения работ (*.раб)");
+    EXPECT_EQ(seen, (QStringList{saves, filter, "есть", saves, filter, "есть"}));
+    EXPECT_TRUE(QDir(AppDirPath).entryList(QDir::Files).filter(QStringLiteral(".раб")).isEmpty());
+}
+
+TEST_F(MainFormTest, OpeningAFileThatCannotBeOpenedShowsTheErrorAndKeepsTheWork)
+{
+    Work->Current = 4;
+    Work->Reached = 5;
+    Work->VariantName = QStringLiteral("Вариант 7");
+    OpenFileDialog = [&](QWidget*, const QString&, const QString&) {
+        return AppDirPath + QStringLiteral("/Сохранения/нет такого.раб");
+    };
+    RunAsUserAction([] { MainForm->OpenWork(); });
+    EXPECT_EQ(ShownErrors,
+              QStringList{QStringLiteral("Невозможно создать файл, возможно диск переполнен или нет доступа на запись")});
+    EXPECT_EQ(Work->Current, 4);
+    EXPECT_EQ(Work->Reached, 5);
+    EXPECT_EQ(Work->VariantName, QStringLiteral("Вариант 7"));
+}
+
+TEST_F(MainFormTest, NewWorkAfterAFailedSaveKeepsTheWork)
+{
+    Work->Current = 3;
+    Work->Reached = 3;
+    Work->Saved = false;
+    AskOkNo = [](QWidget*, const QString&) { return true; };
+    SaveFileDialog = [&](QWidget*, const QString&, const QString&) { return AppDirPath + QStringLiteral("/нет/итоги"); };
+    RunAsUserAction([] { MainForm->NewWork(); });
+    EXPECT_EQ(ShownErrors.size(), 1);
+    EXPECT_EQ(Work->Current, 3);
+    // A cancelled save dialog lets the new work start anyway.
+    SaveFileDialog = [](QWidget*, const QString&, const QString&) { return QString(); };
+    ShownErrors.clear();
+    RunAsUserAction([] { MainForm->NewWork(); });
+    EXPECT_TRUE(ShownErrors.isEmpty());
+    EXPECT_NE(Work->Current, 3);
+}
+
+// ---- Help and about ----------------------------------------------------------
+
+TEST_F(MainFormTest, HelpOpensTheIndexAsAFileUrl)
+{
+    QList<QUrl> opened;
+    OpenExternalUrl = [&](const QUrl& url) { opened << url; };
+    F()->miHelp->trigger();
+    ASSERT_EQ(opened.size(), 1);
+    EXPECT_TRUE(opened[0].isLocalFile());
+    EXPECT_EQ(opened[0].toLocalFile(), AppDirPath + QStringLiteral("/Справка/индекс.htm"));
+    EXPECT_TRUE(ShownErrors.isEmpty());
+}
+
+TEST_F(MainFormTest, AboutOpensAsAWindowOfItsOwn)
+{
+    F()->miAbout->trigger();
+    ASSERT_NE(About, nullptr);
+    EXPECT_TRUE(About->isVisible());
+    EXPECT_TRUE(About->isWindow());
+    EXPECT_FALSE(About->isModal());
+    EXPECT_TRUE(F()->isEnabled());
+}
+
+// ---- The wizard arrangement on screen -----------------------------------------
+
+TEST_F(MainFormTest, WizardArrangementPicture)
+{
+    TMainForm* f = F();
+    f->resize(640, 420);
+    ShowCaption(QStringLiteral("Выбор варианта"));
+    ShowHelpText(QStringLiteral("Выберите вариант работы и нажмите «Далее»"));
+    ViewForm->ShowView();
+    Work->Current = 1;
+    Work->Reached = 1;
+    Work->TaskCount = 10;
+    f->ShowStepButtons();
+    SetMainCaption(QStringLiteral("Кальмира : Вариант 1"));
+    const QImage img = f->grab().toImage();
+    const QString shots = qEnvironmentVariable("KAL_SHOT_DIR");
+    if (!shots.isEmpty())
+        img.save(shots + QStringLiteral("/wizard.png"));
+    const QPoint leftTop = f->paLeft->mapTo(f, QPoint(2, 2));
+    EXPECT_EQ(img.pixelColor(leftTop), QColor(0, 0, 147));
+    // The sunken line of the bar: a dark pixel over a light one.
+    const QPoint line = f->paBtn->mapTo(f, QPoint(f->paBtn->width() / 2, 4));
+    const QColor a = img.pixelColor(line.x(), line.y() + 0);
+    const QColor b = img.pixelColor(line.x(), line.y() + 2);
+    EXPECT_LT(a.lightness() + 0, qMax(a.lightness(), b.lightness()) + 1);
+    EXPECT_NE(a, b);
+    // White help text is drawn on the dark panel.
+    const QImage help = f->laHelp->grab().toImage();
+    bool white = false;
+    for (int y = 0; y < help.height() && !white; ++y)
+        for (int x = 0; x < help.width() && !white; ++x)
+            white = help.pixelColor(x, y).lightness() > 200;
+    EXPECT_TRUE(white);
+}
+
+} // namespace

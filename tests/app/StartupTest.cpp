@@ -1,0 +1,222 @@
+#include "app/Globals.h"
+#include "app/IniFile.h"
+#include "app/KalError.h"
+#include "app/MainUnit.h"
+#include "app/Startup.h"
+#include "engine/paUnit.h"
+#include "experiment/WorkUnit.h"
+#include "pages/ViewerUnit.h"
+#include "tables/TabEditUnit.h"
+#include "tables/VarSelUnit.h"
+#include "controls/ToolPanel.h"
+#include "common/TestUtil.h"
+#include "AppTestUtil.h"
+
+#include <QAction>
+#include <QFrame>
+#include <QApplication>
+#include <QGuiApplication>
+#include <QLabel>
+#include <QSplitter>
+
+namespace {
+
+const QString kMain = QStringLiteral("Главное окно");
+
+QString MainSectionLines(const QString& ini)
+{
+    return FromCp1251(ReadBytes(ini));
+}
+
+using StartupTest = AppFixture;
+
+TEST_F(StartupTest, FirstRunWritesTheMainWindowSectionAtExit)
+{
+    ASSERT_FALSE(QFile::exists(IniPath));
+    StartApp();
+    SaveMainSettings();
+    const QByteArray bytes = ReadBytes(IniPath);
+    const QByteArray expected = ToCp1251(QStringLiteral(
+        "[Главное окно]\r\n"
+        "Всплывающие подсказки=1\r\nОкно приветствия=1\r\nПоказывать заголовок=1\r\n"
+        "Показ Сообщений=1\r\nЗапоминать размеры=1\r\n"
+        "Слева=196\r\nСверху=112\r\nВысота=246\r\nШирина=411\r\nШирина Панели=150\r\n"));
+    EXPECT_TRUE(bytes.contains(expected)) << FromCp1251(bytes).toStdString();
+}
+
+TEST_F(StartupTest, RememberSizeOffOpensAtDesignGeometryAndLeavesGeometryKeys)
+{
+    const QString geometry = QStringLiteral(
+        "Слева=10\r\nСверху=20\r\nВысота=300\r\nШирина=500\r\nШирина Панели=0x00C8\r\n");
+    WriteSettings(QStringLiteral("[Главное окно]\r\nЗапоминать размеры=0\r\n") + geometry);
+    StartApp();
+    EXPECT_FALSE(MainForm->miSaveSize->isChecked());
+    EXPECT_EQ(MainForm->pos(), QPoint(196, 112));
+    EXPECT_EQ(MainForm->size(), QSize(411, 246));
+    EXPECT_EQ(MainForm->LeftPanelWidth(), 150);
+    MainForm->show();
+    MainForm->resize(600, 400);
+    SaveMainSettings();
+    const QString text = MainSectionLines(IniPath);
+    EXPECT_TRUE(text.contains(geometry)) << text.toStdString();
+    EXPECT_TRUE(text.contains(QStringLiteral("Запоминать размеры=0\r\n")));
+    EXPECT_TRUE(text.contains(QStringLiteral("Показ Сообщений=1\r\n")));
+    EXPECT_FALSE(text.contains(QStringLiteral("=600")));
+}
+
+TEST_F(StartupTest, StoredGeometryIsAppliedAndWrittenBackUnchanged)
+{
+    WriteSettings(QStringLiteral(
+        "[Главное окно]\r\nСлева=0x40\r\nСверху=30\r\nВысота=300\r\nШирина=500\r\nШирина Панели=200\r\n"));
+    StartApp();
+    EXPECT_EQ(MainForm->pos(), QPoint(64, 30));
+    EXPECT_EQ(MainForm->size(), QSize(500, 300));
+    MainForm->show();
+    EXPECT_EQ(MainForm->paLeft->width(), 200);
+    EXPECT_EQ(MainForm->LeftPanelWidth(), 200);
+    SaveMainSettings();
+    TIniFile ini(IniPath);
+    EXPECT_EQ(ini.ReadString(kMain, QStringLiteral("Слева"), {}), QStringLiteral("64"));
+    EXPECT_EQ(ini.ReadInteger(kMain, QStringLiteral("Высота"), 0), 300);
+    EXPECT_EQ(ini.ReadInteger(kMain, QStringLiteral("Ширина"), 0), 500);
+    EXPECT_EQ(ini.ReadInteger(kMain, QStringLiteral("Ширина Панели"), 0), 200);
+}
+
+struct OptionCase {
+    const char* key;
+    QAction* TMainForm::*item;
+};
+
+class StartupOptions : public AppFixture, public ::testing::WithParamInterface<OptionCase> {};
+
+TEST_P(StartupOptions, AZeroInTheFileUnchecksTheItemAndIsWrittenBack)
+{
+    const OptionCase c = GetParam();
+    WriteSettings(QStringLiteral("[Главное окно]\r\n") + QString::fromUtf8(c.key) + QStringLiteral("=0\r\n"));
+    StartApp();
+    for (QAction* TMainForm::*m : {&TMainForm::miShowHint, &TMainForm::miStartWin, &TMainForm::miShowStepMsg,
+                                   &TMainForm::miShwCap, &TMainForm::miSaveSize})
+        EXPECT_EQ((MainForm->*m)->isChecked(), m != c.item) << c.key;
+    SaveMainSettings();
+    TIniFile ini(IniPath);
+    EXPECT_EQ(ini.ReadString(kMain, QString::fromUtf8(c.key), {}), QStringLiteral("0"));
+}
+
+INSTANTIATE_TEST_SUITE_P(Keys, StartupOptions,
+                         ::testing::Values(OptionCase{"Всплывающие подсказки", &TMainForm::miShowHint},
+                                           OptionCase{"Окно приветствия", &TMainForm::miStartWin},
+                                           OptionCase{"Показ Сообщений", &TMainForm::miShowStepMsg},
+                                           OptionCase{"Показывать заголовок", &TMainForm::miShwCap},
+                                           OptionCase{"Запоминать размеры", &TMainForm::miSaveSize}));
+
+TEST_F(StartupTest, MessagesOffInTheFileSwitchesMessagesOff)
+{
+    WriteSettings(QStringLiteral("[Главное окно]\r\nПоказ Сообщений=0\r\n"));
+    StartApp();
+    EXPECT_FALSE(ShowMessagesEnabled);
+    MainForm->miShowStepMsg->trigger();
+    EXPECT_TRUE(ShowMessagesEnabled);
+    SaveMainSettings();
+    EXPECT_EQ(TIniFile(IniPath).ReadString(kMain, QStringLiteral("Показ Сообщений"), {}), QStringLiteral("1"));
+}
+
+TEST_F(StartupTest, ExitWriteToAnUnwritableFileRaisesAnErrorNamingIt)
+{
+    IniPath = AppDirPath + QStringLiteral("/нет такого каталога/kalmira.ini");
+    StartApp();
+    try {
+        SaveMainSettings();
+        FAIL() << "no error";
+    } catch (const EKalmira& e) {
+        EXPECT_TRUE(e.Message.contains(IniPath)) << e.Message.toStdString();
+    }
+}
+
+TEST_F(StartupTest, GlobalStateAndTitle)
+{
+    StartApp();
+    EXPECT_EQ(AppDir, AppDirPath);
+    ASSERT_NE(Settings, nullptr);
+    EXPECT_EQ(Settings->FileName(), IniPath);
+    ASSERT_NE(Work, nullptr);
+    EXPECT_EQ(ShownMessageStep, -1);
+    EXPECT_EQ(QGuiApplication::applicationDisplayName(), QStringLiteral("Тарвелин"));
+    EXPECT_EQ(MainForm->windowTitle(), QStringLiteral("Кальмира"));
+}
+
+TEST_F(StartupTest, ViewsAreHostedInTheMainWindowPanels)
+{
+    ASSERT_TRUE(StartKalmira(AppDirPath, IniPath));
+    Started = true;
+    EXPECT_EQ(paForm->tpSteps->parentWidget(), MainForm->paLeft);
+    EXPECT_EQ(TabEditForm->paLeft->parentWidget(), MainForm->paLeft);
+    EXPECT_EQ(TabEditForm->parentWidget(), MainForm->paRight);
+    EXPECT_EQ(ViewForm->parentWidget(), MainForm->paWork);
+    EXPECT_EQ(VarSelForm->parentWidget(), MainForm->paWork);
+    MainForm->show();
+    // Nothing of the views shows before it is asked for.
+    for (QWidget* w : {static_cast<QWidget*>(paForm->tpSteps), TabEditForm->paLeft, static_cast<QWidget*>(TabEditForm),
+                       static_cast<QWidget*>(ViewForm), static_cast<QWidget*>(VarSelForm)})
+        EXPECT_FALSE(w->isVisible()) << w->metaObject()->className();
+    // A second activation changes nothing.
+    MainForm->FormActivate();
+    EXPECT_EQ(ViewForm->parentWidget(), MainForm->paWork);
+    EXPECT_FALSE(ViewForm->isVisible());
+}
+
+TEST_F(StartupTest, ActivatingTheMainWindowHostsTheViews)
+{
+    StartApp();
+    MainForm->show();
+    QApplication::setActiveWindow(MainForm);
+    EXPECT_EQ(paForm->tpSteps->parentWidget(), MainForm->paLeft);
+    EXPECT_EQ(TabEditForm->parentWidget(), MainForm->paRight);
+    EXPECT_EQ(ViewForm->parentWidget(), MainForm->paWork);
+    EXPECT_EQ(VarSelForm->parentWidget(), MainForm->paWork);
+}
+
+TEST_F(StartupTest, ViewsFillTheirHosts)
+{
+    StartApp();
+    MainForm->FormActivate();
+    MainForm->show();
+    MainForm->resize(640, 480);
+    ViewForm->ShowView();
+    TabEditForm->show();
+    EXPECT_EQ(ViewForm->geometry(), MainForm->paWork->rect());
+    EXPECT_EQ(VarSelForm->geometry(), MainForm->paWork->rect());
+    EXPECT_EQ(TabEditForm->geometry(), MainForm->paRight->rect());
+    // The editor lies over the other children of the right panel.
+    EXPECT_EQ(MainForm->paRight->children().last(), TabEditForm);
+}
+
+TEST_F(StartupTest, TopViewsOfTheLeftPanelStackAboveTheHelpText)
+{
+    StartApp();
+    MainForm->FormActivate();
+    MainForm->show();
+    TToolPanel* tp = paForm->tpSteps;
+    tp->resize(tp->width(), 120);
+    tp->show();
+    ShowHelpText(QStringLiteral("Подсказка"));
+    EXPECT_EQ(tp->geometry(), QRect(5, 5, MainForm->paLeft->width() - 10, 120));
+    EXPECT_EQ(MainForm->laHelp->y(), 125);
+    EXPECT_EQ(MainForm->laHelp->geometry().bottom(), MainForm->paLeft->height() - 6);
+    // A panel rolling up gives its room to the help text.
+    tp->resize(tp->width(), 20);
+    EXPECT_EQ(MainForm->laHelp->y(), 25);
+    tp->hide();
+    EXPECT_EQ(MainForm->laHelp->y(), 5);
+}
+
+TEST_F(StartupTest, ErrorsOfUserActionsAreShownAndTheProgramGoesOn)
+{
+    StartApp();
+    bool after = false;
+    RunAsUserAction([] { throw EKalmira(QStringLiteral("Проба ошибки")); });
+    RunAsUserAction([&after] { after = true; });
+    EXPECT_EQ(ShownErrors, QStringList{QStringLiteral("Проба ошибки")});
+    EXPECT_TRUE(after);
+}
+
+} // namespace
