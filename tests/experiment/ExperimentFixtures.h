@@ -46,6 +46,15 @@ TData Variant(F rowOf)
     return t;
 }
 
+// A response with strong and weak effects and some replicate noise, so that
+// a variant has significant and insignificant coefficients.
+inline double Response(int r, int u)
+{
+    const double x1 = Level(r, 1), x2 = Level(r, 2), x3 = Level(r, 3);
+    const double noise = (((r * 7 + u * 13) % 11) - 5) * 0.05;
+    return 50 + 3 * x1 - 2 * x2 + 0.02 * x3 + 1.5 * x1 * x2 + 0.7 * x1 * x2 * x3 + noise;
+}
+
 // Ten step tables as the work object holds them, tables[1..10].
 struct Tables {
     std::unique_ptr<TData> Own[11];

@@ -11,13 +11,6 @@ using namespace Experiment;
 // formulas: least squares on the eight two-level runs, variances, t and F.
 namespace {
 
-double Response(int r, int u)
-{
-    const double x1 = Fx::Level(r, 1), x2 = Fx::Level(r, 2), x3 = Fx::Level(r, 3);
-    const double noise = (((r * 7 + u * 13) % 11) - 5) * 0.05;
-    return 50 + 3 * x1 - 2 * x2 + 0.02 * x3 + 1.5 * x1 * x2 + 0.7 * x1 * x2 * x3 + noise;
-}
-
 // Solves the normal equations X'X b = X'y by Gaussian elimination with pivoting.
 std::vector<long double> LeastSquares(const std::vector<std::vector<long double>>& X, const std::vector<long double>& y)
 {
@@ -54,7 +47,7 @@ std::vector<long double> LeastSquares(const std::vector<std::vector<long double>
 
 TEST(FullVariant, EveryStepAgreesWithAnIndependentComputation)
 {
-    const TData variant = Fx::Variant(Response);
+    const TData variant = Fx::Variant(Fx::Response);
     TTableBlock student = Fx::Block(5, 20);
     student.Values[3][14] = 2.015;
     TTableBlock fisher = Fx::Block(8, 6);
@@ -71,11 +64,11 @@ TEST(FullVariant, EveryStepAgreesWithAnIndependentComputation)
     for (int r = 1; r <= 11; ++r) {
         long double s = 0;
         for (int u = 1; u <= 5; ++u)
-            s += Response(r, u);
+            s += Fx::Response(r, u);
         mean[r] = s / 5;
         long double q = 0;
         for (int u = 1; u <= 5; ++u)
-            q += (Response(r, u) - mean[r]) * (Response(r, u) - mean[r]);
+            q += (Fx::Response(r, u) - mean[r]) * (Fx::Response(r, u) - mean[r]);
         var[r] = q / 4;
         EXPECT_NEAR(t[2].Cells[14][r], double(mean[r]), 1e-12) << r;
         EXPECT_NEAR(t[2].Cells[15][r], double(var[r]), 1e-12) << r;

@@ -1,0 +1,309 @@
+#include "ExperimentFixtures.h"
+#include "app/Globals.h"
+#include "app/KalError.h"
+#include "common/TestUtil.h"
+#include "engine/InterUnit.h"
+#include "experiment/WorkUnit.h"
+#include "pages/PageText.h"
+#include "tables/TabEditUnit.h"
+
+#include <QDir>
+#include <QFile>
+#include <QLineEdit>
+#include <QRegularExpression>
+
+using namespace Experiment;
+
+// The work object with the real globals: stored tables in a "Таблицы" store,
+// a template per step, and the working page read back as the student sees it.
+class WorkTest : public AppFixture {
+protected:
+    void SetUp() override
+    {
+        AppFixture::SetUp();
+        QString ini = QStringLiteral("[Количество шагов]\r\nКоличество Шагов=10\r\n"
+                                     "[Задания]\r\nКоличество заданий=10\r\n"
+                                     "[Таблицы]\r\nDir=Таблицы\r\nExt=tbl\r\n"
+                                     "[Название Задачи]\r\n");
+        for (int n = 1; n <= 10; ++n)
+            ini += QStringLiteral("Задача №%1=Шаг%1\r\n").arg(n);
+        WriteSettings(ini);
+        QDir().mkpath(AppDirPath + QStringLiteral("/Сообщения"));
+        QDir().mkpath(AppDirPath + QStringLiteral("/Таблицы"));
+        Student = Fx::Block(4, 15);
+        Student.Values[3][14] = 2.015;
+        Fisher = Fx::Block(8, 6);
+        for (int c = 1; c <= 8; ++c)
+            Fisher.Values[c][5] = 5 - 0.25 * c;
+        Cochran = Fx::Block(3, 8);
+        WriteStored(PlanTableName(), Fx::PlanMatrix());
+        WriteStored(StudentTableName(), Student);
+        WriteStored(FisherTableName(), Fisher);
+        WriteStored(CochranTableName(), Cochran);
+        StartApp();
+        ShowMessagesEnabled = false;
+        ShownMessageStep = -1;
+        // One generic template serves every step: the values land in <p> cells
+        // in order, a table in the first of them.
+        QByteArray page = "<html><body>\r\n";
+        for (int i = 0; i < 30; ++i)
+            page += "<p>~!VAL</p>\r\n";
+        page += "</body></html>\r\n";
+        for (int n = 0; n <= 11; ++n)
+            WriteBytes(MessagesDir() + QStringLiteral("/~") + GetTaskName(n) + QStringLiteral(".htm"), page);
+        WriteBytes(MessagesDir() + QStringLiteral("/Результатов нет.htm"), "<p>~!VAL</p>");
+        *Work->Tables[1] = (Fx::Variant(Fx::Response));
+    }
+
+    void WriteStored(const QString& name, const TTableBlock& b)
+    {
+        WriteTableFile(AppDirPath + QStringLiteral("/Таблицы/") + name + QStringLiteral(".tbl"), b);
+    }
+
+    // The table store reads the files written above (not a stand-in).
+    bool StoreIsReal()
+    {
+        TabEditForm->StoreSection = QStringLiteral("Таблицы");
+        TabEditForm->OpenStore();
+        TabEditForm->LoadTable(CochranTableName());
+        return TabEditForm->edN->text() == QStringLiteral("3") && TabEditForm->edM->text() == QStringLiteral("8")
+            && TabEditForm->Values[2][7] == 2.07;
+    }
+
+    // Navigation is real (not a stand-in): Reset has read the step count.
+    bool EngineIsReal() { return Work->TaskCount == 10; }
+
+    // Enters step n for the first time, as navigation does with messages off.
+    void Enter(int n)
+    {
+        Work->Current = n;
+        Work->Reached = n - 1;
+        Work->CurrentTable = Work->Tables[n];
+        Work->ShowStep();
+    }
+
+    // Goes back to an already reached step.
+    void Revisit(int n)
+    {
+        Work->Current = n;
+        Work->CurrentTable = Work->Tables[n];
+        Work->ShowStep();
+    }
+
+    QString Page() { return FromCp1251(ReadBytes(MessagesDir() + QStringLiteral("/Temp.htm"))); }
+    QStringList Paragraphs()
+    {
+        QStringList out;
+        auto it = QRegularExpression(QStringLiteral("<p>([^\r\n]*?)</p>")).globalMatch(Page());
+        while (it.hasNext())
+            out << it.next().captured(1);
+        return out;
+    }
+    QStringList Cells()
+    {
+        QStringList out;
+        auto it = QRegularExpression(QStringLiteral("<td>([^<]*)</td>")).globalMatch(Page());
+        while (it.hasNext())
+            out << it.next().captured(1);
+        return out;
+    }
+
+    TTableBlock Student, Fisher, Cochran;
+};
+
+namespace {
+// Steps 2 and 3 computed from the fixture, as a store would feed them.
+void Prefill(TWork* w)
+{
+    ComputeStep(2, w->Tables, Fx::PlanMatrix());
+    ComputeStep(3, w->Tables, TTableBlock());
+}
+} // namespace
+
+TEST_F(WorkTest, ReachedStepIsShownFromItsTableNotRecomputed)
+{
+    Prefill(Work);
+    for (int n = 4; n <= 5; ++n) {
+        Enter(n);
+        Work->Reached = n; // whatever the navigation does, the step is completed now
+    }
+    const QByteArray t4 = Work->Tables[4]->ToBytes();
+    const QString b0 = FixedText(Work->Tables[4]->Cells[0][1], 3);
+    // The experiment table changes under the completed step 4.
+    for (int r = 1; r <= 11; ++r)
+        Work->Tables[2]->Cells[14][r] += 100;
+    Revisit(4);
+    EXPECT_EQ(Work->Tables[4]->ToBytes(), t4);
+    EXPECT_EQ(Paragraphs().value(0), b0);
+    EXPECT_EQ(Work->Reached, 5);
+}
+
+TEST_F(WorkTest, PendingMessagePageDefersTheComputation)
+{
+    Prefill(Work);
+    // A message page still on screen (messages since switched off): nothing is computed.
+    Work->Current = 4;
+    Work->Reached = 3;
+    ShownMessageStep = 4;
+    const QByteArray before = Work->Tables[4]->ToBytes();
+    Work->ShowStep();
+    EXPECT_EQ(Work->Tables[4]->ToBytes(), before);
+    EXPECT_EQ(Work->Reached, 3);
+    if (!EngineIsReal())
+        GTEST_SKIP() << "message pages need the real navigation";
+    // Messages on: entering shows the message first, the next ShowStep computes.
+    WriteBytes(MessagesDir() + QStringLiteral("/Default.htm"), "<p>message</p>");
+    ShowMessagesEnabled = true;
+    ShownMessageStep = -1;
+    Work->ShowStep();
+    EXPECT_EQ(ShownMessageStep, 4);
+    EXPECT_EQ(Work->Tables[4]->ToBytes(), before);
+    EXPECT_EQ(Work->Reached, 3);
+    Work->ShowStep();
+    EXPECT_EQ(ShownMessageStep, -1);
+    EXPECT_EQ(Work->Reached, 4);
+    EXPECT_EQ(Paragraphs().value(0), FixedText(Work->Tables[4]->Cells[0][1], 3));
+    EXPECT_NE(Work->Tables[4]->ToBytes(), before);
+}
+
+TEST_F(WorkTest, StepTenComputesNothingAndShowsTheVerdict)
+{
+    Work->Tables[5]->Cells[1][0] = 2;
+    Work->Tables[8]->Cells[0][0] = 6;
+    Work->Tables[9]->Cells[0][0] = 3;
+    QByteArray before[11];
+    for (int n = 1; n <= 10; ++n)
+        before[n] = Work->Tables[n]->ToBytes();
+    Enter(10);
+    for (int n = 1; n <= 10; ++n)
+        EXPECT_EQ(Work->Tables[n]->ToBytes(), before[n]) << n;
+    EXPECT_EQ(Paragraphs().mid(0, 2), (QStringList{"3,00000 > 3", "Нуль-гипотеза отвергается"}));
+}
+
+TEST_F(WorkTest, StepOutsideTheWorkIsNeverMarkedReached)
+{
+    Work->Current = 0;
+    Work->Reached = -1;
+    Work->ShowStep();
+    EXPECT_EQ(Work->Reached, -1);
+}
+
+TEST_F(WorkTest, ZeroVarianceSumStopsStepThreeUnreached)
+{
+    *Work->Tables[1] = (Fx::Variant([](int r, int) { return 1.0 * r; }));
+    ComputeStep(2, Work->Tables, Fx::PlanMatrix());
+    WriteBytes(MessagesDir() + QStringLiteral("/Temp.htm"), "untouched");
+    try {
+        Enter(3);
+        FAIL() << "no error";
+    } catch (const EKalmira& e) {
+        EXPECT_EQ(e.Message, QStringLiteral("Ошибка - Сумма дисперсий=0"));
+    }
+    EXPECT_EQ(Work->Reached, 2);
+    EXPECT_EQ(Page(), QStringLiteral("untouched"));
+}
+
+TEST_F(WorkTest, SizeFieldThatIsNotAWholeNumberStopsTheStep)
+{
+    QFile::remove(AppDirPath + QStringLiteral("/Таблицы/") + PlanTableName() + QStringLiteral(".tbl"));
+    TabEditForm->edN->setText(QStringLiteral("8,5"));
+    ShownErrors.clear();
+    const QByteArray before = Work->Tables[2]->ToBytes();
+    EXPECT_THROW(Enter(2), EKalmira);
+    EXPECT_EQ(Work->Reached, 1);
+    EXPECT_EQ(Work->Tables[2]->ToBytes(), before);
+}
+
+TEST_F(WorkTest, WholeExperimentFromTheStore)
+{
+    if (!StoreIsReal())
+        GTEST_SKIP() << "the table store is still a stand-in";
+    Fx::Tables expected;
+    expected[1] = *Work->Tables[1];
+    ComputeAllSteps(expected.T, Fx::PlanMatrix(), Student, Fisher);
+    for (int n = 2; n <= 10; ++n) {
+        Enter(n);
+        ASSERT_TRUE(Work->Reached == n || !EngineIsReal()) << "step " << n << " not marked reached";
+        Work->Reached = n;
+        if (n != 3 && n != 10)
+            EXPECT_EQ(Work->Tables[n]->ToBytes(), expected[n].ToBytes()) << "step " << n;
+    }
+    EXPECT_EQ(Work->Tables[3]->Cells[3][0], expected[3].Cells[3][0]);
+    EXPECT_EQ(Work->Tables[3]->ColCount, 3); // the Cochran table's size
+    EXPECT_EQ(Work->Tables[3]->RowCount, 8);
+    const QStringList verdict = Paragraphs().mid(0, 2);
+    EXPECT_EQ(verdict, Fx::Texts(VerdictValues(expected[5], expected[8], expected[9])));
+
+    // The stored tables are edited; the completed steps keep what they read.
+    TTableBlock plan = Fx::PlanMatrix();
+    plan.Values[2][1] = 7;
+    WriteStored(PlanTableName(), plan);
+    Student.Values[3][14] = 0.001;
+    WriteStored(StudentTableName(), Student);
+    Fisher.Values[2][5] = 99;
+    Fisher.Values[3][5] = 99;
+    Fisher.Values[4][5] = 99;
+    WriteStored(FisherTableName(), Fisher);
+    QByteArray before[11];
+    for (int n = 1; n <= 10; ++n)
+        before[n] = Work->Tables[n]->ToBytes();
+    for (int n : {9, 8, 7, 6, 5, 4, 2, 3, 4, 5, 6, 7, 8, 9, 10}) {
+        Revisit(n);
+        EXPECT_EQ(Work->Reached, 10);
+        for (int k = 1; k <= 10; ++k)
+            if (k != 3)
+                ASSERT_EQ(Work->Tables[k]->ToBytes(), before[k]) << "table " << k << " after showing " << n;
+    }
+    EXPECT_EQ(Paragraphs().mid(0, 2), verdict);
+    Revisit(2);
+    EXPECT_EQ(Cells().value(16 + 1), QStringLiteral("-1")); // X1 of run 1 as read at first
+}
+
+TEST_F(WorkTest, PageThreeReReadsTheCochranTableEachTimeItIsShown)
+{
+    if (!StoreIsReal())
+        GTEST_SKIP() << "the table store is still a stand-in";
+    Prefill(Work);
+    Work->Tables[3]->Cells[3][0] = 0; // recomputed on entering
+    Enter(3);
+    Work->Reached = 3;
+    const QStringList first = Paragraphs();
+    const QString g = FixedText(Work->Tables[3]->Cells[3][0], 2);
+    ASSERT_GE(first.size(), 5);
+    EXPECT_EQ(first[2], g);
+    EXPECT_EQ(first[3], QString()); // consumed by the table laid out without header
+    EXPECT_EQ(first[4], QStringLiteral("2,070"));
+    EXPECT_EQ(Cells().mid(0, 4), (QStringList{"1", "2", "3", "1"}));
+
+    TTableBlock edited = Fx::Block(2, 9);
+    edited.Values[2][7] = 0.5;
+    WriteStored(CochranTableName(), edited);
+    Revisit(3);
+    const QStringList second = Paragraphs();
+    EXPECT_EQ(second[2], g);
+    EXPECT_EQ(second[4], QStringLiteral("0,500"));
+    EXPECT_EQ(Work->Tables[3]->ColCount, 2);
+    EXPECT_EQ(Work->Tables[3]->RowCount, 9);
+    EXPECT_EQ(Cells().size(), 18);
+}
+
+TEST_F(WorkTest, PlanningMatrixOfAnotherSizeIsRefused)
+{
+    if (!StoreIsReal())
+        GTEST_SKIP() << "the table store is still a stand-in";
+    TTableBlock plan = Fx::PlanMatrix();
+    plan.Cols = 7;
+    WriteStored(PlanTableName(), plan);
+    WriteBytes(MessagesDir() + QStringLiteral("/Temp.htm"), "untouched");
+    const QByteArray before = Work->Tables[2]->ToBytes();
+    try {
+        Enter(2);
+        FAIL() << "no error";
+    } catch (const EKalmira& e) {
+        EXPECT_TRUE(e.Message.contains(QStringLiteral("8 × 11"))) << e.what();
+        EXPECT_TRUE(e.Message.contains(QStringLiteral("7 × 11"))) << e.what();
+    }
+    EXPECT_EQ(Work->Reached, 1);
+    EXPECT_EQ(Work->Tables[2]->ToBytes(), before);
+    EXPECT_EQ(Page(), QStringLiteral("untouched"));
+}

@@ -1,0 +1,197 @@
+// The built reference tables: every critical value checked against the
+// distributions computed here, independently of the generator script.
+#include "tool/ToolTestUtil.h"
+
+#include <QSet>
+#include <cmath>
+#include <functional>
+
+namespace {
+
+// Regularised incomplete beta I_x(a, b) by its continued fraction.
+double BetaCf(double a, double b, double x)
+{
+    const double tiny = 1e-300;
+    double c = 1, d = 1 - (a + b) * x / (a + 1);
+    if (std::fabs(d) < tiny)
+        d = tiny;
+    d = 1 / d;
+    double h = d;
+    for (int m = 1; m <= 10000; ++m) {
+        const int m2 = 2 * m;
+        double aa = m * (b - m) * x / ((a + m2 - 1) * (a + m2));
+        d = 1 + aa * d;
+        c = 1 + aa / c;
+        d = std::fabs(d) < tiny ? 1 / tiny : 1 / d;
+        c = std::fabs(c) < tiny ? tiny : c;
+        h *= d * c;
+        aa = -(a + m) * (a + b + m) * x / ((a + m2) * (a + m2 + 1));
+        d = 1 + aa * d;
+        c = 1 + aa / c;
+        d = std::fabs(d) < tiny ? 1 / tiny : 1 / d;
+        c = std::fabs(c) < tiny ? tiny : c;
+        const double del = d * c;
+        h *= del;
+        if (std::fabs(del - 1) < 1e-15)
+            break;
+    }
+    return h;
+}
+
+double IncBeta(double a, double b, double x)
+{
+    if (x <= 0)
+        return 0;
+    if (x >= 1)
+        return 1;
+    const double front = std::exp(std::lgamma(a + b) - std::lgamma(a) - std::lgamma(b) + a * std::log(x) + b * std::log(1 - x));
+    if (x < (a + 1) / (a + b + 2))
+        return front * BetaCf(a, b, x) / a;
+    return 1 - front * BetaCf(b, a, 1 - x) / b;
+}
+
+// The x at which a decreasing tail probability equals p.
+double Invert(const std::function<double(double)>& tail, double p)
+{
+    double lo = 0, hi = 1e4;
+    for (int i = 0; i < 200; ++i) {
+        const double mid = (lo + hi) / 2;
+        (tail(mid) > p ? lo : hi) = mid;
+    }
+    return (lo + hi) / 2;
+}
+
+// Two-sided Student: P(|T| > t) = q.
+double StudentCritical(double df, double q)
+{
+    return Invert([df](double t) { return IncBeta(df / 2, 0.5, df / (df + t * t)); }, q);
+}
+
+// Upper tail of Fisher's F: P(F > x) = alpha.
+double FisherCritical(double f1, double f2, double alpha)
+{
+    return Invert([f1, f2](double x) { return IncBeta(f2 / 2, f1 / 2, f2 / (f2 + f1 * x)); }, alpha);
+}
+
+// Cochran's G for k variances of f degrees of freedom each.
+double CochranCritical(double k, double f, double alpha)
+{
+    const double F = FisherCritical(f, (k - 1) * f, alpha / k);
+    return 1 / (1 + (k - 1) / F);
+}
+
+class ReferenceTables : public ::testing::Test {
+protected:
+    static TTableBlock Table(const char* name) { return LoadBlock(BinPath(QStringLiteral("Таблицы/%1.tbl").arg(QString::fromUtf8(name)))); }
+};
+
+TEST_F(ReferenceTables, TheNumericsHereMatchPublishedValues)
+{
+    // Values printed in every statistics handbook.
+    EXPECT_NEAR(StudentCritical(10, 0.05), 2.228, 5e-4);
+    EXPECT_NEAR(StudentCritical(1, 0.05), 12.706, 5e-4);
+    EXPECT_NEAR(StudentCritical(5, 0.01), 4.032, 5e-4);
+    EXPECT_NEAR(FisherCritical(4, 10, 0.05), 3.478, 5e-4);
+    EXPECT_NEAR(FisherCritical(1, 20, 0.05), 4.351, 5e-4);
+    EXPECT_NEAR(CochranCritical(2, 1, 0.05), 0.9985, 5e-4);
+    EXPECT_NEAR(CochranCritical(10, 4, 0.05), 0.3311, 5e-4);
+}
+
+TEST_F(ReferenceTables, StudentCriticalCellIsTwoSidedFiveHundredthsFor44DegreesOfFreedom)
+{
+    const TTableBlock t = Table("Стьюдента");
+    ASSERT_GE(t.Cols, 3);
+    ASSERT_GE(t.Rows, 14);
+    EXPECT_DOUBLE_EQ(t.Values[3][1], 0.05) << "heading of the critical column";
+    EXPECT_DOUBLE_EQ(t.Values[1][14], 44.0) << "heading of the critical row";
+    EXPECT_NEAR(t.Values[3][14], StudentCritical(44, 0.05), 5e-4);
+    EXPECT_NEAR(t.Values[3][14], 2.0154, 1e-4);
+}
+
+TEST_F(ReferenceTables, CochranCriticalCellIsForElevenVariancesOfFourDegreesOfFreedom)
+{
+    const TTableBlock t = Table("Кохрена");
+    ASSERT_GE(t.Cols, 2);
+    ASSERT_GE(t.Rows, 7);
+    EXPECT_DOUBLE_EQ(t.Values[2][1], 4.0);
+    EXPECT_DOUBLE_EQ(t.Values[1][7], 11.0);
+    EXPECT_NEAR(t.Values[2][7], CochranCritical(11, 4, 0.05), 5e-4);
+}
+
+TEST_F(ReferenceTables, FisherRowFiveIsFor44AndColumnPIsHeadedTwiceP)
+{
+    const TTableBlock t = Table("Фишера");
+    ASSERT_GE(t.Cols, 6);
+    ASSERT_GE(t.Rows, 5);
+    EXPECT_DOUBLE_EQ(t.Values[1][5], 44.0);
+    for (int p = 2; p <= 6; ++p) {
+        EXPECT_DOUBLE_EQ(t.Values[p][1], 2.0 * p) << "column " << p;
+        EXPECT_NEAR(t.Values[p][5], FisherCritical(2 * p, 44, 0.05), 5e-4) << "column " << p;
+    }
+}
+
+// Every cell of the three criteria tables holds the critical value of its headings.
+struct CriterionCase {
+    const char* Name;
+    std::function<double(double col, double row)> Critical;
+};
+
+class EveryCell : public ReferenceTables, public ::testing::WithParamInterface<CriterionCase> {};
+
+TEST_P(EveryCell, HoldsTheCriticalValueOfItsHeadings)
+{
+    const TTableBlock t = Table(GetParam().Name);
+    ASSERT_GE(t.Cols, 2);
+    ASSERT_GE(t.Rows, 2);
+    ASSERT_LE(t.Cols, 25);
+    ASSERT_LE(t.Rows, 25);
+    for (int c = 2; c <= t.Cols; ++c) {
+        if (c > 2)
+            EXPECT_NE(t.Values[c][1], t.Values[c - 1][1]) << "each column has its own heading";
+        for (int r = 2; r <= t.Rows; ++r)
+            EXPECT_NEAR(t.Values[c][r], GetParam().Critical(t.Values[c][1], t.Values[1][r]), 5e-4)
+                << GetParam().Name << " column " << c << " row " << r;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Tables, EveryCell,
+    ::testing::Values(CriterionCase{"Кохрена", [](double f, double k) { return CochranCritical(k, f, 0.05); }},
+                      CriterionCase{"Стьюдента", [](double q, double df) { return StudentCritical(df, q); }},
+                      CriterionCase{"Фишера", [](double f1, double f2) { return FisherCritical(f1, f2, 0.05); }}),
+    [](const ::testing::TestParamInfo<CriterionCase>& info) { return std::to_string(info.index); });
+
+TEST_F(ReferenceTables, PlanningMatrixIsTheFullTwoLevelDesignWithThreeCentrePoints)
+{
+    const TTableBlock m = Table("Матрица планирования");
+    ASSERT_EQ(m.Cols, 8);
+    ASSERT_EQ(m.Rows, 11);
+    QSet<int> runs;
+    for (int r = 1; r <= 8; ++r) {
+        const double x0 = m.Values[1][r], x1 = m.Values[2][r], x2 = m.Values[3][r], x3 = m.Values[4][r];
+        EXPECT_EQ(x0, 1.0);
+        for (double x : {x1, x2, x3})
+            EXPECT_TRUE(x == 1.0 || x == -1.0) << "row " << r;
+        EXPECT_EQ(m.Values[5][r], x1 * x2) << "X1X2, row " << r;
+        EXPECT_EQ(m.Values[6][r], x2 * x3) << "X2X3, row " << r;
+        EXPECT_EQ(m.Values[7][r], x1 * x3) << "X1X3, row " << r;
+        EXPECT_EQ(m.Values[8][r], x1 * x2 * x3) << "X1X2X3, row " << r;
+        runs.insert(int((x1 > 0) + 2 * (x2 > 0) + 4 * (x3 > 0)));
+    }
+    EXPECT_EQ(runs.size(), 8) << "all eight level combinations";
+    for (int r = 9; r <= 11; ++r) {
+        EXPECT_EQ(m.Values[1][r], 1.0);
+        for (int c = 2; c <= 8; ++c)
+            EXPECT_EQ(m.Values[c][r], 0.0) << "centre point, column " << c << " row " << r;
+    }
+    // Columns orthogonal over the two-level runs.
+    for (int a = 1; a <= 8; ++a)
+        for (int b = a + 1; b <= 8; ++b) {
+            double s = 0;
+            for (int r = 1; r <= 8; ++r)
+                s += m.Values[a][r] * m.Values[b][r];
+            EXPECT_EQ(s, 0.0) << "columns " << a << " and " << b;
+        }
+}
+
+} // namespace
