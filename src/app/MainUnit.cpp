@@ -85,6 +85,7 @@ TMainForm::TMainForm(QWidget* parent) : QMainWindow(parent), FHints(new THintFil
     paLeft = new QFrame;
     paLeft->setObjectName(QStringLiteral("paLeft"));
     paLeft->setMinimumSize(kLeftWidth, 200);
+    paLeft->setContentsMargins(kLeftBorder, kLeftBorder, kLeftBorder, kLeftBorder);
     paLeft->setAutoFillBackground(true);
     {
         QPalette pal = paLeft->palette();
@@ -261,17 +262,18 @@ void TMainForm::LayoutLeft()
     if (FInLayout)
         return;
     FInLayout = true;
-    const int w = qMax(0, paLeft->width() - 2 * kLeftBorder);
-    int y = kLeftBorder;
+    const QRect cr = paLeft->contentsRect();   // inside the border
+    const int w = cr.width();
+    int y = cr.top();
     // Views attached to the top stack in the order they arrived.
     for (QObject* o : paLeft->children()) {
         auto* c = qobject_cast<QWidget*>(o);
         if (!c || c == laHelp || c->isWindow() || c->isHidden())
             continue;
-        c->setGeometry(kLeftBorder, y, w, c->height());
+        c->setGeometry(cr.left(), y, w, c->height());
         y += c->height();
     }
-    laHelp->setGeometry(kLeftBorder, y, w, qMax(0, paLeft->height() - kLeftBorder - y));
+    laHelp->setGeometry(cr.left(), y, w, qMax(0, cr.bottom() + 1 - y));
     FInLayout = false;
 }
 
@@ -306,11 +308,12 @@ void TMainForm::LayoutRight()
 
     paWork->setGeometry(0, top, W, qMax(0, bottom - top));
 
-    // Views hosted in the right panel itself (the table editor) fill it.
+    // Views hosted in the right panel itself (the table editor) fill what the
+    // caption bar and the button bar leave free, lying over the work area.
     for (QObject* o : paRight->children()) {
         auto* c = qobject_cast<QWidget*>(o);
         if (c && c != paCap && c != paWork && c != paBtn && !c->isWindow())
-            c->setGeometry(paRight->rect());
+            c->setGeometry(paWork->geometry());
     }
     FInLayout = false;
     LayoutWork();

@@ -228,6 +228,8 @@ TEST_F(MainFormTest, EnterPressesNext)
 {
     F()->ShowStepButtons();
     F()->btnNext->setEnabled(true);
+    // Only the key handling counts here, not what Next then does to the work.
+    QObject::disconnect(F()->btnNext, &QPushButton::clicked, nullptr, nullptr);
     QSignalSpy clicks(F()->btnNext, &QPushButton::clicked);
     QTest::keyClick(F(), Qt::Key_Return);
     EXPECT_EQ(clicks.count(), 1);
@@ -419,6 +421,7 @@ TEST_F(MainFormTest, OpeningAFileThatCannotBeOpenedShowsTheErrorAndKeepsTheWork)
 
 TEST_F(MainFormTest, NewWorkAfterAFailedSaveKeepsTheWork)
 {
+    CopyShippedData();   // the new work shows a page
     Work->Current = 3;
     Work->Reached = 3;
     Work->Saved = false;
@@ -491,6 +494,41 @@ TEST_F(MainFormTest, WizardArrangementPicture)
         for (int x = 0; x < help.width() && !white; ++x)
             white = help.pixelColor(x, y).lightness() > 200;
     EXPECT_TRUE(white);
+}
+
+} // namespace
+
+namespace {
+
+class EditorArrangement : public AppFixture {};
+
+TEST_F(EditorArrangement, EditorFillsTheRightSideWithItsButtonOnTheBar)
+{
+    CopyShippedData();
+    StartApp();
+    MainForm->FormActivate();
+    MainForm->show();
+    MainForm->resize(640, 420);
+    RunAsUserAction([] { MainForm->miVarEdit->trigger(); });
+    EXPECT_TRUE(ShownErrors.isEmpty()) << ShownErrors.join('\n').toStdString();
+    ASSERT_TRUE(TabEditForm->isVisible());
+    EXPECT_EQ(TabEditForm->geometry(), MainForm->paWork->geometry());
+    EXPECT_EQ(TabEditForm->btnClose->parentWidget(), MainForm->paBtn);
+    EXPECT_EQ(TabEditForm->btnClose->pos(), QPoint(MainForm->paBtn->width() - 10 - TabEditForm->btnClose->width(),
+                                                   (39 - TabEditForm->btnClose->height()) / 2 + 3));
+    EXPECT_TRUE(MainForm->btnNext->isHidden());
+    EXPECT_TRUE(TabEditForm->paLeft->isVisible());
+    EXPECT_EQ(TabEditForm->paLeft->pos(), QPoint(5, 5));
+    EXPECT_FALSE(MainForm->paCap->isHidden());
+    const QImage img = MainForm->grab().toImage();
+    const QString shots = qEnvironmentVariable("KAL_SHOT_DIR");
+    if (!shots.isEmpty())
+        img.save(shots + QStringLiteral("/editor.png"));
+    // "Закрыть" empties the window again.
+    RunAsUserAction([] { TabEditForm->btnClose->click(); });
+    EXPECT_TRUE(TabEditForm->isHidden());
+    EXPECT_TRUE(TabEditForm->btnClose->isHidden());
+    EXPECT_EQ(MainForm->windowTitle(), QStringLiteral("Кальмира"));
 }
 
 } // namespace

@@ -123,8 +123,9 @@ TEST_F(StartupTest, MessagesOffInTheFileSwitchesMessagesOff)
 TEST_F(StartupTest, ExitWriteToAnUnwritableFileRaisesAnErrorNamingIt)
 {
     IniPath = AppDirPath + QStringLiteral("/нет такого каталога/kalmira.ini");
-    StartApp();
     try {
+        // The step count's write-back at the work's construction already fails.
+        StartApp();
         SaveMainSettings();
         FAIL() << "no error";
     } catch (const EKalmira& e) {
@@ -185,7 +186,11 @@ TEST_F(StartupTest, ViewsFillTheirHosts)
     TabEditForm->show();
     EXPECT_EQ(ViewForm->geometry(), MainForm->paWork->rect());
     EXPECT_EQ(VarSelForm->geometry(), MainForm->paWork->rect());
-    EXPECT_EQ(TabEditForm->geometry(), MainForm->paRight->rect());
+    EXPECT_EQ(TabEditForm->geometry(), MainForm->paWork->geometry());
+    // With both bars shown the editor keeps clear of them.
+    ShowCaption(QStringLiteral("Редактор"));
+    MainForm->ShowStepButtons();
+    EXPECT_EQ(TabEditForm->geometry(), QRect(0, 25, MainForm->paRight->width(), MainForm->paRight->height() - 25 - 39));
     // The editor lies over the other children of the right panel.
     EXPECT_EQ(MainForm->paRight->children().last(), TabEditForm);
 }

@@ -156,4 +156,33 @@ TEST(ShippedPages, EveryPageDeclaresWindows1251AndMessagePagesHaveNoMarkers)
     EXPECT_TRUE(QFileInfo(BinPath(QStringLiteral("Справка/индекс.htm"))).isFile());
 }
 
+// data/ holds the Windows-1251 output of tools/gen_text.py; a page edited in
+// one place only would drift from the other.
+TEST(ShippedPages, CommittedFilesMatchTheirUtf8Sources)
+{
+    const QString src = SourceDir() + QStringLiteral("/tools/text");
+    const QString head = QString::fromUtf8(ReadBytes(src + QStringLiteral("/_head.htm")));
+    ASSERT_FALSE(head.isEmpty());
+    const QRegularExpression headLine(QStringLiteral("^<!--#head (.*?)-->\\n"), QRegularExpression::MultilineOption);
+    int count = 0;
+    QDirIterator it(src, QDir::Files, QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QString path = it.next();
+        if (QFileInfo(path).fileName().startsWith(QLatin1Char('_')))
+            continue;
+        const QString rel = QDir(src).relativeFilePath(path);
+        SCOPED_TRACE(rel.toStdString());
+        QString text = QString::fromUtf8(ReadBytes(path));
+        if (rel.endsWith(QStringLiteral(".htm"))) {
+            const QRegularExpressionMatch m = headLine.match(text);
+            if (m.hasMatch())
+                text.replace(m.capturedStart(), m.capturedLength(), QString(head).replace(QStringLiteral("{title}"), m.captured(1)));
+        }
+        text.replace(QStringLiteral("\r\n"), QStringLiteral("\n")).replace(QStringLiteral("\n"), QStringLiteral("\r\n"));
+        EXPECT_EQ(ReadBytes(SourceDir() + QStringLiteral("/data/") + rel), ToCp1251(text)) << "run tools/gen_text.py";
+        ++count;
+    }
+    EXPECT_GE(count, 24);
+}
+
 } // namespace
