@@ -26,6 +26,7 @@
 #include <QMenuBar>
 #include <QPushButton>
 #include <QSaveFile>
+#include <QScreen>
 #include <QSplitter>
 #include <QToolTip>
 
@@ -253,6 +254,18 @@ QString TMainForm::SavesDir()
     const QString dir = AppPath(QStringLiteral("Сохранения"));
     QDir().mkpath(dir);   // a failure only means the dialog starts elsewhere
     return dir;
+}
+
+void TMainForm::KeepOnScreen()
+{
+    const QRect frame(pos(), size());
+    for (QScreen* screen : QGuiApplication::screens()) {
+        // Enough of the window to grab and move it.
+        if (screen->availableGeometry().intersected(frame).width() >= 50
+            && screen->availableGeometry().intersected(frame).height() >= 20)
+            return;
+    }
+    move(196, 112);
 }
 
 // ---- Arrangement of the panels ---------------------------------------------

@@ -224,3 +224,19 @@ TEST_F(StartupTest, ErrorsOfUserActionsAreShownAndTheProgramGoesOn)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(StartupTest, AWindowStoredOffEveryScreenComesBackToItsDesignPlace)
+{
+    WriteSettings(QStringLiteral("[Главное окно]\r\nСлева=-5000\r\nСверху=9000\r\n"));
+    StartApp();
+    EXPECT_EQ(MainForm->pos(), QPoint(-5000, 9000));
+    MainForm->KeepOnScreen();
+    EXPECT_EQ(MainForm->pos(), QPoint(196, 112));
+    MainForm->move(64, 30);
+    MainForm->KeepOnScreen();
+    EXPECT_EQ(MainForm->pos(), QPoint(64, 30));
+}
+
+} // namespace
