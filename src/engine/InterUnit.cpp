@@ -1,13 +1,121 @@
 #include "engine/InterUnit.h"
+#include "app/Globals.h"
+#include "app/IniFile.h"
+#include "app/KalError.h"
+#include "app/MainUnit.h"
+#include "engine/paUnit.h"
+#include "experiment/WorkUnit.h"
+#include "pages/ViewerUnit.h"
 
-// Stand-ins until the task catalogue lands.
-QString GetTaskName(int) { return QStringLiteral("Нет названия"); }
-QString GetTaskMessageFile(int) { return QStringLiteral("Default.htm"); }
-QString GetTaskHint(int) { return QStringLiteral("Нет подсказки"); }
-QString GetTaskPopupHint(int) { return QStringLiteral("Нет подсказки"); }
-int ReadStepCount() { return 0; }
-void SelectStep(int) {}
-void OpenTask(int) {}
-void EnterTask(int) {}
-void ShowStepMessage(const QString&) {}
-void HideStepMessage() {}
+#include <QDir>
+#include <QFileInfo>
+
+namespace {
+
+// Reads a task text with its default and writes it straight back, so a fresh
+// settings file fills itself with the defaults.
+QString TaskText(const QString& section, int N, const QString& def)
+{
+    if (!Settings)
+        return def;
+    const QString key = QStringLiteral("Задача №") + QString::number(N);
+    const QString value = Settings->ReadString(section, key, def);
+    Settings->WriteString(section, key, value);
+    return value;
+}
+
+// The message page's path inside the messages directory, or an empty string
+// when the name would lead outside it.
+QString MessagePath(const QString& dir, const QString& fileName)
+{
+    QString name = fileName;
+    name.replace(QLatin1Char('\\'), QLatin1Char('/'));   // names written on Windows
+    if (name.isEmpty() || QDir::isAbsolutePath(name) || name.startsWith(QLatin1Char('/')))
+        return {};
+    const QString clean = QDir::cleanPath(name);
+    if (clean == QLatin1String("..") || clean.startsWith(QLatin1String("../")))
+        return {};
+    return dir + QLatin1Char('/') + clean;
+}
+
+} // namespace
+
+QString GetTaskName(int N)
+{
+    return TaskText(QStringLiteral("Название Задачи"), N, QStringLiteral("Нет названия"));
+}
+
+QString GetTaskMessageFile(int N)
+{
+    return TaskText(QStringLiteral("Сообщение Задачи"), N, QStringLiteral("Default.htm"));
+}
+
+QString GetTaskHint(int N)
+{
+    return TaskText(QStringLiteral("Подсказака Задачи"), N, QStringLiteral("Нет подсказки"));
+}
+
+QString GetTaskPopupHint(int N)
+{
+    return TaskText(QStringLiteral("Всплывающая Подсказака Задачи"), N, QStringLiteral("Нет подсказки"));
+}
+
+int ReadStepCount()
+{
+    if (!Settings)
+        return 0;
+    const QString section = QStringLiteral("Количество шагов");
+    const QString key = QStringLiteral("Количество Шагов");
+    const int n = Settings->ReadInteger(section, key, 0);
+    Settings->WriteInteger(section, key, n);
+    return n;
+}
+
+void SelectStep(int N)
+{
+    MarkTasks(N);
+    if (Work && N != Work->Current)
+        Work->OpenStep(N);
+    UpdateStepButtons();
+}
+
+void OpenTask(int N)
+{
+    if (Work)
+        Work->OpenStep(N);
+}
+
+void EnterTask(int N)
+{
+    ShowCaption(GetTaskName(N));
+    if (ShowMessagesEnabled && Work && Work->Current >= Work->Reached)
+        ShowStepMessage(GetTaskMessageFile(N));
+}
+
+void ShowStepMessage(const QString& fileName)
+{
+    SetMainCaption(QStringLiteral("Кальмира : ") + (Work ? Work->VariantName : QString()));
+    const QString dir = MessagesDir();
+    const QString safePath = MessagePath(dir, fileName);
+    const QString path = safePath.isEmpty() ? dir + QLatin1Char('/') + fileName : safePath;
+    if (!QFileInfo(dir).isDir())
+        throw EKalmira(QStringLiteral("Не найден каталог сообщений.") + QLatin1Char('\r')
+                       + QStringLiteral("Проверте правильность названия каталога"));
+    if (safePath.isEmpty() || !QFileInfo(path).isFile())
+        throw EKalmira(QStringLiteral(" Нет файла сообщения") + QLatin1Char('\r') + path);
+    if (ViewForm) {
+        ViewForm->ShowView();
+        ViewForm->Navigate(path);
+    }
+    ShownMessageStep = Work ? Work->Current : -1;
+    UpdateStepButtons();
+}
+
+void HideStepMessage()
+{
+    ShownMessageStep = -1;
+    if (ViewForm)
+        ViewForm->hide();
+    HideCaption();
+    HideHelpText();
+}

@@ -1,11 +1,69 @@
 #include "engine/Work_Int_Unit.h"
+#include "app/Globals.h"
+#include "app/IniFile.h"
+#include "app/KalError.h"
+#include "app/MainUnit.h"
+#include "engine/InterUnit.h"
+#include "pages/ViewerUnit.h"
 #include "tables/VDataUnit.h"
+#include "tables/VarSelUnit.h"
 
-// Stand-in until the navigation issue lands.
+#include <QFile>
+#include <QFileDevice>
+#include <QSaveFile>
+#include <QStringDecoder>
+#include <QStringEncoder>
+#include <QtEndian>
+#include <algorithm>
+#include <vector>
+
+namespace {
+
+constexpr qint64 HeaderSize = 16;
+constexpr qint64 TablesSize = 10 * TData::RecordSize;
+
+const QString CannotOpenText = QStringLiteral("Невозможно создать файл, возможно диск переполнен или нет доступа на запись");
+const QString InvalidHandleText = QStringLiteral("Невозможно прочесть данные из файла");
+
+QString DeviceName(QIODevice* f)
+{
+    if (auto* fd = qobject_cast<QFileDevice*>(f); fd && !fd->fileName().isEmpty())
+        return fd->fileName();
+    return QStringLiteral("(без имени)");
+}
+
+[[noreturn]] void BadWorkFile(QIODevice* f, const QString& why)
+{
+    throw EKalmira(QStringLiteral("Файл \"%1\" не является файлом работы или повреждён: %2.").arg(DeviceName(f), why));
+}
+
+// Reads up to n bytes in pieces, so a length field that claims gigabytes
+// cannot make us allocate them.
+QByteArray ReadUpTo(QIODevice* f, qint64 n)
+{
+    QByteArray out;
+    while (out.size() < n) {
+        const QByteArray part = f->read(std::min<qint64>(n - out.size(), 1 << 16));
+        if (part.isEmpty())
+            break;
+        out += part;
+    }
+    return out;
+}
+
+// A step count from the settings file; only ten tables exist.
+int LimitStepCount(int n)
+{
+    return std::clamp(n, 0, TWorkInt::MaxSteps);
+}
+
+} // namespace
+
 TWorkInt::TWorkInt()
 {
     FExtraTable = new TData;
     CurrentTable = FExtraTable;
+    Reset();
     for (int i = 1; i <= 10; ++i)
         Tables[i] = new TData;
 }
@@ -17,17 +75,231 @@ TWorkInt::~TWorkInt()
     delete FExtraTable;
 }
 
-void TWorkInt::LoadFromFile(QIODevice*) {}
-void TWorkInt::SaveToFile(QIODevice*) {}
-void TWorkInt::Reset() { Current = -1; Reached = -1; Saved = true; }
-void TWorkInt::ShowStep() {}
-bool TWorkInt::NeedsSave() { return !Saved && Current > 1; }
-bool TWorkInt::CanGoNext() { return false; }
-bool TWorkInt::CanGoBack() { return Current > 1; }
-void TWorkInt::GoNext() {}
-void TWorkInt::GoBack() {}
-void TWorkInt::LoadSettings(TIniFile*) {}
-void TWorkInt::ShowResults(int) {}
-void TWorkInt::SetStep(int) {}
-void TWorkInt::OpenStep(int) {}
-void TWorkInt::MarkReached() {}
+void TWorkInt::Reset()
+{
+    Current = -1;
+    Reached = -1;
+    TaskCount = LimitStepCount(ReadStepCount());
+    Saved = true;
+}
+
+void TWorkInt::LoadSettings(TIniFile* settings)
+{
+    if (!settings)
+        return;
+    TaskCount = LimitStepCount(settings->ReadInteger(QStringLiteral("Задания"), QStringLiteral("Количество заданий"), 0));
+}
+
+void TWorkInt::SetStep(int N)
+{
+    if (N > TaskCount || N < 0)
+        return;
+    Current = N;
+    if (N > Reached)
+        Reached = N - 1;
+    if (Current > 0 && Current <= MaxSteps)
+        CurrentTable = Tables[Current];
+    SelectStep(N);
+}
+
+void TWorkInt::MarkReached()
+{
+    if (Current < Reached)
+        return;
+    Reached = Current;
+    SelectStep(Current);
+}
+
+void TWorkInt::OpenStep(int N)
+{
+    if (N < 1 || N > Reached)
+        return;
+    SetStep(N);
+    ShowResults(Current);
+}
+
+void TWorkInt::GoNext()
+{
+    if (ShownMessageStep != Current && Current <= Reached && Current < TaskCount)
+        SetStep(Current + 1);
+    ShowStep();
+}
+
+void TWorkInt::GoBack()
+{
+    if (Current > 1 && Current <= TaskCount) {
+        SetStep(Current - 1);
+        ShowStep();
+    }
+}
+
+bool TWorkInt::CanGoNext()
+{
+    if (ShownMessageStep > 0)
+        return true;
+    return Current < TaskCount && Current <= Reached;
+}
+
+bool TWorkInt::CanGoBack()
+{
+    return Current > 1;
+}
+
+bool TWorkInt::NeedsSave()
+{
+    // Only the variant has been shown on step 1: nothing worth offering.
+    return !Saved && Current > 1;
+}
+
+bool TWorkInt::RunVariantChoice(TData& table, QString& name)
+{
+    return ChooseVariant(table, name);
+}
+
+void TWorkInt::ShowStep()
+{
+    if (Current < 0)
+        SetStep(1);
+    SetMainCaption(QStringLiteral("Кальмира : ") + VariantName);
+    Saved = false;
+    if (ShowMessagesEnabled) {
+        if (ShownMessageStep <= 0 && Current > Reached) {
+            EnterTask(Current);
+            return;
+        }
+        HideStepMessage();
+    }
+    if (Current == 1 && ShownMessageStep != 1) {
+        if (Current > Reached && RunVariantChoice(*CurrentTable, VariantName))
+            MarkReached();
+        ShowResults(1);
+    }
+}
+
+void TWorkInt::ShowResults(int N)
+{
+    ShownMessageStep = -1;
+    ShowCaption(GetTaskName(N));
+    ShowHelpText(GetTaskHint(N));
+    if (N != 1) {
+        ShowPage(QStringLiteral("Результатов нет.htm"), {GetTaskName(N)});
+        return;
+    }
+    const TData& t = *CurrentTable;
+    const int cols = std::clamp<int>(t.ColCount, 0, TData::Size - 1);
+    const int rows = std::clamp<int>(t.RowCount, 0, TData::Size - 1);
+    FillPage(QStringLiteral("~") + GetTaskName(1) + QStringLiteral(".htm"),
+             {VariantName, static_cast<int>(t.ColCount), static_cast<int>(t.RowCount)});
+    ExpandTablePage(QStringLiteral("Temp.htm"), rows, cols, true);
+    PageValues cells;
+    cells.reserve(rows * cols);
+    for (int r = 1; r <= rows; ++r)
+        for (int c = 1; c <= cols; ++c)
+            cells << PageValue(t.Cells[c][r]);
+    ShowPage(QStringLiteral("Temp.htm"), cells);
+}
+
+void TWorkInt::SaveToFile(QIODevice* f)
+{
+    if (!f || !f->isOpen() || !f->isWritable())
+        throw EKalmira(InvalidHandleText);
+    QStringEncoder enc("windows-1251");
+    const QByteArray name = enc.encode(VariantName);
+    QByteArray bytes(HeaderSize, Qt::Uninitialized);
+    char* p = bytes.data();
+    qToLittleEndian<qint32>(TaskCount, p);
+    qToLittleEndian<qint32>(Reached, p + 4);
+    qToLittleEndian<qint32>(Current, p + 8);
+    qToLittleEndian<qint32>(static_cast<qint32>(name.size()), p + 12);
+    bytes += name;
+    for (int i = 1; i <= 10; ++i)
+        bytes += Tables[i]->ToBytes();
+    bool ok = f->write(bytes) == bytes.size();
+    if (ok)
+        if (auto* fd = qobject_cast<QFileDevice*>(f))
+            ok = fd->flush();
+    if (!ok) {
+        Saved = false;
+        throw EKalmira(QStringLiteral("Не удалось записать файл работы \"%1\": %2. Возможно, диск переполнен или нет доступа на запись.")
+                           .arg(DeviceName(f), f->errorString()));
+    }
+    Saved = true;
+}
+
+void TWorkInt::LoadFromFile(QIODevice* f)
+{
+    if (!f || !f->isOpen() || !f->isReadable())
+        throw EKalmira(InvalidHandleText);
+
+    // Everything is read and checked first; the work changes only at the end.
+    const QByteArray head = ReadUpTo(f, HeaderSize);
+    if (head.size() < HeaderSize)
+        BadWorkFile(f, QStringLiteral("файл короче заголовка работы"));
+    const qint32 taskCount = qFromLittleEndian<qint32>(head.constData());
+    const qint32 reached = qFromLittleEndian<qint32>(head.constData() + 4);
+    const qint32 current = qFromLittleEndian<qint32>(head.constData() + 8);
+    const qint32 nameLen = qFromLittleEndian<qint32>(head.constData() + 12);
+    if (taskCount < 0 || taskCount > MaxSteps)
+        BadWorkFile(f, QStringLiteral("число шагов %1 вне пределов 0..%2").arg(taskCount).arg(MaxSteps));
+    if (reached < -1 || reached > taskCount)
+        BadWorkFile(f, QStringLiteral("пройденный шаг %1 вне пределов -1..%2").arg(reached).arg(taskCount));
+    if (current < -1 || current > taskCount)
+        BadWorkFile(f, QStringLiteral("текущий шаг %1 вне пределов -1..%2").arg(current).arg(taskCount));
+    if (nameLen < 0)
+        BadWorkFile(f, QStringLiteral("отрицательная длина названия варианта (%1)").arg(nameLen));
+    const qint64 rest = qint64(nameLen) + TablesSize;
+    if (!f->isSequential() && f->size() - f->pos() < rest) {
+        if (f->size() - f->pos() < qint64(nameLen))
+            BadWorkFile(f, QStringLiteral("длина названия варианта (%1) выходит за пределы файла").arg(nameLen));
+        BadWorkFile(f, QStringLiteral("файл короче, чем требуют его данные"));
+    }
+    const QByteArray body = ReadUpTo(f, rest);
+    if (body.size() < qint64(nameLen))
+        BadWorkFile(f, QStringLiteral("длина названия варианта (%1) выходит за пределы файла").arg(nameLen));
+    if (body.size() < rest)
+        BadWorkFile(f, QStringLiteral("файл короче, чем требуют его данные"));
+    if (!f->read(1).isEmpty())
+        BadWorkFile(f, QStringLiteral("файл длиннее, чем требуют его данные"));
+
+    std::vector<TData> scratch(10);
+    for (int i = 0; i < 10; ++i) {
+        scratch[i].FromBytes(body.mid(nameLen + i * TData::RecordSize, TData::RecordSize));
+        const TData& t = scratch[i];
+        if (t.ColCount < 0 || t.ColCount > TData::Size - 1 || t.RowCount < 0 || t.RowCount > TData::Size - 1)
+            BadWorkFile(f, QStringLiteral("таблица шага %1 имеет размеры %2 × %3 вне пределов 0..%4")
+                               .arg(i + 1).arg(t.ColCount).arg(t.RowCount).arg(TData::Size - 1));
+    }
+    QStringDecoder dec("windows-1251");
+    const QString name = dec.decode(body.left(nameLen));
+
+    Saved = true;
+    TaskCount = taskCount;
+    Reached = reached;
+    Current = current;
+    VariantName = name;
+    for (int i = 1; i <= 10; ++i)
+        *Tables[i] = scratch[i - 1];
+    if (Current >= 1 && Current <= 10)
+        CurrentTable = Tables[Current];
+}
+
+void TWorkInt::LoadFromPath(const QString& path)
+{
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly))
+        throw EKalmira(CannotOpenText);
+    LoadFromFile(&f);
+}
+
+void TWorkInt::SaveToPath(const QString& path)
+{
+    QSaveFile f(path);
+    if (!f.open(QIODevice::WriteOnly))
+        throw EKalmira(CannotOpenText);
+    SaveToFile(&f);
+    if (!f.commit()) {
+        Saved = false;
+        throw EKalmira(QStringLiteral("Не удалось записать файл работы \"%1\": %2. Возможно, диск переполнен или нет доступа на запись.")
+                           .arg(path, f.errorString()));
+    }
+}

@@ -9,12 +9,16 @@ class TIniFile;
 // the rules of moving between steps.
 class TWorkInt {
 public:
+    // There is one table per step, so no work has more steps than this.
+    static constexpr int MaxSteps = 10;
+
     TWorkInt();
     virtual ~TWorkInt();
     TWorkInt(const TWorkInt&) = delete;
     TWorkInt& operator=(const TWorkInt&) = delete;
 
-    // The work file; the caller opens and closes the device.
+    // The work file; the caller opens and closes the device. A malformed file
+    // raises EKalmira and leaves the work as it was; a failed write raises too.
     virtual void LoadFromFile(QIODevice* f);
     virtual void SaveToFile(QIODevice* f);
     virtual void Reset();
@@ -31,6 +35,11 @@ public:
     void OpenStep(int N);
     void MarkReached();
 
+    // Open the file themselves: reading shared, writing through a temporary
+    // file that replaces the target only when every byte was written.
+    void LoadFromPath(const QString& path);
+    void SaveToPath(const QString& path);
+
     TData* Tables[11] = {};   // Tables[1..10]; [0] unused
     bool Saved = true;
     int Current = -1;
@@ -40,5 +49,8 @@ public:
     QString VariantName;
 
 protected:
+    // Step 1's variant choice; a separate hook so tests can answer it.
+    virtual bool RunVariantChoice(TData& table, QString& name);
+
     TData* FExtraTable = nullptr;
 };

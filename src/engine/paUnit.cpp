@@ -1,22 +1,191 @@
 #include "engine/paUnit.h"
+#include "app/Globals.h"
+#include "app/IniFile.h"
+#include "app/MainUnit.h"
+#include "controls/EffectsUnit.h"
 #include "controls/ImButton.h"
 #include "controls/ToolPanel.h"
+#include "engine/InterUnit.h"
+#include "experiment/WorkUnit.h"
+#include "tables/TabEditUnit.h"
+
+#include <QEvent>
 
 TpaForm* paForm = nullptr;
 
-// Stand-in until the task panel lands.
-TpaForm::TpaForm(QWidget* parent) : QWidget(parent), tpSteps(new TToolPanel(this))
+namespace {
+
+const QString PanelSection = QStringLiteral("Панель навигации");
+constexpr int ButtonLeft = 5;
+constexpr int ButtonHeight = 18;
+constexpr int ButtonRightGap = 5;   // kept when the panel changes width
+
+int CurrentStep() { return Work ? Work->Current : -1; }
+
+} // namespace
+
+TpaForm::TpaForm(QWidget* parent) : QWidget(parent, Qt::FramelessWindowHint), tpSteps(new TToolPanel(this))
 {
+    FPanel = tpSteps;
     tpSteps->SetCaption(QStringLiteral("- Задачи -"));
+    QFont capFont(QStringLiteral("MS Sans Serif"));
+    capFont.setPixelSize(13);
+    capFont.setBold(true);
+    tpSteps->setFont(capFont);
+    QPalette pal = tpSteps->palette();
+    pal.setColor(QPalette::WindowText, Qt::white);
+    tpSteps->setPalette(pal);
+    tpSteps->CaptionButton()->setFont(capFont);
+    tpSteps->CaptionButton()->SetFontColor(0xFFFFFF);
+    // No bevel, a one-pixel border; the parent's dark blue shows through.
+    tpSteps->setFrameShape(QFrame::NoFrame);
+    tpSteps->setContentsMargins(1, 1, 1, 1);
+    tpSteps->setAutoFillBackground(false);
+    tpSteps->SetCapHeight(18);
+    tpSteps->SetColor_Hi(0x800000);   // navy
+    tpSteps->SetColor_Border(16481625);
+    tpSteps->SetSlideTo(sTop);
+    tpSteps->SetSlideSpeed(15);
+    tpSteps->SetSlideSteps(5);
+    tpSteps->SetCanDrag(false);
+    tpSteps->SetCanResize(false);
+    tpSteps->SetAutoHide(false);
+    tpSteps->resize(165, 88);
     tpSteps->hide();
+    tpSteps->installEventFilter(this);
+    connect(tpSteps, &TToolPanel::OnPaint, this, &TpaForm::tpStepsPaint);
+    resize(tpSteps->size());
 }
 
-void TpaForm::BuildTaskList(TIniFile*) { TaskCount = 0; }
-void TpaForm::MarkTasks(int) {}
-void TpaForm::TaskClick(QObject*) {}
-void TpaForm::tpStepsPaint() {}
+TpaForm::~TpaForm()
+{
+    // The panel (with its buttons) belongs to this host even while it sits
+    // in the main window.
+    delete FPanel.data();
+}
 
-void BuildTaskList(TIniFile* settings) { if (paForm) paForm->BuildTaskList(settings); }
-void MarkTasks(int N) { if (paForm) paForm->MarkTasks(N); }
-void ShowTaskPanel() {}
-void HideTaskPanel() {}
+void TpaForm::BuildTaskList(TIniFile* settings)
+{
+    if (settings) {
+        ColorDisabled = static_cast<quint32>(settings->ReadInteger(PanelSection, QStringLiteral("Color Disabled"), 45056));
+        ColorDisabledSh = static_cast<quint32>(settings->ReadInteger(PanelSection, QStringLiteral("Color Disabled Sh"), 16711680));
+        ColorNormal = static_cast<quint32>(settings->ReadInteger(PanelSection, QStringLiteral("Color Normal"), 16777215));
+        ColorSelected = static_cast<quint32>(settings->ReadInteger(PanelSection, QStringLiteral("Color Selected"), 65535));
+        settings->WriteInteger(PanelSection, QStringLiteral("Color Disabled"), static_cast<int>(ColorDisabled));
+        settings->WriteInteger(PanelSection, QStringLiteral("Color Disabled Sh"), static_cast<int>(ColorDisabledSh));
+        settings->WriteInteger(PanelSection, QStringLiteral("Color Normal"), static_cast<int>(ColorNormal));
+        settings->WriteInteger(PanelSection, QStringLiteral("Color Selected"), static_cast<int>(ColorSelected));
+    }
+    if (!FPanel)
+        return;
+
+    // Built once at start-up; a second build replaces the buttons.
+    qDeleteAll(TaskButtons);
+    TaskButtons.clear();
+    TaskCount = Work ? Work->TaskCount : 0;
+
+    QFont ownFont(QStringLiteral("MS Sans Serif"));
+    ownFont.setPixelSize(11);
+    for (int i = 1; i <= TaskCount; ++i) {
+        auto* b = new TImButton(this);
+        b->setGeometry(ButtonLeft, (i - 1) * ButtonHeight + tpSteps->CapHeight() + 5,
+                       tpSteps->width() - 2 * ButtonLeft, ButtonHeight);
+        b->SetCaption(QString::number(i));
+        b->SetAlignment(Qt::AlignLeft);
+        b->SetTag(i);
+        connect(b, &TImages::OnClick, this, &TpaForm::TaskClick);
+        b->setEnabled(false);
+        connect(b, &TImages::OnMouseEnter, this, [b] { b->SetFontColor(0x000000); });
+        connect(b, &TImages::OnMouseLeave, this,
+                [this, b, i] { b->SetFontColor(i == CurrentStep() ? ColorSelected : ColorNormal); });
+        b->setFont(ownFont);
+        b->SetFontColor(ColorNormal);
+        b->SetColorDis(ColorDisabled);
+        b->SetColorDisSh(ColorDisabledSh);
+        b->setParent(tpSteps);
+        b->show();
+        b->SetCaption(GetTaskName(i));
+        b->setToolTip(GetTaskPopupHint(i));
+        TaskButtons << b;
+    }
+    if (!TaskButtons.isEmpty()) {
+        const QRect last = TaskButtons.last()->geometry();
+        const int bottom = last.top() + last.height();
+        if (bottom > tpSteps->height())
+            tpSteps->resize(tpSteps->width(), bottom + 5);
+    }
+}
+
+void TpaForm::MarkTasks(int N)
+{
+    ShowTaskPanel();
+    if (!FPanel || !Work)
+        return;
+    int extra = 1;
+    if (ShowMessagesEnabled)
+        extra = (Work->Current != ShownMessageStep && Work->Current >= Work->Reached) ? 1 : 0;
+    for (int i = 1; i <= TaskButtons.size(); ++i) {
+        TImButton* b = TaskButtons[i - 1];
+        b->SetFontColor(ColorNormal);
+        b->setEnabled(i <= Work->Reached + extra);
+    }
+    if (N >= 1 && N <= TaskButtons.size())
+        TaskButtons[N - 1]->SetFontColor(ColorSelected);
+}
+
+void TpaForm::TaskClick(QObject* sender)
+{
+    auto* b = qobject_cast<TImButton*>(sender);
+    if (!b || !TaskButtons.contains(b))
+        return;
+    OpenTask(b->Tag());
+    MarkTasks(CurrentStep());
+}
+
+void TpaForm::tpStepsPaint()
+{
+    const int cur = CurrentStep();
+    if (TaskButtons.isEmpty() || cur < 1 || cur > TaskButtons.size())
+        return;
+    // Only on a change: a repaint of the button repaints the panel under it.
+    TImButton* b = TaskButtons[cur - 1];
+    if (b->FontColor() != ColorSelected)
+        b->SetFontColor(ColorSelected);
+}
+
+bool TpaForm::eventFilter(QObject* watched, QEvent* event)
+{
+    // The task buttons follow the panel's right edge.
+    if (watched == FPanel.data() && event->type() == QEvent::Resize)
+        for (TImButton* b : std::as_const(TaskButtons))
+            b->resize(tpSteps->width() - b->x() - ButtonRightGap, b->height());
+    return QWidget::eventFilter(watched, event);
+}
+
+void BuildTaskList(TIniFile* settings)
+{
+    if (paForm)
+        paForm->BuildTaskList(settings);
+}
+
+void MarkTasks(int N)
+{
+    if (paForm)
+        paForm->MarkTasks(N);
+}
+
+void ShowTaskPanel()
+{
+    if (paForm && paForm->tpSteps)
+        paForm->tpSteps->setVisible(true);
+    if (MainForm)
+        MainForm->ShowStepButtons();
+}
+
+void HideTaskPanel()
+{
+    if (paForm && paForm->tpSteps)
+        paForm->tpSteps->setVisible(false);
+    if (TabEditForm && TabEditForm->paLeft)
+        TabEditForm->paLeft->setVisible(false);
+}

@@ -1,5 +1,6 @@
 #pragma once
 #include <QList>
+#include <QPointer>
 #include <QWidget>
 
 class TIniFile;
@@ -12,6 +13,7 @@ class TpaForm : public QWidget {
     Q_OBJECT
 public:
     explicit TpaForm(QWidget* parent = nullptr);
+    ~TpaForm() override;
 
     void BuildTaskList(TIniFile* settings);
     void MarkTasks(int N);
@@ -25,6 +27,13 @@ public:
     quint32 ColorSelected = 65535;
     quint32 ColorDisabled = 45056;
     quint32 ColorDisabledSh = 16711680;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    // tpSteps moves into the main window; it may be gone before the host.
+    QPointer<TToolPanel> FPanel;
 };
 
 extern TpaForm* paForm;

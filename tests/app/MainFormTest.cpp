@@ -228,6 +228,8 @@ TEST_F(MainFormTest, EnterPressesNext)
 {
     F()->ShowStepButtons();
     F()->btnNext->setEnabled(true);
+    // Only the key handling counts here, not what Next then does to the work.
+    QObject::disconnect(F()->btnNext, &QPushButton::clicked, nullptr, nullptr);
     QSignalSpy clicks(F()->btnNext, &QPushButton::clicked);
     QTest::keyClick(F(), Qt::Key_Return);
     EXPECT_EQ(clicks.count(), 1);
@@ -419,6 +421,7 @@ TEST_F(MainFormTest, OpeningAFileThatCannotBeOpenedShowsTheErrorAndKeepsTheWork)
 
 TEST_F(MainFormTest, NewWorkAfterAFailedSaveKeepsTheWork)
 {
+    CopyShippedData();   // the new work shows a page
     Work->Current = 3;
     Work->Reached = 3;
     Work->Saved = false;

@@ -123,8 +123,9 @@ TEST_F(StartupTest, MessagesOffInTheFileSwitchesMessagesOff)
 TEST_F(StartupTest, ExitWriteToAnUnwritableFileRaisesAnErrorNamingIt)
 {
     IniPath = AppDirPath + QStringLiteral("/нет такого каталога/kalmira.ini");
-    StartApp();
     try {
+        // The step count's write-back at the work's construction already fails.
+        StartApp();
         SaveMainSettings();
         FAIL() << "no error";
     } catch (const EKalmira& e) {

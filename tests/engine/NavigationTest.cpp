@@ -1,0 +1,196 @@
+#include "EngineTestUtil.h"
+#include "app/Globals.h"
+#include "app/IniFile.h"
+#include "app/MainUnit.h"
+#include "pages/ViewerUnit.h"
+#include "tables/VDataUnit.h"
+
+#include <QStringList>
+
+namespace {
+
+enum Action { New, Next, Back, Open, MsgOff, MsgOn, NoVariant };
+
+// One user action and what the work looks like afterwards. shown/computed
+// list what happened during this action only ("V" = the variant choice ran).
+struct NavRow {
+    Action act;
+    int arg;
+    int cur, reached, msg;
+    bool canNext, canBack, needsSave;
+    const char* shown;
+    const char* computed;
+};
+
+struct NavCase {
+    const char* name;
+    bool messages;
+    std::vector<NavRow> rows;
+};
+
+QString Join(const QList<int>& l, int from)
+{
+    QStringList s;
+    for (int i = from; i < l.size(); ++i)
+        s << QString::number(l[i]);
+    return s.join(QLatin1Char(','));
+}
+
+const NavCase NavCases[] = {
+    {"MessagesOn", true, {
+        {New, 0, 1, 0, 1, true, false, false, "", ""},          // step 1's message page
+        {Next, 1, 1, 1, -1, true, false, false, "1", "V"},       // variant chosen, its page
+        {Next, 1, 2, 1, 2, true, true, true, "", ""},            // step 2's message page
+        {Next, 1, 2, 2, -1, true, true, true, "2", "2"},         // step 2 computed
+        {Next, 1, 3, 2, 3, true, true, true, "", ""},
+        {Next, 1, 3, 3, -1, true, true, true, "3", "3"},
+        {Back, 1, 2, 3, -1, true, true, true, "2", ""},          // stored result, no message
+        {Next, 1, 3, 3, -1, true, true, true, "3", ""},          // stored result again
+        {Open, 5, 3, 3, -1, true, true, true, "", ""},           // above Reached: nothing
+        {Open, 1, 1, 3, -1, true, false, false, "1", ""},        // variant page, no new choice
+        {Back, 1, 1, 3, -1, true, false, false, "", ""},         // nothing before step 1
+    }},
+    {"MessagesOff", false, {
+        {New, 0, 1, 1, -1, true, false, false, "1", "V"},        // the choice starts at once
+        {Next, 1, 2, 2, -1, true, true, true, "2", "2"},         // straight to the computation
+        {Next, 1, 3, 3, -1, true, true, true, "3", "3"},
+        {Back, 1, 2, 3, -1, true, true, true, "2", ""},
+        {Back, 1, 1, 3, -1, true, false, false, "1", ""},
+    }},
+    {"LastStepDisablesNext", false, {
+        {New, 0, 1, 1, -1, true, false, false, "1", "V"},
+        {Next, 9, 10, 10, -1, false, true, true, "2,3,4,5,6,7,8,9,10", "2,3,4,5,6,7,8,9,10"},
+        {Next, 1, 10, 10, -1, false, true, true, "10", ""},     // stays, no recomputation
+    }},
+    {"NoVariantChosen", false, {
+        {NoVariant, 0, -1, -1, -1, true, false, false, "", ""},
+        {New, 0, 1, 0, -1, false, false, false, "1", "V"},       // step 1 stays not completed
+    }},
+    {"MessagesSwitchedOffOnMessagePage", true, {
+        {New, 0, 1, 0, 1, true, false, false, "", ""},
+        {Next, 1, 1, 1, -1, true, false, false, "1", "V"},
+        {Next, 1, 2, 1, 2, true, true, true, "", ""},
+        {MsgOff, 0, 2, 1, 2, true, true, true, "", ""},
+        {Next, 1, 2, 1, 2, true, true, true, "", ""},            // Next changes nothing
+        {Next, 1, 2, 1, 2, true, true, true, "", ""},
+        {Back, 1, 1, 1, -1, true, false, false, "1", ""},        // Back still works
+        {MsgOn, 0, 1, 1, -1, true, false, false, "", ""},
+        {Next, 1, 2, 1, 2, true, true, true, "", ""},            // the message again
+    }},
+};
+
+class Navigation : public EngineFixture, public ::testing::WithParamInterface<NavCase> {};
+
+TEST_P(Navigation, FollowsTheWizardRules)
+{
+    StartEngine();
+    const NavCase& c = GetParam();
+    ShowMessagesEnabled = c.messages;
+    TNavWork* w = Nav();
+    int row = 0;
+    for (const NavRow& r : c.rows) {
+        SCOPED_TRACE(testing::Message() << c.name << " row " << row++);
+        const int shownBefore = w->Shown.size();
+        const int computedBefore = w->Computed.size();
+        const int choicesBefore = w->VariantChoices;
+        switch (r.act) {
+        case New: w->Reset(); w->ShowStep(); break;
+        case Next: for (int i = 0; i < r.arg; ++i) w->GoNext(); break;
+        case Back: w->GoBack(); break;
+        case Open: w->OpenStep(r.arg); break;
+        case MsgOff: ShowMessagesEnabled = false; break;
+        case MsgOn: ShowMessagesEnabled = true; break;
+        case NoVariant: w->VariantAnswer = false; break;
+        }
+        EXPECT_EQ(w->Current, r.cur);
+        EXPECT_EQ(w->Reached, r.reached);
+        EXPECT_EQ(ShownMessageStep, r.msg);
+        EXPECT_EQ(w->CanGoNext(), r.canNext);
+        EXPECT_EQ(w->CanGoBack(), r.canBack);
+        EXPECT_EQ(w->NeedsSave(), r.needsSave);
+        EXPECT_EQ(Join(w->Shown, shownBefore), QString::fromUtf8(r.shown));
+        QString computed = Join(w->Computed, computedBefore);
+        if (w->VariantChoices > choicesBefore)
+            computed = QStringLiteral("V") + computed;
+        EXPECT_EQ(computed, QString::fromUtf8(r.computed));
+        if (r.msg > 0 && r.act != MsgOff)
+            EXPECT_TRUE(ViewForm->isVisible()) << "the message page is not on screen";
+        if (r.cur >= 1)
+            EXPECT_EQ(w->CurrentTable, w->Tables[r.cur]);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, Navigation, ::testing::ValuesIn(NavCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+class WorkState : public EngineFixture {};
+
+TEST_F(WorkState, CaptionKeepsThePreviousVariantUntilTheNextStepDisplay)
+{
+    StartEngine();
+    ShowMessagesEnabled = false;
+    TNavWork* w = Nav();
+    w->Reset();
+    w->ShowStep();
+    EXPECT_EQ(MainForm->windowTitle(), QStringLiteral("Кальмира : "));   // set before the choice
+    w->GoNext();
+    EXPECT_EQ(MainForm->windowTitle(), QStringLiteral("Кальмира : Вариант 1"));
+    w->Reset();
+    EXPECT_EQ(w->VariantName, QStringLiteral("Вариант 1"));
+    EXPECT_EQ(w->Current, -1);
+    EXPECT_EQ(w->Reached, -1);
+    EXPECT_TRUE(w->Saved);
+    EXPECT_EQ(w->Tables[1]->ColCount, 5) << "Reset must keep the tables";
+}
+
+TEST_F(WorkState, SetStepIgnoresStepsOutsideTheCount)
+{
+    StartEngine();
+    TNavWork* w = Nav();
+    for (int n : {-1, 11}) {
+        w->SetStep(n);
+        EXPECT_EQ(w->Current, -1) << n;
+        EXPECT_EQ(w->Reached, -1) << n;
+    }
+    w->SetStep(4);
+    EXPECT_EQ(w->Current, 4);
+    EXPECT_EQ(w->Reached, 3) << "every step before a current one counts as completed";
+    EXPECT_EQ(w->CurrentTable, w->Tables[4]);
+    w->MarkReached();
+    EXPECT_EQ(w->Reached, 4);
+    w->SetStep(2);
+    w->MarkReached();
+    EXPECT_EQ(w->Reached, 4) << "MarkReached behind Reached changes nothing";
+}
+
+// Settings that name more steps than there are tables are limited to ten.
+TEST(StepCount, AboveTenIsLimitedToTen)
+{
+    struct Case { const char* ini; int afterReset; int afterLoadSettings; };
+    const Case cases[] = {
+        {"[Количество шагов]\r\nКоличество Шагов=12\r\n[Задания]\r\nКоличество заданий=15\r\n", 10, 10},
+        {"[Количество шагов]\r\nКоличество Шагов=7\r\n[Задания]\r\nКоличество заданий=3\r\n", 7, 3},
+        {"[Количество шагов]\r\nКоличество Шагов=-4\r\n", 0, 0},
+        {"", 0, 0},
+    };
+    for (const Case& c : cases) {
+        QTemporaryDir dir;
+        const QString ini = dir.path() + QStringLiteral("/k.ini");
+        WriteBytes(ini, ToCp1251(QString::fromUtf8(c.ini)));
+        TIniFile settings(ini);
+        Settings = &settings;
+        {
+            TWorkInt w;
+            EXPECT_EQ(w.TaskCount, c.afterReset) << c.ini;
+            w.LoadSettings(&settings);
+            EXPECT_EQ(w.TaskCount, c.afterLoadSettings) << c.ini;
+            w.Reset();
+            EXPECT_EQ(w.TaskCount, c.afterReset) << c.ini;
+            w.SetStep(11);
+            EXPECT_EQ(w.Current, -1);
+        }
+        Settings = nullptr;
+    }
+}
+
+} // namespace

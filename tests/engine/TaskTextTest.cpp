@@ -1,0 +1,197 @@
+#include "EngineTestUtil.h"
+#include "app/Globals.h"
+#include "app/IniFile.h"
+#include "app/KalError.h"
+#include "engine/InterUnit.h"
+#include "app/MainUnit.h"
+#include "pages/ViewerUnit.h"
+
+#include <QDir>
+#include <QFile>
+
+#include <functional>
+
+namespace {
+
+struct TextCase {
+    const char* name;
+    std::function<QString(int)> get;
+    const char* section;
+    const char* def;
+};
+
+const TextCase TextCases[] = {
+    {"Name", GetTaskName, "Название Задачи", "Нет названия"},
+    {"MessageFile", GetTaskMessageFile, "Сообщение Задачи", "Default.htm"},
+    {"Hint", GetTaskHint, "Подсказака Задачи", "Нет подсказки"},
+    {"PopupHint", GetTaskPopupHint, "Всплывающая Подсказака Задачи", "Нет подсказки"},
+};
+
+class TaskTexts : public AppFixture, public ::testing::WithParamInterface<TextCase> {};
+
+TEST_P(TaskTexts, MissingKeyIsWrittenBackWithItsDefaultInWindows1251)
+{
+    const TextCase& c = GetParam();
+    WriteSettings(QString());
+    StartApp(false);
+    const QString section = QString::fromUtf8(c.section);
+    EXPECT_EQ(c.get(3), QString::fromUtf8(c.def));
+    EXPECT_EQ(c.get(10), QString::fromUtf8(c.def));
+    const QByteArray disk = ReadBytes(IniPath);
+    const QByteArray expected = ToCp1251(QLatin1Char('[') + section + QStringLiteral("]\r\nЗадача №3=")
+                                         + QString::fromUtf8(c.def) + QStringLiteral("\r\nЗадача №10=")
+                                         + QString::fromUtf8(c.def) + QStringLiteral("\r\n"));
+    EXPECT_TRUE(disk.contains(expected)) << disk.toHex().toStdString();
+    EXPECT_FALSE(disk.contains(section.toUtf8())) << "the file must be Windows-1251, not UTF-8";
+    EXPECT_FALSE(disk.contains(ToCp1251(QStringLiteral("Задача №03"))));
+}
+
+TEST_P(TaskTexts, ExistingValueIsReadFreshOnEveryCall)
+{
+    const TextCase& c = GetParam();
+    const QString section = QString::fromUtf8(c.section);
+    WriteSettings(QLatin1Char('[') + section + QStringLiteral("]\r\nЗадача №2=Опыт №2\r\n"));
+    StartApp(false);
+    EXPECT_EQ(c.get(2), QStringLiteral("Опыт №2"));
+    // Changed behind our back: nothing is cached.
+    Settings->WriteString(section, QStringLiteral("Задача №2"), QStringLiteral("Другое"));
+    EXPECT_EQ(c.get(2), QStringLiteral("Другое"));
+    EXPECT_TRUE(ReadBytes(IniPath).contains(ToCp1251(QStringLiteral("Задача №2=Другое\r\n"))));
+}
+
+INSTANTIATE_TEST_SUITE_P(Sections, TaskTexts, ::testing::ValuesIn(TextCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(AppFixture, ReadStepCountWritesTheCountBack)
+{
+    WriteSettings(QStringLiteral("[Количество шагов]\r\nКоличество Шагов=0x7\r\n"));
+    StartApp(false);
+    EXPECT_EQ(ReadStepCount(), 7);
+    EXPECT_TRUE(ReadBytes(IniPath).contains(ToCp1251(QStringLiteral("[Количество шагов]\r\nКоличество Шагов=7\r\n"))));
+}
+
+TEST_F(AppFixture, FreshSettingsFileGetsTheStepCount)
+{
+    StartApp(false);   // no settings file at all
+    EXPECT_TRUE(ReadBytes(IniPath).contains(ToCp1251(QStringLiteral("[Количество шагов]\r\nКоличество Шагов=0\r\n"))));
+}
+
+// ---- Message pages ------------------------------------------------------
+
+class StepMessages : public EngineFixture {
+protected:
+    // Step 2 is new: the state in which a Next shows its message.
+    void OnNewStep()
+    {
+        Nav()->SetStep(2);
+        ShownMessageStep = -1;
+        ViewForm->hide();
+    }
+};
+
+struct MessageErrorCase {
+    const char* name;
+    bool removeDir;
+    const char* fileSetting;   // value under "Сообщение Задачи" for task 2, or null
+    const char* expectedTail;  // after AppDir
+};
+
+const MessageErrorCase MessageErrors[] = {
+    {"NoDirectory", true, nullptr, nullptr},
+    {"NoFile", false, "Нет такого.htm", "/Сообщения/Нет такого.htm"},
+    {"DefaultFileMissing", false, nullptr, "/Сообщения/Default.htm"},
+    {"LeavesTheDirectory", false, "../kalmira.ini", "/Сообщения/../kalmira.ini"},
+};
+
+class MessageErrorTest : public StepMessages, public ::testing::WithParamInterface<MessageErrorCase> {};
+
+TEST_P(MessageErrorTest, RaisesTheExactTextAndChangesNothingAfterTheCheck)
+{
+    const MessageErrorCase& c = GetParam();
+    QString extra;
+    if (c.fileSetting)
+        extra = QStringLiteral("[Сообщение Задачи]\r\nЗадача №2=") + QString::fromUtf8(c.fileSetting) + QStringLiteral("\r\n");
+    StartEngine(extra);
+    if (c.removeDir)
+        ASSERT_TRUE(QDir(MessagesPath()).removeRecursively());
+    else if (!c.fileSetting)
+        ASSERT_TRUE(QFile::remove(MessagesPath() + QStringLiteral("/Default.htm")));
+    OnNewStep();
+    Nav()->VariantName = QStringLiteral("В1");
+    ShownMessageStep = 7;   // whatever it was stays
+    QString message;
+    try {
+        EnterTask(2);
+    } catch (const EKalmira& e) {
+        message = e.Message;
+    }
+    const QString expected = c.removeDir
+        ? QStringLiteral("Не найден каталог сообщений.\rПроверте правильность названия каталога")
+        : QStringLiteral(" Нет файла сообщения\r") + AppDirPath + QString::fromUtf8(c.expectedTail);
+    EXPECT_EQ(message, expected);
+    EXPECT_EQ(ShownMessageStep, 7);
+    EXPECT_FALSE(ViewForm->isVisible());
+    EXPECT_EQ(MainForm->windowTitle(), QStringLiteral("Кальмира : В1")) << "the caption is set before the check";
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, MessageErrorTest, ::testing::ValuesIn(MessageErrors),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(StepMessages, NewStepShowsItsMessagePage)
+{
+    StartEngine(QStringLiteral("[Сообщение Задачи]\r\nЗадача №2=Шаги\\второй.htm\r\n"));
+    WriteBytes(MessagesPath() + QStringLiteral("/Шаги/второй.htm"), ToCp1251(QStringLiteral("<p>Второй шаг</p>")));
+    OnNewStep();
+    Nav()->ShowStep();
+    EXPECT_EQ(ShownMessageStep, 2);
+    EXPECT_TRUE(ViewForm->isVisible());
+    EXPECT_TRUE(Nav()->CanGoNext());
+    EXPECT_TRUE(Nav()->Shown.isEmpty()) << "a message page, not a result";
+
+    HideStepMessage();
+    EXPECT_EQ(ShownMessageStep, -1);
+    EXPECT_FALSE(ViewForm->isVisible());
+}
+
+TEST_F(StepMessages, EnterTaskWithMessagesOffShowsNoPage)
+{
+    StartEngine();
+    OnNewStep();
+    ShowMessagesEnabled = false;
+    EnterTask(2);
+    EXPECT_EQ(ShownMessageStep, -1);
+    EXPECT_FALSE(ViewForm->isVisible());
+}
+
+TEST_F(StepMessages, EnterTaskOnACompletedStepShowsNoPage)
+{
+    StartEngine();
+    Nav()->SetStep(3);
+    Nav()->MarkReached();
+    Nav()->SetStep(2);
+    ASSERT_EQ(Nav()->Reached, 3);
+    ViewForm->hide();
+    EnterTask(2);
+    EXPECT_EQ(ShownMessageStep, -1);
+    EXPECT_FALSE(ViewForm->isVisible());
+}
+
+TEST_F(StepMessages, SelectStepOpensOnlyAnotherStep)
+{
+    StartEngine();
+    TNavWork* w = Nav();
+    w->SetStep(3);
+    w->MarkReached();
+    w->Shown.clear();
+    SelectStep(3);   // the current step: marks only
+    EXPECT_TRUE(w->Shown.isEmpty());
+    EXPECT_EQ(w->Current, 3);
+    SelectStep(2);   // another completed step: its stored result
+    EXPECT_EQ(w->Shown, QList<int>{2});
+    EXPECT_EQ(w->Current, 2);
+    OpenTask(5);     // not reached: ignored
+    EXPECT_EQ(w->Current, 2);
+    EXPECT_EQ(w->Shown, QList<int>{2});
+}
+
+} // namespace
