@@ -323,6 +323,10 @@ TEST_F(Editor, ThePanelsWorkAsAnAccordion)
     OpenVariantEditor();
     EXPECT_FALSE(E->tpTab->Hiding());
     EXPECT_TRUE(E->tpInf->Hiding());
+    // The opening animation runs to its end first, as it does before a person
+    // can pick a table (its last ticks would otherwise undo the selection's).
+    for (int i = 0; i < 100 && (E->tpTab->Sliding() || E->tpInf->Sliding()); ++i)
+        QTest::qWait(20);
     WriteBytes(VarPath(QStringLiteral("Т")), TableBytes(3, 3));
     E->OpenStore();
     Select(QStringLiteral("Т"));
