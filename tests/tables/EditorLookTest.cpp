@@ -5,10 +5,12 @@
 #include "tables/VarSelUnit.h"
 #include "controls/CoolBtn.h"
 #include "controls/ImButton.h"
+#include "controls/ToolPanel.h"
 
 #include <QDir>
 #include <QImage>
 #include <QLabel>
+#include <QLineEdit>
 #include <QListWidget>
 #include <QTableWidget>
 #include <QTest>
@@ -42,9 +44,14 @@ TEST_F(Look, EditorWithATableOpen)
     OpenVariantEditor();
     TTabEditForm* E = TabEditForm;
     ASSERT_GT(E->lb->count(), 0) << "no shipped variants";
+    auto settle = [E] {
+        for (int i = 0; i < 100 && (E->tpTab->Sliding() || E->tpInf->Sliding()); ++i)
+            QTest::qWait(20);
+    };
+    settle(); // the opening animation ends before a person picks a table
     E->SelectItem(0);
     E->lbClick();
-    QTest::qWait(400); // let the panels slide
+    settle();
     const QImage shot = MainForm->grab().toImage();
     Keep(shot, "editor.png");
     // The editor lies over the work area, between the caption and button bars.
@@ -52,6 +59,12 @@ TEST_F(Look, EditorWithATableOpen)
     EXPECT_EQ(E->btnClose->parentWidget(), MainForm->paBtn);
     EXPECT_TRUE(E->btnClose->isVisible());
     EXPECT_TRUE(E->paLeft->isVisible());
+    // Selecting opened the information panel and rolled the list up.
+    EXPECT_FALSE(E->tpInf->Hiding());
+    EXPECT_TRUE(E->tpTab->Hiding());
+    EXPECT_EQ(E->tpTab->height(), 21);
+    EXPECT_TRUE(E->edName->isVisible());
+    EXPECT_EQ(E->edName->text(), E->lb->item(0)->text());
     EXPECT_TRUE(MainForm->paCap->isVisible());
     EXPECT_TRUE(MainForm->laCap->text().endsWith(E->lb->item(0)->text()));
     // The header cell of column 1 is drawn sky blue.
