@@ -2,7 +2,9 @@
 // step, whether the stored results agree.
 #include "tool/ToolCommands.h"
 #include "tool/ToolWork.h"
+#include "app/KalError.h"
 #include "experiment/WorkUnit.h"
+#include "tables/VDataUnit.h"
 
 #include <QDir>
 
@@ -38,7 +40,15 @@ int RunCheck(const QStringList& argList)
     const TDataDir dir = OpenDataDir(DataDirArgument(args));
     const TReferenceTables refs = LoadReferenceTables(dir);
 
-    const QList<TStepCheck> checks = CheckWork(work, refs);
+    // The store's variant of the same name, when there is a readable one.
+    TData stored;
+    bool haveStored = false;
+    try {
+        LoadVariant(dir, work.VariantName, stored);
+        haveStored = true;
+    } catch (const EKalmira&) {
+    }
+    const QList<TStepCheck> checks = CheckWork(work, refs, haveStored ? &stored : nullptr);
     QString out = QStringLiteral("Работа «%1»: вариант «%2», пройдено шагов: %3 из %4, текущий шаг %5.\n")
                       .arg(QDir::toNativeSeparators(path), work.VariantName)
                       .arg(qMax(work.Reached, 0)).arg(work.TaskCount).arg(work.Current);

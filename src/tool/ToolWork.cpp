@@ -270,9 +270,13 @@ TReferenceTables LoadReferenceTables(const TDataDir& dir)
 void LoadVariant(const TDataDir& dir, const QString& name, TData& table)
 {
     const QString path = dir.VariantPath(name);
-    if (!QFileInfo(path).isFile())
-        throw EKalmira(QStringLiteral("В хранилище вариантов нет варианта «%1» (ожидался файл «%2»).")
-                           .arg(name, QDir::toNativeSeparators(path)));
+    if (!QFileInfo(path).isFile()) {
+        QStringList names = VariantNames(dir);
+        const QString list = names.isEmpty() ? QStringLiteral("хранилище пусто")
+                                             : QStringLiteral("есть варианты: ") + names.join(QStringLiteral(", "));
+        throw EKalmira(QStringLiteral("В хранилище вариантов нет варианта «%1» (ожидался файл «%2»); %3.")
+                           .arg(name, QDir::toNativeSeparators(path), list));
+    }
     TTableBlock block;
     ReadTableFile(path, block);
     table.Clear();
@@ -327,7 +331,7 @@ bool SameValue(double a, double b)
     return std::fabs(a - b) <= 1e-9 * std::max(std::fabs(a), std::fabs(b));
 }
 
-QList<TStepCheck> CheckWork(const TWorkInt& work, const TReferenceTables& refs)
+QList<TStepCheck> CheckWork(const TWorkInt& work, const TReferenceTables& refs, const TData* storedVariant)
 {
     // The whole chain again from the work's variant, so a changed cell shows
     // in the step that owns it and not in every step after it.
@@ -347,6 +351,15 @@ QList<TStepCheck> CheckWork(const TWorkInt& work, const TReferenceTables& refs)
             check.Result = work.Reached >= 1 ? TStepCheck::Source : TStepCheck::NotReached;
             check.Note = QStringLiteral("вариант «%1», %2 × %3 — исходные данные, пересчёт начинается с них")
                              .arg(work.VariantName).arg(work.Tables[1]->ColCount).arg(work.Tables[1]->RowCount);
+            if (storedVariant) {
+                const TData& a = *work.Tables[1];
+                bool same = a.ColCount == storedVariant->ColCount && a.RowCount == storedVariant->RowCount;
+                for (int c = 0; same && c < TData::Size; ++c)
+                    for (int r = 0; same && r < TData::Size; ++r)
+                        same = a.Cells[c][r] == storedVariant->Cells[c][r];
+                check.Note += same ? QStringLiteral("; совпадает с вариантом в хранилище")
+                                   : QStringLiteral("; ВНИМАНИЕ: отличается от варианта с этим названием в хранилище");
+            }
             checks << check;
             continue;
         }

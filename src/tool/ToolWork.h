@@ -68,8 +68,11 @@ struct TStepCheck {
     QString Note;        // shown beside an agreeing step
 };
 // Recomputes every reached step from the work's variant with refs and
-// compares the cells each step writes, to 1e-9 relative.
-QList<TStepCheck> CheckWork(const TWorkInt& work, const TReferenceTables& refs);
+// compares the cells each step writes, to 1e-9 relative. storedVariant, when
+// given, is the store's variant of the work's name: step 1 notes whether the
+// work's variant still matches it (a note only; the variant is the source).
+QList<TStepCheck> CheckWork(const TWorkInt& work, const TReferenceTables& refs,
+                            const TData* storedVariant = nullptr);
 // True when a and b agree to 1e-9 relative (equal NaNs and infinities agree).
 bool SameValue(double a, double b);
 

@@ -200,3 +200,25 @@ TEST_F(ToolTest, DirectoryInsteadOfAWorkFileIsRefused)
     EXPECT_EQ(r.Code, 2) << Show(r);
     EXPECT_FALSE(r.Err.isEmpty());
 }
+
+// Step 1 is the source of the recomputation; check only notes whether it still
+// matches the store's variant of that name.
+TEST_F(ToolTest, VariantDifferingFromTheStoreIsNotedWithoutFailing)
+{
+    const QString path = Solve(QStringLiteral("Вариант 06"));
+    ASSERT_FALSE(path.isEmpty());
+    const TToolOutput same = RunToolWith({QStringLiteral("check"), path});
+    EXPECT_EQ(same.Code, 0) << Show(same);
+    EXPECT_TRUE(same.OutText().contains(QStringLiteral("совпадает с вариантом в хранилище"))) << Show(same);
+
+    const QString data = TmpPath(QStringLiteral("данные"));
+    CopyDataSet(data);
+    const QString variant = data + QStringLiteral("/Варианты/Вариант 06.var");
+    QByteArray b = ReadBytes(variant);
+    const double v = 99.5;
+    std::memcpy(b.data() + 8 + (3 * 26 + 4) * 8, &v, 8); // V(3, 4)
+    WriteBytes(variant, b);
+    const TToolOutput r = RunToolWith({QStringLiteral("check"), path, QStringLiteral("--data"), data});
+    EXPECT_EQ(r.Code, 0) << Show(r);
+    EXPECT_TRUE(r.OutText().contains(QStringLiteral("отличается от варианта с этим названием в хранилище"))) << Show(r);
+}

@@ -104,18 +104,26 @@ TEST_F(ToolTest, PagesAreTheTenResultPagesFilledCompletely)
     ASSERT_FALSE(work.isEmpty());
     const QStringList files = QDir(pages).entryList({QStringLiteral("*.htm")}, QDir::Files, QDir::Name);
     ASSERT_EQ(files.size(), 10) << files.join(QLatin1Char(' ')).toStdString();
-    EXPECT_EQ(files.first(), QStringLiteral("01 Выбор варианта.htm"));
-    EXPECT_EQ(files.last(), QStringLiteral("10 Адекватность уравнения.htm"));
+    // Named by step number and the task's name from the settings file.
+    QStringList ini = FromCp1251(ReadBytes(BinDir() + QStringLiteral("/kalmira.ini"))).split(QLatin1Char('\n'));
+    for (QString& line : ini)
+        line = line.trimmed();
+    for (int n = 1; n <= 10; ++n) {
+        const QString& f = files[n - 1];
+        EXPECT_TRUE(f.startsWith(QStringLiteral("%1 ").arg(n, 2, 10, QLatin1Char('0')))) << f.toStdString();
+        const QString task = f.mid(3).chopped(4);
+        EXPECT_TRUE(ini.contains(QStringLiteral("Задача №%1=%2").arg(n).arg(task))) << f.toStdString();
+    }
     for (const QString& f : files) {
         const QByteArray bytes = ReadBytes(pages + QLatin1Char('/') + f);
         EXPECT_FALSE(bytes.contains("~!VAL")) << f.toStdString() << ": a marker left unfilled";
         EXPECT_TRUE(bytes.contains("windows-1251")) << f.toStdString();
     }
     // Variant 08 is not adequate; its verdict page says so.
-    const QString verdict = FromCp1251(ReadBytes(pages + QStringLiteral("/10 Адекватность уравнения.htm")));
+    const QString verdict = FromCp1251(ReadBytes(pages + QLatin1Char('/') + files[9]));
     EXPECT_TRUE(verdict.contains(QStringLiteral("Нуль-гипотеза отвергается"))) << verdict.toStdString();
     // Page 1 names the variant and lists its 55 measurements.
-    const QString first = FromCp1251(ReadBytes(pages + QStringLiteral("/01 Выбор варианта.htm")));
+    const QString first = FromCp1251(ReadBytes(pages + QLatin1Char('/') + files[0]));
     EXPECT_TRUE(first.contains(QStringLiteral("Вариант 08")));
     EXPECT_EQ(first.count(QRegularExpression(QStringLiteral("<td>[0-9]+[.,]?[0-9]*</td>"))), 55 + 5);
 }
