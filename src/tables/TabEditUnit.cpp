@@ -114,7 +114,6 @@ public:
         auto* ed = new QLineEdit(parent);
         ed->setFrame(false);
         ed->setProperty("kalGridEditor", true);
-        ed->installEventFilter(F);
         const int col = index.column();
         const int row = index.row();
         TTabEditForm* form = F;
@@ -130,6 +129,18 @@ public:
         F->FSettingEditor = true;
         QStyledItemDelegate::setEditorData(editor, index);
         F->FSettingEditor = false;
+    }
+
+protected:
+    // Runs before the delegate's own Enter handling, which would only commit.
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::KeyPress) {
+            if (auto* ed = qobject_cast<QLineEdit*>(watched))
+                if (F->GridEditorKeyPress(ed, static_cast<QKeyEvent*>(event)))
+                    return true;
+        }
+        return QStyledItemDelegate::eventFilter(watched, event);
     }
 
 private:
@@ -456,6 +467,7 @@ void TTabEditForm::lbClick()
         else {
             ResetValues();
             LoadItem(i + 1);
+            ShowTable(); // the new table is shown like a loaded one
         }
     } catch (const EKalmira&) {
         // The table shown stays the current one; so does the name field.
@@ -784,6 +796,25 @@ void TTabEditForm::resizeEvent(QResizeEvent* event)
     Grid->setGeometry(10, 10, width() - 20, height() - 20);
 }
 
+bool TTabEditForm::GridEditorKeyPress(QLineEdit* editor, QKeyEvent* ke)
+{
+    if (ke->key() == Qt::Key_Return || ke->key() == Qt::Key_Enter) {
+        GridEnter();
+        return true;
+    }
+    const QString text = ke->text();
+    if (text.isEmpty() || text.at(0) < QLatin1Char(' ') || (ke->modifiers() & (Qt::ControlModifier | Qt::AltModifier)))
+        return false;
+    const QString r = GridKeyPress(text);
+    if (r.isEmpty())
+        return true;
+    if (r != text) {
+        editor->insert(r);
+        return true;
+    }
+    return false;
+}
+
 bool TTabEditForm::eventFilter(QObject* watched, QEvent* event)
 {
     const QEvent::Type type = event->type();
@@ -791,23 +822,6 @@ bool TTabEditForm::eventFilter(QObject* watched, QEvent* event)
     if (type == QEvent::KeyPress) {
         auto* ke = static_cast<QKeyEvent*>(event);
         const QString text = ke->text();
-        if (watched->property("kalGridEditor").toBool()) {
-            if (ke->key() == Qt::Key_Return || ke->key() == Qt::Key_Enter) {
-                GridEnter();
-                return true;
-            }
-            if (text.isEmpty() || text.at(0) < QLatin1Char(' ')
-                || (ke->modifiers() & (Qt::ControlModifier | Qt::AltModifier)))
-                return false;
-            const QString r = GridKeyPress(text);
-            if (r.isEmpty())
-                return true;
-            if (r != text) {
-                static_cast<QLineEdit*>(watched)->insert(r);
-                return true;
-            }
-            return false;
-        }
         if (watched == edName) {
             if (!text.isEmpty() && text.at(0).unicode() >= 33 && text.at(0).unicode() <= 47)
                 return true;

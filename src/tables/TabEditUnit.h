@@ -4,6 +4,7 @@
 #include <QWidget>
 
 class QFrame;
+class QKeyEvent;
 class QLabel;
 class QLineEdit;
 class QListWidget;
@@ -53,6 +54,8 @@ public:
     QString GridKeyPress(const QString& text);
     // Enter in the grid: the next cell, wrapping to the next row and to (1, 1).
     void GridEnter();
+    // Key filter of an open cell editor; true when the key was consumed.
+    bool GridEditorKeyPress(QLineEdit* editor, QKeyEvent* key);
     void FormShow();
     void FormHide();
     void PlaceButtons();
