@@ -38,8 +38,7 @@ TEST_F(WholeWork, NewWorkToTheVerdictThenBackToStepThreeAndForward)
 {
     CopyShippedData();
     StartApp();
-    if (Work->TaskCount != 10)
-        GTEST_SKIP() << "the work navigation is still a stand-in";
+    ASSERT_EQ(Work->TaskCount, 10);
     MainForm->show();
     if (!MainForm->miShowStepMsg->isChecked())
         MainForm->miShowStepMsg->trigger();

@@ -60,7 +60,7 @@ protected:
         WriteTableFile(AppDirPath + QStringLiteral("/Таблицы/") + name + QStringLiteral(".tbl"), b);
     }
 
-    // The table store reads the files written above (not a stand-in).
+    // The table store reads the files written above.
     bool StoreIsReal()
     {
         TabEditForm->StoreSection = QStringLiteral("Таблицы");
@@ -70,7 +70,7 @@ protected:
             && TabEditForm->Values[2][7] == 2.07;
     }
 
-    // Navigation is real (not a stand-in): Reset has read the step count.
+    // Reset has read the step count from the settings.
     bool EngineIsReal() { return Work->TaskCount == 10; }
 
     // Enters step n for the first time, as navigation does with messages off.
@@ -125,7 +125,7 @@ TEST_F(WorkTest, ReachedStepIsShownFromItsTableNotRecomputed)
     Prefill(Work);
     for (int n = 4; n <= 5; ++n) {
         Enter(n);
-        Work->Reached = n; // whatever the navigation does, the step is completed now
+        ASSERT_EQ(Work->Reached, n);
     }
     const QByteArray t4 = Work->Tables[4]->ToBytes();
     const QString b0 = FixedText(Work->Tables[4]->Cells[0][1], 3);
@@ -149,8 +149,7 @@ TEST_F(WorkTest, PendingMessagePageDefersTheComputation)
     Work->ShowStep();
     EXPECT_EQ(Work->Tables[4]->ToBytes(), before);
     EXPECT_EQ(Work->Reached, 3);
-    if (!EngineIsReal())
-        GTEST_SKIP() << "message pages need the real navigation";
+    ASSERT_TRUE(EngineIsReal());
     // Messages on: entering shows the message first, the next ShowStep computes.
     WriteBytes(MessagesDir() + QStringLiteral("/Default.htm"), "<p>message</p>");
     ShowMessagesEnabled = true;
@@ -216,15 +215,13 @@ TEST_F(WorkTest, SizeFieldThatIsNotAWholeNumberStopsTheStep)
 
 TEST_F(WorkTest, WholeExperimentFromTheStore)
 {
-    if (!StoreIsReal())
-        GTEST_SKIP() << "the table store is still a stand-in";
+    ASSERT_TRUE(StoreIsReal());
     Fx::Tables expected;
     expected[1] = *Work->Tables[1];
     ComputeAllSteps(expected.T, Fx::PlanMatrix(), Student, Fisher);
     for (int n = 2; n <= 10; ++n) {
         Enter(n);
-        ASSERT_TRUE(Work->Reached == n || !EngineIsReal()) << "step " << n << " not marked reached";
-        Work->Reached = n;
+        ASSERT_EQ(Work->Reached, n) << "step " << n << " not marked reached";
         if (n != 3 && n != 10)
             EXPECT_EQ(Work->Tables[n]->ToBytes(), expected[n].ToBytes()) << "step " << n;
     }
@@ -261,12 +258,11 @@ TEST_F(WorkTest, WholeExperimentFromTheStore)
 
 TEST_F(WorkTest, PageThreeReReadsTheCochranTableEachTimeItIsShown)
 {
-    if (!StoreIsReal())
-        GTEST_SKIP() << "the table store is still a stand-in";
+    ASSERT_TRUE(StoreIsReal());
     Prefill(Work);
     Work->Tables[3]->Cells[3][0] = 0; // recomputed on entering
     Enter(3);
-    Work->Reached = 3;
+    ASSERT_EQ(Work->Reached, 3);
     const QStringList first = Paragraphs();
     const QString g = FixedText(Work->Tables[3]->Cells[3][0], 2);
     ASSERT_GE(first.size(), 5);
@@ -289,8 +285,7 @@ TEST_F(WorkTest, PageThreeReReadsTheCochranTableEachTimeItIsShown)
 
 TEST_F(WorkTest, PlanningMatrixOfAnotherSizeIsRefused)
 {
-    if (!StoreIsReal())
-        GTEST_SKIP() << "the table store is still a stand-in";
+    ASSERT_TRUE(StoreIsReal());
     TTableBlock plan = Fx::PlanMatrix();
     plan.Cols = 7;
     WriteStored(PlanTableName(), plan);
@@ -306,4 +301,27 @@ TEST_F(WorkTest, PlanningMatrixOfAnotherSizeIsRefused)
     EXPECT_EQ(Work->Reached, 1);
     EXPECT_EQ(Work->Tables[2]->ToBytes(), before);
     EXPECT_EQ(Page(), QStringLiteral("untouched"));
+}
+
+TEST_F(WorkTest, StoredTableCountsStayInsideTheValueBlock)
+{
+    TTableBlock big = Fx::Block(25, 25);
+    WriteStored(QStringLiteral("Большая"), big);
+    TTableBlock b;
+    LoadStoredTable(QStringLiteral("Большая"), b);
+    EXPECT_EQ(b.Cols, 25);
+    EXPECT_EQ(b.Rows, 25);
+    EXPECT_EQ(b.Values[25][25], 25.25);
+    // Counts typed past the limits (no file to reset them) read as 0..25.
+    TabEditForm->edN->setText(QStringLiteral("30"));
+    TabEditForm->edM->setText(QStringLiteral("-3"));
+    try {
+        LoadStoredTable(QStringLiteral("Нет такой"), b);
+        EXPECT_GE(b.Cols, 0);
+        EXPECT_LE(b.Cols, 25);
+        EXPECT_GE(b.Rows, 0);
+        EXPECT_LE(b.Rows, 25);
+    } catch (const EKalmira&) {
+        // refusing the sizes is as good as bounding them
+    }
 }
