@@ -35,6 +35,14 @@ void AnswerVariantChoice(int index, int triesLeft = 200)
     });
 }
 
+// Pictures of the window for a person to look at, when KAL_SHOT_DIR is set.
+void SaveShot(const char* name)
+{
+    const QString dir = qEnvironmentVariable("KAL_SHOT_DIR");
+    if (!dir.isEmpty())
+        MainForm->grab().save(dir + QLatin1Char('/') + QString::fromUtf8(name) + QStringLiteral(".png"));
+}
+
 struct Screen {
     int current;
     int reached;
@@ -91,6 +99,7 @@ TEST_F(WizardFlow, NewWorkWithMessagesLeadsThroughTheSteps)
     RunAsUserAction([] { MainForm->NewWork(); });
     ASSERT_TRUE(ShownErrors.isEmpty()) << ShownErrors.join('\n').toStdString();
     Expect({1, 0, 1, true, false}, "step 1 message");
+    SaveShot("flow-step1-message");
     EXPECT_EQ(MainForm->windowTitle(), QStringLiteral("Кальмира : "));
 
     AnswerVariantChoice(0);
@@ -105,6 +114,7 @@ TEST_F(WizardFlow, NewWorkWithMessagesLeadsThroughTheSteps)
     EXPECT_EQ(MainForm->windowTitle(), QStringLiteral("Кальмира : ") + Work->VariantName);
     Click(MainForm->btnNext);
     Expect({2, 2, -1, true, true}, "step 2 computed");
+    SaveShot("flow-step2-page");
     Click(MainForm->btnBack);
     Expect({1, 2, -1, true, false}, "back on step 1");
     // Enter presses Next.
