@@ -29,12 +29,24 @@ public:
     void SetRise(quint8 v) { FRise = v; }
     bool Vertical() const { return FVertical; }
     void SetVertical(bool v);
+    // Caption colour (the font's colour), black at construction.
+    quint32 FontColor() const { return FFontColor; }
+    void SetFontColor(quint32 v);
+    bool Hovered() const { return FHover; }
+    // Whether the button counts as its window's active button (focused, or the
+    // default button while no other push button has the focus).
+    bool IsActive() const;
 
 Q_SIGNALS:
     void OnMouseEnter(QObject* sender, QPoint screenPos);
     void OnMouseLeave(QObject* sender, QPoint screenPos);
 
 protected:
+    void paintEvent(QPaintEvent* e) override;
+    void enterEvent(QEnterEvent* e) override;
+    void leaveEvent(QEvent* e) override;
+    void mouseDoubleClickEvent(QMouseEvent* e) override;
+
     quint32 FColor_1 = 0xC0C0C0;
     quint32 FColor_2 = 0xFFFFFF;
     quint32 FColor_N = 0x00FFFF;
@@ -46,4 +58,16 @@ protected:
     quint8 FRise = 1;
     bool FVertical = false;
     bool FFirstVertical = true;
+
+private:
+    void DrawFace(QPainter& p, int x0, int y0);
+    void DrawCaption(QPainter& p, const QRect& r);
+    void DrawFocusRect(QPainter& p, const QRect& r);
+
+    quint32 FFontColor = 0x000000;
+    bool FHover = false;
+    // The drawing surface's line colour and fill style outlive a paint: the
+    // second band starts from whatever line colour is left over.
+    quint32 FPenColor = 0x000000;
+    bool FBrushClear = false;
 };

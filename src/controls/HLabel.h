@@ -20,9 +20,15 @@ Q_SIGNALS:
 protected:
     void enterEvent(QEnterEvent* e) override;
     void leaveEvent(QEvent* e) override;
+    void mousePressEvent(QMouseEvent* e) override;
     void mouseReleaseEvent(QMouseEvent* e) override;
     void mouseDoubleClickEvent(QMouseEvent* e) override;
+    void paintEvent(QPaintEvent* e) override;
+
+    // The rectangle the label's own text drawing uses.
+    QRect TextRect() const;
 
     quint32 FColorHi = 0x00FF00;
     bool FHover = false;
+    bool FPressed = false;
 };

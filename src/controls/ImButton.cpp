@@ -1,29 +1,195 @@
 #include "controls/ImButton.h"
 #include "controls/EffectsUnit.h"
 
+#include <QEvent>
+#include <QFontMetrics>
 #include <QPainter>
 
-// Stand-in until the painted image button lands.
-TImButton::TImButton(QWidget* parent) : TImages(parent) {}
+TImButton::TImButton(QWidget* parent) : TImages(parent)
+{
+    setCursor(Qt::PointingHandCursor);
+    resize(100, height());
+}
 
-void TImButton::SetCaption(const QString& v) { FCaption = v; update(); }
-void TImButton::SetAutoSize(bool v) { FAutoSize = v; update(); }
-void TImButton::SetAlignment(Qt::Alignment v) { FAlignment = v; update(); }
-void TImButton::SetWordWrap(bool v) { FWordWrap = v; update(); }
+void TImButton::SetCaption(const QString& v)
+{
+    if (FCaption == v)
+        return;
+    FCaption = v;
+    Measure();
+    update();
+}
+
+void TImButton::SetAutoSize(bool v)
+{
+    FAutoSize = v;
+    Measure();
+    update();
+}
+
+void TImButton::SetAlignment(Qt::Alignment v)
+{
+    if (FAlignment == v)
+        return;
+    FAlignment = v;
+    update();
+}
+
+void TImButton::SetWordWrap(bool v)
+{
+    FWordWrap = v;
+    Measure();
+    update();
+}
+
 void TImButton::SetLayout(TButtonLayout v) { FLayout = v; update(); }
 void TImButton::SetColorHi(quint32 v) { FColorHi = v; update(); }
 void TImButton::SetColorDis(quint32 v) { FColorDis = v; if (!isEnabled()) update(); }
 void TImButton::SetColorDisSh(quint32 v) { FColorDisSh = v; if (!isEnabled()) update(); }
-void TImButton::SetFontColor(quint32 v) { FFontColor = v; update(); }
+void TImButton::SetFontColor(quint32 v) { if (FFontColor != v) { FFontColor = v; update(); } }
 void TImButton::SetImVisible(bool v) { FImVisible = v; update(); }
 
-void TImButton::paintEvent(QPaintEvent* e)
+void TImButton::SetImages(TImageList* list)
 {
-    TImages::paintEvent(e);
-    Q_EMIT OnPaint();
-    if (!FImVisible)
+    if (FImages == list)
         return;
+    TImages::SetImages(list);
+}
+
+int TImButton::TextFlags() const
+{
+    int flags = Qt::AlignTop;
+    if (FAlignment & Qt::AlignRight)
+        flags |= Qt::AlignRight;
+    else if (FAlignment & Qt::AlignLeft)
+        flags |= Qt::AlignLeft;
+    else
+        flags |= Qt::AlignHCenter;
+    if (FWordWrap)
+        flags |= Qt::TextWordWrap;
+    return flags;
+}
+
+void TImButton::Measure()
+{
+    if (!parentWidget())
+        return;
+    FTextRect = rect();
+    const QFontMetrics fm(font());
+    FCaptionHeight = FCaption.isEmpty() ? 0 : fm.boundingRect(FTextRect, TextFlags(), FCaption).height();
+    if (FAutoSize && height() != FCaptionHeight + 4)
+        resize(width(), FCaptionHeight + 4);
+}
+
+void TImButton::DoLayout(QPainter& p)
+{
+    if (!parentWidget())
+        return;
+    Measure();
+    FTextRect = rect();
+    p.fillRect(rect(), ToQColor(Color()));
+    const int iw = FImages ? FImages->Width() : 0;
+    const int ih = FImages ? FImages->Height() : 0;
+    const int b = FBorderWidth;
+    const int W = width(), H = height();
+    const int h = FCaptionHeight;
+    // Edges of the caption rectangle, right and bottom exclusive.
+    int left = 0, top = 0, right = W, bottom = H;
+    switch (FLayout) {
+    case blGlyphLeft:
+        FImagePos = QPoint(b, (H - ih) / 2);
+        left = iw + b;
+        top = (H - h) / 2;
+        break;
+    case blGlyphRight: {
+        const int x = right - iw - 2 * b - FOffset;
+        FImagePos = QPoint(x, (H - ih) / 2);
+        right = x;
+        top = (H - h) / 2;
+        break;
+    }
+    case blGlyphTop:
+        FImagePos = QPoint((W - iw) / 2, b);
+        top = ih + b;
+        break;
+    case blGlyphBottom: {
+        const int y = bottom - ih - 2 * b - FOffset;
+        FImagePos = QPoint((W - iw) / 2, y);
+        bottom = y;
+        break;
+    }
+    }
+    FTextRect = QRect(left, top, right - left, bottom - top);
+}
+
+void TImButton::paintEvent(QPaintEvent*)
+{
     QPainter p(this);
-    p.setPen(ToQColor(isEnabled() ? FFontColor : FColorDis));
-    p.drawText(rect(), FAlignment | Qt::AlignVCenter, FCaption);
+    if (!FImVisible) {
+        p.fillRect(rect(), ToQColor(Color()));
+        return;
+    }
+    DoLayout(p);
+    Q_EMIT OnPaint();
+    if (!FTransparent)
+        p.fillRect(rect(), ToQColor(Color()));
+    DrawPicture(p, FImagePos);
+    if (FCaption.isEmpty())
+        return;
+
+    p.setFont(font());
+    p.setBackgroundMode(Qt::TransparentMode);
+    const int flags = TextFlags();
+    auto at = [&](int dx, int dy, quint32 colour) {
+        p.setPen(ToQColor(colour));
+        p.drawText(FTextRect.translated(dx, dy), flags, FCaption);
+    };
+    const int o = FOffset;
+    const quint32 F = FFontColor;
+    if (!isEnabled()) {
+        at(1, 1, FColorDisSh);
+        at(0, 0, FColorDis);
+        return;
+    }
+    switch (FState) {
+    case imNormal:
+        at(1, 1, clBtnShadow);
+        at(0, 0, F);
+        break;
+    case imHighLight:
+        at(o, o, clBtnShadow);
+        at(1 - o, -o, FColorHi);
+        at(-1 - o, -o, FColorHi);
+        at(-o, -1 - o, FColorHi);
+        at(-o, 1 - o, FColorHi);
+        at(-o, -o, F);
+        break;
+    case imClick:
+        at(2, 1, FColorHi);
+        at(0, 1, FColorHi);
+        at(1, 0, FColorHi);
+        at(1, 2, FColorHi);
+        at(1, 1, F);
+        break;
+    case imDisabled:
+        at(0, 0, F);
+        break;
+    }
+}
+
+void TImButton::changeEvent(QEvent* e)
+{
+    TImages::changeEvent(e);
+    if (e->type() == QEvent::FontChange) {
+        Measure();
+        update();
+    }
+}
+
+void TImButton::resizeEvent(QResizeEvent* e)
+{
+    TImages::resizeEvent(e);
+    // The caption wraps to the new width.
+    if (FAutoSize)
+        Measure();
 }

@@ -35,11 +35,27 @@ public:
     bool ImVisible() const { return FImVisible; }
     void SetImVisible(bool v);
 
+    void SetImages(TImageList* list) override;
+
+    // From the last layout: the caption rectangle, the picture position and
+    // the caption's height.
+    QRect TextRect() const { return FTextRect; }
+    QPoint ImagePos() const { return FImagePos; }
+    int CaptionHeight() const { return FCaptionHeight; }
+
 Q_SIGNALS:
     void OnPaint();
 
 protected:
     void paintEvent(QPaintEvent* e) override;
+    void changeEvent(QEvent* e) override;
+    void resizeEvent(QResizeEvent* e) override;
+
+    // Measures the caption in the client rectangle; AutoSize sets the height.
+    void Measure();
+    // Measure, fill the background, place picture and caption.
+    void DoLayout(QPainter& p);
+    int TextFlags() const;
 
     QString FCaption;
     bool FAutoSize = false;
@@ -52,4 +68,8 @@ protected:
     quint32 FFontColor = 0x000000;
     quint16 FOffset = 1;
     bool FImVisible = true;
+
+    QRect FTextRect;
+    QPoint FImagePos;
+    int FCaptionHeight = 0;
 };

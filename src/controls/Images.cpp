@@ -1,18 +1,31 @@
 #include "controls/Images.h"
 #include "controls/EffectsUnit.h"
 
-#include <QBitmap>
+#include <QCursor>
 #include <QMouseEvent>
 #include <QPainter>
 
 void TImageList::Add(const QImage& image, quint32 maskColor)
 {
-    QPixmap pm = QPixmap::fromImage(image);
-    pm.setMask(QBitmap::fromImage(image.createMaskFromColor(ToQColor(maskColor).rgb(), Qt::MaskInColor)));
-    FImages.append(pm);
+    QImage img = image.convertToFormat(QImage::Format_ARGB32);
+    const QRgb key = ToQColor(maskColor).rgb() & 0xFFFFFF;
+    for (int y = 0; y < img.height(); ++y) {
+        auto* line = reinterpret_cast<QRgb*>(img.scanLine(y));
+        for (int x = 0; x < img.width(); ++x)
+            if ((line[x] & 0xFFFFFF) == key)
+                line[x] = 0;
+    }
+    FImages.append(QPixmap::fromImage(img));
 }
 
 void TImageList::Add(const QPixmap& pixmap) { FImages.append(pixmap); }
+
+void TImageList::AddMasked(const QImage& image)
+{
+    if (image.isNull())
+        return;
+    Add(image, FromQColor(image.pixelColor(0, 0)));
+}
 
 void TImageList::Draw(QPainter& p, int x, int y, int index) const
 {
@@ -20,7 +33,26 @@ void TImageList::Draw(QPainter& p, int x, int y, int index) const
         p.drawPixmap(x, y, FImages.at(index));
 }
 
-// Stand-in until the painted image control lands.
+namespace {
+
+// A 3D frame b rings wide on the outermost rings of r (right/bottom exclusive);
+// the bottom-right colour owns the top-right and bottom-left corners.
+void Frame3D(QPainter& p, QRect r, int b, const QColor& topLeft, const QColor& bottomRight)
+{
+    for (int i = 0; i < b; ++i) {
+        const int l = r.left() + i, t = r.top() + i;
+        const int rr = r.left() + r.width() - 1 - i, bb = r.top() + r.height() - 1 - i;
+        if (rr < l || bb < t)
+            break;
+        p.fillRect(l, t, rr - l + 1, 1, topLeft);
+        p.fillRect(l, t, 1, bb - t + 1, topLeft);
+        p.fillRect(l, bb, rr - l + 1, 1, bottomRight);
+        p.fillRect(rr, t, 1, bb - t + 1, bottomRight);
+    }
+}
+
+} // namespace
+
 TImages::TImages(QWidget* parent) : QWidget(parent)
 {
     resize(32, 32);
@@ -28,11 +60,39 @@ TImages::TImages(QWidget* parent) : QWidget(parent)
 
 void TImages::SetImages(TImageList* list) { FImages = list; update(); }
 void TImages::SetTransparent(bool v) { FTransparent = v; update(); }
-void TImages::SetBorderWidth(int v) { FBorderWidth = v; update(); }
-void TImages::SetColor(quint32 v) { FColor = v; update(); }
+void TImages::SetBorderWidth(int v) { FBorderWidth = qMax(0, v); update(); }
+
+quint32 TImages::Color() const
+{
+    if (FParentColor && parentWidget())
+        return FromQColor(parentWidget()->palette().color(parentWidget()->backgroundRole()));
+    return FColor;
+}
+
+void TImages::SetColor(quint32 v)
+{
+    FColor = v;
+    FParentColor = false;
+    update();
+}
+
+void TImages::SetParentColor(bool v)
+{
+    FParentColor = v;
+    update();
+}
+
+QSize TImages::sizeHint() const
+{
+    if (FImages)
+        return QSize(FImages->Width(), FImages->Height());
+    return QSize(32, 32);
+}
 
 void TImages::MouseEnter()
 {
+    if (!isEnabled())
+        return;
     FState = imHighLight;
     update();
     Q_EMIT OnMouseEnter(this, QCursor::pos());
@@ -40,26 +100,51 @@ void TImages::MouseEnter()
 
 void TImages::MouseLeave()
 {
+    if (!isEnabled())
+        return;
     FState = imNormal;
     update();
     Q_EMIT OnMouseLeave(this, QCursor::pos());
+}
+
+void TImages::DrawPicture(QPainter& p, QPoint pos) const
+{
+    if (!FImages || FImages->Count() == 0)
+        return;
+    const int b = FBorderWidth;
+    const int count = FImages->Count();
+    const QRect r(pos.x(), pos.y(), FImages->Width() + 2 * b, FImages->Height() + 2 * b);
+    const QColor hi = ToQColor(clBtnHighlight), sh = ToQColor(clBtnShadow);
+    if (!isEnabled()) {
+        FImages->Draw(p, pos.x(), pos.y(), count >= 3 ? 2 : 0);
+        return;
+    }
+    switch (FState) {
+    case imNormal:
+        FImages->Draw(p, pos.x(), pos.y(), 0);
+        break;
+    case imHighLight:
+        Frame3D(p, r.translated(-b, -b), b, hi, sh);
+        FImages->Draw(p, pos.x(), pos.y(), count >= 2 ? 1 : 0);
+        break;
+    case imClick:
+        Frame3D(p, r.translated(b, b), b, sh, hi);
+        FImages->Draw(p, pos.x() + 2 * b, pos.y() + 2 * b, count >= 4 ? 3 : 0);
+        break;
+    case imDisabled:
+        break;
+    }
 }
 
 void TImages::paintEvent(QPaintEvent*)
 {
     QPainter p(this);
     if (!FTransparent)
-        p.fillRect(rect(), ToQColor(FColor));
-    if (FImages && FImages->Count() > 0) {
-        int index = 0;
-        if (!isEnabled())
-            index = FImages->Count() >= 3 ? 2 : 0;
-        else if (FState == imHighLight && FImages->Count() >= 2)
-            index = 1;
-        else if (FState == imClick && FImages->Count() >= 4)
-            index = 3;
-        FImages->Draw(p, 0, 0, index);
-    }
+        p.fillRect(rect(), ToQColor(Color()));
+    if (!FImages)
+        return;
+    // Truncating division: the picture is centred, negative when larger.
+    DrawPicture(p, QPoint((width() - FImages->Width()) / 2, (height() - FImages->Height()) / 2));
 }
 
 void TImages::enterEvent(QEnterEvent*) { MouseEnter(); }
@@ -67,21 +152,30 @@ void TImages::leaveEvent(QEvent*) { MouseLeave(); }
 
 void TImages::mousePressEvent(QMouseEvent* e)
 {
-    if (e->button() == Qt::LeftButton) {
-        FState = imClick;
-        update();
-    }
+    e->accept();
+    if (e->button() != Qt::LeftButton)
+        return;
+    FPressed = true;
+    FPressState = FState;
+    FState = imClick;
+    update();
 }
 
 void TImages::mouseReleaseEvent(QMouseEvent* e)
 {
-    if (e->button() != Qt::LeftButton)
+    e->accept();
+    if (e->button() != Qt::LeftButton || !FPressed)
         return;
-    const bool inside = rect().contains(e->position().toPoint());
-    FState = inside ? imHighLight : imNormal;
-    update();
-    if (inside)
+    FPressed = false;
+    // The state from the press comes back, even after leaving meanwhile.
+    FState = FPressState;
+    if (rect().contains(e->position().toPoint()))
         Q_EMIT OnClick(this);
+    update();
 }
 
-void TImages::mouseDoubleClickEvent(QMouseEvent*) { Q_EMIT OnDblClick(this); }
+void TImages::mouseDoubleClickEvent(QMouseEvent* e)
+{
+    if (e->button() == Qt::LeftButton)
+        Q_EMIT OnDblClick(this);
+}

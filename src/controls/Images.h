@@ -14,8 +14,11 @@ public:
     // Adds an image; pixels of maskColor (0x00BBGGRR) become transparent.
     void Add(const QImage& image, quint32 maskColor);
     void Add(const QPixmap& pixmap);
+    // Adds an image whose top-left pixel gives the mask colour.
+    void AddMasked(const QImage& image);
     const QPixmap& Image(int index) const { return FImages.at(index); }
     void Draw(QPainter& p, int x, int y, int index) const;
+    void Clear() { FImages.clear(); }
 
 private:
     int FWidth;
@@ -40,12 +43,17 @@ public:
     void SetBorderWidth(int v);
     int Tag() const { return FTag; }
     void SetTag(int v) { FTag = v; }
-    quint32 Color() const { return FColor; }
+    // Background colour; follows the parent's colour until one is assigned.
+    quint32 Color() const;
     void SetColor(quint32 v);
+    bool ParentColor() const { return FParentColor; }
+    void SetParentColor(bool v);
 
     // The mouse-enter and mouse-leave notifications, also delivered by others.
     virtual void MouseEnter();
     virtual void MouseLeave();
+
+    QSize sizeHint() const override;
 
 Q_SIGNALS:
     void OnMouseEnter(QObject* sender, QPoint screenPos);
@@ -61,10 +69,16 @@ protected:
     void mouseReleaseEvent(QMouseEvent* e) override;
     void mouseDoubleClickEvent(QMouseEvent* e) override;
 
+    // Draws the image for the current state at P, with its frame.
+    void DrawPicture(QPainter& p, QPoint pos) const;
+
     TImageList* FImages = nullptr;
     bool FTransparent = true;
     TImagesState FState = imNormal;
     int FBorderWidth = 1;
     int FTag = 0;
     quint32 FColor = 0xFFFFFF;
+    bool FParentColor = true;
+    TImagesState FPressState = imNormal;
+    bool FPressed = false;
 };

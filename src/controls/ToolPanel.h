@@ -1,6 +1,8 @@
 #pragma once
 #include "controls/SPanel.h"
 
+#include <memory>
+
 class TImButton;
 class TImageList;
 
@@ -10,6 +12,7 @@ class TToolPanel : public TSPanel {
     Q_OBJECT
 public:
     explicit TToolPanel(QWidget* parent = nullptr);
+    ~TToolPanel() override;
 
     void SlideIn() override;
     void SlideOut() override;
@@ -27,15 +30,43 @@ public:
     // The caption bar's button.
     TImButton* CaptionButton() const { return FCapButton; }
 
+    // Chevron pictures; nullptr brings back the built-in "UP" / "DOWN" lists.
+    TImageList* ImagesUp() const { return FImagesUp; }
+    void SetImagesUp(TImageList* list);
+    TImageList* ImagesDown() const { return FImagesDown; }
+    void SetImagesDown(TImageList* list);
+    // Caption alignment and colour, handed to the caption button.
+    Qt::Alignment Alignment() const { return FAlignment; }
+    void SetAlignment(Qt::Alignment v);
+    quint32 FontColor() const;
+    void SetFontColor(quint32 v);
+
+    // The caption button's click: roll up, or out again.
+    void Toggle();
+
+    // The built-in chevron pictures, as the program carries them.
+    static QImage BuiltInPicture(const QString& name);
+
 Q_SIGNALS:
     void OnPaint();
 
 protected:
     void paintEvent(QPaintEvent* e) override;
     void resizeEvent(QResizeEvent* e) override;
+    void enterEvent(QEnterEvent* e) override;
+    void leaveEvent(QEvent* e) override;
+    void Resized() override;
 
     TImButton* FCapButton;
     int FCapHeight = 18;
     quint32 FColorBorder = 0xFB7D59;
     bool FAutoHide = false;
+
+private:
+    TImageList* FImagesUp = nullptr;
+    TImageList* FImagesDown = nullptr;
+    std::unique_ptr<TImageList> FOwnUp;
+    std::unique_ptr<TImageList> FOwnDown;
+    QString FCaption;
+    Qt::Alignment FAlignment = Qt::AlignHCenter;
 };
