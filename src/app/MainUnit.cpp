@@ -18,14 +18,13 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QDir>
-#include <QFile>
 #include <QFrame>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
 #include <QPushButton>
-#include <QSaveFile>
+#include <QScreen>
 #include <QSplitter>
 #include <QToolTip>
 
@@ -37,7 +36,6 @@ const QString kTitle = QStringLiteral("Кальмира");
 const QString kWorkFilter = QStringLiteral("Сохранения работ (*.раб)");
 const QString kWorkExt = QStringLiteral(".раб");
 const QString kSaveQuestion = QStringLiteral("Хотите сохранить выполненную работу?");
-const QString kCannotCreate = QStringLiteral("Невозможно создать файл, возможно диск переполнен или нет доступа на запись");
 
 constexpr quint32 kLeftColor = 9633792;   // dark blue
 constexpr int kLeftWidth = 150;
@@ -255,6 +253,18 @@ QString TMainForm::SavesDir()
     return dir;
 }
 
+void TMainForm::KeepOnScreen()
+{
+    const QRect frame(pos(), size());
+    for (QScreen* screen : QGuiApplication::screens()) {
+        // Enough of the window to grab and move it.
+        if (screen->availableGeometry().intersected(frame).width() >= 50
+            && screen->availableGeometry().intersected(frame).height() >= 20)
+            return;
+    }
+    move(196, 112);
+}
+
 // ---- Arrangement of the panels ---------------------------------------------
 
 void TMainForm::LayoutLeft()
@@ -435,11 +445,8 @@ void TMainForm::OpenWork()
     const QString path = OpenFileDialog(this, SavesDir(), kWorkFilter);
     if (path.isEmpty())
         return;
-    QFile f(path);
-    if (!f.open(QIODevice::ReadOnly))
-        throw EKalmira(kCannotCreate);
-    Work->LoadFromFile(&f);
-    f.close();
+    // A file that cannot be read or is malformed raises before the work changes.
+    Work->LoadFromPath(path);
     ResetViews();
     ShowTaskPanel();
     show();
@@ -457,12 +464,7 @@ void TMainForm::SaveWork()
     // A name picked from the dialog may already carry the extension.
     if (!path.endsWith(kWorkExt, Qt::CaseInsensitive))
         path += kWorkExt;
-    QSaveFile f(path);
-    if (!f.open(QIODevice::WriteOnly))
-        throw EKalmira(kCannotCreate);
-    Work->SaveToFile(&f);
-    if (!f.commit())
-        throw EKalmira(kCannotCreate);
+    Work->SaveToPath(path);
 }
 
 void TMainForm::Exit1Click()

@@ -37,6 +37,9 @@ public:
     void SetLeftPanelWidth(int w);
     // The directory the work-file dialogs start in (created when missing).
     static QString SavesDir();
+    // Brings a window restored outside every screen (a screen since removed)
+    // back to its design place.
+    void KeepOnScreen();
 
     QFrame* paLeft;
     QLabel* laHelp;

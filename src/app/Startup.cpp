@@ -32,6 +32,8 @@ bool TKalApplication::notify(QObject* receiver, QEvent* event)
         ShowError(e.Message);
     } catch (const std::exception& e) {
         ShowError(QString::fromLocal8Bit(e.what()));
+    } catch (...) {
+        ShowError(QStringLiteral("Непредвиденная ошибка."));
     }
     return false;
 }
@@ -175,6 +177,7 @@ int RunKalmira(int argc, char** argv)
     ShowWelcome();
     int rc = 0;
     if (!TerminateRequested()) {
+        MainForm->KeepOnScreen();
         MainForm->show();
         rc = app.exec();
     }

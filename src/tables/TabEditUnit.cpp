@@ -223,6 +223,10 @@ TTabEditForm::TTabEditForm(QWidget* parent)
         tp->CaptionButton()->SetFontColor(0xFFFFFF);
         tp->setMouseTracking(true);
         tp->installEventFilter(this);
+        tp->setAutoFillBackground(true);
+        QPalette tpPal = tp->palette();
+        tpPal.setColor(QPalette::Window, tpPal.color(QPalette::Button));
+        tp->setPalette(tpPal);
     }
     tpTab->resize(160, 177);
     tpInf->resize(160, 124);
@@ -271,6 +275,12 @@ TTabEditForm::TTabEditForm(QWidget* parent)
         edMChange();
         FChangedField = nullptr;
     });
+
+    // The panels' bold font is their caption's; the contents keep the plain one.
+    QFont plain = QApplication::font();
+    plain.setBold(false);
+    for (QWidget* w : std::initializer_list<QWidget*>{lb, btnAdd, btnDel, laName, laN, laM, edName, edN, edM})
+        w->setFont(plain);
 
     connect(tpInf, &TSPanel::OnSlide, this, &TTabEditForm::tpInfSlide);
     connect(tpTab, &TSPanel::OnSlide, this, &TTabEditForm::tpTabSlide);
@@ -726,18 +736,13 @@ void TTabEditForm::LayoutToolPanels()
 }
 
 // The three parts of the left column stack from the top, following the tool
-// panels' heights while they roll up and out.
+// panels' heights while they roll up and out; the host places the column and
+// gives it its width.
 void TTabEditForm::StackLeftPanel()
 {
     if (FStacking)
         return;
     FStacking = true;
-    QWidget* host = paLeft->parentWidget();
-    const bool inLayout = host && host->layout() && host->layout()->indexOf(paLeft) >= 0;
-    if (host && !inLayout) {
-        const QRect cr = host->contentsRect();
-        paLeft->setGeometry(cr.left(), cr.top(), cr.width(), paLeft->height());
-    }
     const int w = paLeft->width();
     int y = 0;
     for (QWidget* part : {static_cast<QWidget*>(tpTab), Panel1, static_cast<QWidget*>(tpInf)}) {
@@ -783,8 +788,6 @@ void TTabEditForm::AttachToMainForm()
         paLeft->setParent(MainForm->paLeft);
         if (auto* box = qobject_cast<QBoxLayout*>(MainForm->paLeft->layout()))
             box->insertWidget(0, paLeft);
-        else
-            MainForm->paLeft->installEventFilter(this);
         paLeft->setVisible(!wasHidden);
         StackLeftPanel();
     }
@@ -879,7 +882,7 @@ bool TTabEditForm::eventFilter(QObject* watched, QEvent* event)
             if (type == QEvent::Resize)
                 LayoutToolPanels();
             StackLeftPanel();
-        } else if (watched == paLeft || (MainForm && watched == MainForm->paLeft)) {
+        } else if (watched == paLeft) {
             if (type == QEvent::Resize)
                 StackLeftPanel();
         }

@@ -15,6 +15,7 @@
 #include <QAction>
 #include <QFrame>
 #include <QApplication>
+#include <QDir>
 #include <QGuiApplication>
 #include <QLabel>
 #include <QSplitter>
@@ -34,6 +35,15 @@ TEST_F(StartupTest, FirstRunWritesTheMainWindowSectionAtExit)
 {
     ASSERT_FALSE(QFile::exists(IniPath));
     StartApp();
+    // Start-up itself fills in the step count and the task panel's colours.
+    const QString started = FromCp1251(ReadBytes(IniPath));
+    EXPECT_TRUE(started.contains(QStringLiteral("[Количество шагов]\r\nКоличество Шагов=0\r\n")))
+        << started.toStdString();
+    for (const char* key : {"Color Normal", "Color Selected", "Color Disabled", "Color Disabled Sh"})
+        EXPECT_NE(TIniFile(IniPath).ReadString(QStringLiteral("Панель навигации"), QString::fromUtf8(key), {}),
+                  QString())
+            << key;
+    EXPECT_FALSE(started.contains(kMain));
     SaveMainSettings();
     const QByteArray bytes = ReadBytes(IniPath);
     const QByteArray expected = ToCp1251(QStringLiteral(
@@ -42,6 +52,7 @@ TEST_F(StartupTest, FirstRunWritesTheMainWindowSectionAtExit)
         "Показ Сообщений=1\r\nЗапоминать размеры=1\r\n"
         "Слева=196\r\nСверху=112\r\nВысота=246\r\nШирина=411\r\nШирина Панели=150\r\n"));
     EXPECT_TRUE(bytes.contains(expected)) << FromCp1251(bytes).toStdString();
+    EXPECT_TRUE(bytes.contains(ToCp1251(QStringLiteral("[Количество шагов]\r\nКоличество Шагов=0\r\n"))));
 }
 
 TEST_F(StartupTest, RememberSizeOffOpensAtDesignGeometryAndLeavesGeometryKeys)
@@ -120,12 +131,24 @@ TEST_F(StartupTest, MessagesOffInTheFileSwitchesMessagesOff)
     EXPECT_EQ(TIniFile(IniPath).ReadString(kMain, QStringLiteral("Показ Сообщений"), {}), QStringLiteral("1"));
 }
 
+TEST_F(StartupTest, AnUnwritableSettingsFileStopsTheStartWithAnErrorNamingIt)
+{
+    const QString path = AppDirPath + QStringLiteral("/нет такого каталога/kalmira.ini");
+    EXPECT_FALSE(StartKalmira(AppDirPath, path));
+    ASSERT_EQ(ShownErrors.size(), 1);
+    EXPECT_TRUE(ShownErrors[0].contains(path)) << ShownErrors[0].toStdString();
+    EXPECT_EQ(MainForm, nullptr);
+    EXPECT_EQ(Work, nullptr);
+    EXPECT_EQ(Settings, nullptr);
+}
+
 TEST_F(StartupTest, ExitWriteToAnUnwritableFileRaisesAnErrorNamingIt)
 {
-    IniPath = AppDirPath + QStringLiteral("/нет такого каталога/kalmira.ini");
+    StartApp();
+    // The file has turned into a directory since the start.
+    ASSERT_TRUE(QFile::remove(IniPath));
+    ASSERT_TRUE(QDir().mkpath(IniPath));
     try {
-        // The step count's write-back at the work's construction already fails.
-        StartApp();
         SaveMainSettings();
         FAIL() << "no error";
     } catch (const EKalmira& e) {
@@ -222,6 +245,22 @@ TEST_F(StartupTest, ErrorsOfUserActionsAreShownAndTheProgramGoesOn)
     RunAsUserAction([&after] { after = true; });
     EXPECT_EQ(ShownErrors, QStringList{QStringLiteral("Проба ошибки")});
     EXPECT_TRUE(after);
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(StartupTest, AWindowStoredOffEveryScreenComesBackToItsDesignPlace)
+{
+    WriteSettings(QStringLiteral("[Главное окно]\r\nСлева=-5000\r\nСверху=9000\r\n"));
+    StartApp();
+    EXPECT_EQ(MainForm->pos(), QPoint(-5000, 9000));
+    MainForm->KeepOnScreen();
+    EXPECT_EQ(MainForm->pos(), QPoint(196, 112));
+    MainForm->move(64, 30);
+    MainForm->KeepOnScreen();
+    EXPECT_EQ(MainForm->pos(), QPoint(64, 30));
 }
 
 } // namespace

@@ -1,11 +1,14 @@
 #include "StoreFixture.h"
 #include "app/KalError.h"
 #include "app/MainUnit.h"
+#include "controls/CoolBtn.h"
 #include "controls/ImButton.h"
 #include "controls/ToolPanel.h"
 
+#include <QLabel>
 #include <QTest>
 #include <QtEndian>
+#include <functional>
 
 class Editor : public StoreFixture {
 protected:
@@ -339,4 +342,73 @@ TEST_F(Editor, ThePanelsWorkAsAnAccordion)
     for (int i = 0; i < 50 && E->tpTab->Hiding(); ++i)
         QTest::qWait(20);
     EXPECT_FALSE(E->tpTab->Hiding());
+}
+
+TEST_F(Editor, HelpTextsFollowTheMouse)
+{
+    ASSERT_NE(MainForm, nullptr);
+    WriteBytes(VarPath(QStringLiteral("Т")), TableBytes(3, 3));
+    OpenVariantEditor();
+    Select(QStringLiteral("Т"));
+    auto move = [](QWidget* w) {
+        QMouseEvent e(QEvent::MouseMove, QPointF(3, 3), w->mapToGlobal(QPointF(3, 3)), Qt::NoButton, Qt::NoButton,
+                      Qt::NoModifier);
+        QCoreApplication::sendEvent(w, &e);
+    };
+    auto enter = [](QWidget* w) {
+        QEnterEvent e(QPointF(3, 3), QPointF(3, 3), w->mapToGlobal(QPointF(3, 3)));
+        QCoreApplication::sendEvent(w, &e);
+    };
+    auto leave = [](QWidget* w) {
+        QEvent e(QEvent::Leave);
+        QCoreApplication::sendEvent(w, &e);
+    };
+    struct Case {
+        const char* where;
+        std::function<void()> act;
+        QString text; // empty: the help label is hidden
+    };
+    const Case cases[] = {
+        {"edN", [&] { move(E->edN); }, QStringLiteral("Введите чилсо не более 25")},
+        {"paRight", [&] { move(E->paRight); }, QString()},
+        {"edM", [&] { move(E->edM); }, QStringLiteral("Введите чилсо не более 25")},
+        {"edName", [&] { move(E->edName); }, QStringLiteral("Название варианта")},
+        {"lb", [&] { move(E->lb->viewport()); }, QStringLiteral("Список вариантов")},
+        {"tpInf", [&] { move(E->tpInf); }, QString()},
+        {"btnAdd", [&] { enter(E->btnAdd); }, QStringLiteral("Нажмите чтобы добавить вариант")},
+        {"btnAdd leave", [&] { leave(E->btnAdd); }, QString()},
+        {"btnDel", [&] { enter(E->btnDel); }, QStringLiteral("Нажмите чтобы удалить вариант")},
+        {"Grid", [&] { move(E->Grid->viewport()); },
+         QStringLiteral("Данную таблицу можно изменять.\r  Чтобы изменить значение ячейки, выберите её и введите число")},
+        {"tpTab", [&] { move(E->tpTab); }, QString()},
+        {"btnClose", [&] { enter(E->btnClose); }, QStringLiteral("Нажмите чтобы закрыть редактор")},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.where);
+        c.act();
+        if (c.text.isEmpty()) {
+            EXPECT_TRUE(MainForm->laHelp->isHidden());
+        } else {
+            EXPECT_FALSE(MainForm->laHelp->isHidden());
+            EXPECT_EQ(MainForm->laHelp->text(), c.text);
+        }
+    }
+}
+
+TEST_F(Editor, OpeningPutsTheCaptionHelpAndCloseButtonOnTheMainWindow)
+{
+    ASSERT_NE(MainForm, nullptr);
+    OpenVariantEditor();
+    EXPECT_EQ(MainForm->laCap->text(), QStringLiteral("Редактор вариантов"));
+    EXPECT_EQ(MainForm->laHelp->text(), QStringLiteral("В этом окне можно добавлять и изменять варианты работ"));
+    EXPECT_EQ(E->btnClose->parentWidget(), MainForm->paBtn);
+    EXPECT_FALSE(E->btnClose->isHidden());
+    EXPECT_EQ(E->btnClose->x(), MainForm->paBtn->width() - E->btnClose->width() - 10);
+    EXPECT_FALSE(E->paLeft->isHidden());
+    QTest::mouseClick(E->btnClose, Qt::LeftButton);
+    EXPECT_TRUE(E->isHidden());
+    EXPECT_TRUE(E->btnClose->isHidden());
+    EXPECT_TRUE(E->paLeft->isHidden());
+    EXPECT_TRUE(MainForm->paCap->isHidden());
+    EXPECT_TRUE(MainForm->laHelp->isHidden());
 }

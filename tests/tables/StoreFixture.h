@@ -35,7 +35,9 @@ protected:
     {
         AppFixture::SetUp();
         WriteSettings(QStringLiteral("[Варианты]\r\nDir=Варианты\r\nExt=var\r\nCaption=Редактор вариантов\r\n"
-                                     "Панель=Варианты\r\nbtnAdd Hint=добавить вариант\r\n"
+                                     "Панель=Варианты\r\nbtnAdd Hint=добавить вариант\r\nbtnDel Hint=удалить вариант\r\n"
+                                     "btnClose Hint=закрыть редактор\r\nedName=Название варианта\r\n"
+                                     "lb Msg=Список вариантов\r\n"
                                      "[Таблицы]\r\nDir=Таблицы\r\nExt=tbl\r\n"));
         StartApp();
         E = TabEditForm;

@@ -1,0 +1,204 @@
+// The main window's commands with the real work object and the shipped data.
+#include "app/Dialogs.h"
+#include "app/Globals.h"
+#include "app/MainUnit.h"
+#include "controls/CoolBtn.h"
+#include "controls/ImButton.h"
+#include "controls/ToolPanel.h"
+#include "engine/InterUnit.h"
+#include "engine/paUnit.h"
+#include "experiment/WorkUnit.h"
+#include "pages/ViewerUnit.h"
+#include "tables/VarSelUnit.h"
+#include "common/TestUtil.h"
+#include "AppTestUtil.h"
+
+#include <QAction>
+#include <QFrame>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QTimer>
+#include <ostream>
+
+inline void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
+
+namespace {
+
+// Clicks variant `index` as soon as the selection offers its buttons.
+void AnswerVariantChoice(int index, int triesLeft = 200)
+{
+    QTimer::singleShot(5, [index, triesLeft] {
+        if (VarSelForm && VarSelForm->VariantButtons.size() > index && VarSelForm->isVisible())
+            VarSelForm->btnClick(VarSelForm->VariantButtons[index]);
+        else if (triesLeft > 0)
+            AnswerVariantChoice(index, triesLeft - 1);
+    });
+}
+
+// Pictures of the window for a person to look at, when KAL_SHOT_DIR is set.
+void SaveShot(const char* name)
+{
+    const QString dir = qEnvironmentVariable("KAL_SHOT_DIR");
+    if (!dir.isEmpty())
+        MainForm->grab().save(dir + QLatin1Char('/') + QString::fromUtf8(name) + QStringLiteral(".png"));
+}
+
+struct Screen {
+    int current;
+    int reached;
+    int shownMessage;
+    bool next;
+    bool back;
+};
+
+class WizardFlow : public AppFixture {
+protected:
+    void SetUp() override
+    {
+        AppFixture::SetUp();
+        CopyShippedData();
+        StartApp();
+        MainForm->FormActivate();
+        MainForm->show();
+        MainForm->resize(700, 500);
+    }
+    void Click(TCoolBtn* b)
+    {
+        ASSERT_TRUE(b->isVisible() && b->isEnabled()) << b->text().toStdString();
+        RunAsUserAction([b] { b->click(); });
+        ASSERT_TRUE(ShownErrors.isEmpty()) << ShownErrors.join('\n').toStdString();
+    }
+    void Expect(const Screen& s, const char* where)
+    {
+        EXPECT_EQ(Work->Current, s.current) << where;
+        EXPECT_EQ(Work->Reached, s.reached) << where;
+        EXPECT_EQ(ShownMessageStep, s.shownMessage) << where;
+        EXPECT_TRUE(MainForm->btnNext->isVisible()) << where;
+        EXPECT_TRUE(MainForm->btnBack->isVisible()) << where;
+        EXPECT_EQ(MainForm->btnNext->isEnabled(), s.next) << where;
+        EXPECT_EQ(MainForm->btnBack->isEnabled(), s.back) << where;
+        EXPECT_TRUE(ViewForm->isVisible()) << where;
+        EXPECT_TRUE(paForm->tpSteps->isVisible()) << where;
+        EXPECT_FALSE(MainForm->paCap->isHidden()) << where;
+        EXPECT_EQ(MainForm->laCap->text(), GetTaskName(s.current)) << where;
+    }
+    // New work and the first variant: step 1's page is on screen.
+    void StartWorkWithVariant()
+    {
+        RunAsUserAction([] { MainForm->NewWork(); });
+        ASSERT_TRUE(ShownErrors.isEmpty()) << ShownErrors.join('\n').toStdString();
+        AnswerVariantChoice(0);
+        Click(MainForm->btnNext);
+        ASSERT_EQ(Work->Reached, 1);
+    }
+};
+
+TEST_F(WizardFlow, NewWorkWithMessagesLeadsThroughTheSteps)
+{
+    ASSERT_TRUE(ShowMessagesEnabled);
+    RunAsUserAction([] { MainForm->NewWork(); });
+    ASSERT_TRUE(ShownErrors.isEmpty()) << ShownErrors.join('\n').toStdString();
+    Expect({1, 0, 1, true, false}, "step 1 message");
+    SaveShot("flow-step1-message");
+    EXPECT_EQ(MainForm->windowTitle(), QStringLiteral("Кальмира : "));
+
+    AnswerVariantChoice(0);
+    Click(MainForm->btnNext);
+    Expect({1, 1, -1, true, false}, "variant chosen");
+    ASSERT_FALSE(Work->VariantName.isEmpty());
+    EXPECT_EQ(MainForm->laHelp->text(), GetTaskHint(1));
+
+    Click(MainForm->btnNext);
+    Expect({2, 1, 2, true, true}, "step 2 message");
+    // The caption takes the variant's name at the first step display after the choice.
+    EXPECT_EQ(MainForm->windowTitle(), QStringLiteral("Кальмира : ") + Work->VariantName);
+    Click(MainForm->btnNext);
+    Expect({2, 2, -1, true, true}, "step 2 computed");
+    SaveShot("flow-step2-page");
+    Click(MainForm->btnBack);
+    Expect({1, 2, -1, true, false}, "back on step 1");
+    // Enter presses Next.
+    RunAsUserAction([] { QKeyEvent press(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
+                         QCoreApplication::sendEvent(MainForm, &press); });
+    Expect({2, 2, -1, true, true}, "step 2 again, no message");
+}
+
+TEST_F(WizardFlow, NewWorkWithMessagesOffStartsWithTheVariantChoice)
+{
+    MainForm->miShowStepMsg->trigger();
+    ASSERT_FALSE(ShowMessagesEnabled);
+    AnswerVariantChoice(0);
+    RunAsUserAction([] { MainForm->NewWork(); });
+    ASSERT_TRUE(ShownErrors.isEmpty()) << ShownErrors.join('\n').toStdString();
+    Expect({1, 1, -1, true, false}, "variant chosen at once");
+    Click(MainForm->btnNext);
+    Expect({2, 2, -1, true, true}, "step 2 computed at once");
+}
+
+TEST_F(WizardFlow, SavedWorkOpensAgainOnItsStep)
+{
+    StartWorkWithVariant();
+    Click(MainForm->btnNext);
+    Click(MainForm->btnNext);
+    ASSERT_EQ(Work->Reached, 2);
+    const QString name = Work->VariantName;
+    const QString file = AppDirPath + QStringLiteral("/Сохранения/итоги.раб");
+    SaveFileDialog = [](QWidget*, const QString& dir, const QString&) { return dir + QStringLiteral("/итоги"); };
+    RunAsUserAction([] { MainForm->SaveWork(); });
+    ASSERT_TRUE(ShownErrors.isEmpty()) << ShownErrors.join('\n').toStdString();
+    ASSERT_TRUE(QFile::exists(file));
+    EXPECT_FALSE(Work->NeedsSave());
+
+    // A new work asks nothing: the work was just saved.
+    int asked = 0;
+    AskOkNo = [&asked](QWidget*, const QString&) { return ++asked, false; };
+    RunAsUserAction([] { MainForm->NewWork(); });
+    EXPECT_EQ(asked, 0);
+    EXPECT_EQ(Work->Current, 1);
+    EXPECT_EQ(Work->Reached, 0);
+
+    OpenFileDialog = [file](QWidget*, const QString&, const QString&) { return file; };
+    RunAsUserAction([] { MainForm->OpenWork(); });
+    ASSERT_TRUE(ShownErrors.isEmpty()) << ShownErrors.join('\n').toStdString();
+    EXPECT_EQ(Work->Current, 2);
+    EXPECT_EQ(Work->Reached, 2);
+    EXPECT_EQ(Work->VariantName, name);
+    EXPECT_EQ(MainForm->windowTitle(), QStringLiteral("Кальмира : ") + name);
+    Expect({2, 2, -1, true, true}, "opened");
+    EXPECT_EQ(asked, 0);   // opening replaces the work without the question
+}
+
+TEST_F(WizardFlow, AMalformedWorkFileShowsTheErrorAndLeavesTheWork)
+{
+    StartWorkWithVariant();
+    Click(MainForm->btnNext);
+    const QString name = Work->VariantName;
+    const QString title = MainForm->windowTitle();
+    const QString bad = AppDirPath + QStringLiteral("/Сохранения/плохой.раб");
+    WriteBytes(bad, QByteArray("\x02\x00\x00", 3));
+    OpenFileDialog = [bad](QWidget*, const QString&, const QString&) { return bad; };
+    RunAsUserAction([] { MainForm->OpenWork(); });
+    ASSERT_EQ(ShownErrors.size(), 1);
+    EXPECT_FALSE(ShownErrors[0].isEmpty());
+    EXPECT_EQ(Work->VariantName, name);
+    EXPECT_EQ(MainForm->windowTitle(), title);
+    ShownErrors.clear();
+    Expect({2, 1, 2, true, true}, "still on step 2's message");
+}
+
+TEST_F(WizardFlow, ClosingAfterStepOneAsksAndSaves)
+{
+    StartWorkWithVariant();
+    Click(MainForm->btnNext);
+    Click(MainForm->btnNext);
+    QStringList questions;
+    AskOkNo = [&questions](QWidget*, const QString& text) { return questions << text, true; };
+    SaveFileDialog = [](QWidget*, const QString& dir, const QString&) { return dir + QStringLiteral("/итоги.раб"); };
+    EXPECT_TRUE(MainForm->close());
+    EXPECT_EQ(questions, QStringList{QStringLiteral("Хотите сохранить выполненную работу?")});
+    const QByteArray saved = ReadBytes(AppDirPath + QStringLiteral("/Сохранения/итоги.раб"));
+    EXPECT_FALSE(saved.isEmpty());
+    EXPECT_FALSE(QFile::exists(AppDirPath + QStringLiteral("/Сохранения/итоги.раб.раб")));
+}
+
+} // namespace
