@@ -19,7 +19,7 @@ headings there for this experiment (11 runs x 5 replicates, 8 coefficients):
   of variances compared; corner V(1, 1) = 5, the significance level in per
   cent. The program reads V(2, 7) for 11 variances of 4 degrees of freedom
   each, so column 2 is f = 4 (columns run f = 4..10, 16) and row 7 is k = 11
-  (rows run k = 6..20).
+  (rows run k = 6..16).
   G = 1 / (1 + (k - 1) / F), F the upper alpha/k quantile of F(f, (k-1) f).
 * Стьюдента: row 1 = two-sided significance levels q, column 1 = degrees of
   freedom; the corner is replaced by the page. The program reads V(3, 14)
@@ -48,7 +48,7 @@ HERE = os.path.dirname(os.path.abspath(__file__))
 OUT_DIR = os.path.join(HERE, os.pardir, "data", "Таблицы")
 
 COCHRAN_F = [4, 5, 6, 7, 8, 9, 10, 16]
-COCHRAN_K = list(range(6, 21))
+COCHRAN_K = list(range(6, 17))
 STUDENT_Q = [0.10, 0.05, 0.02, 0.01, 0.002, 0.001]
 STUDENT_DF = [1, 2, 3, 4, 5, 6, 8, 10, 15, 20, 30, 40, 44, 50, 60, 80, 120]
 FISHER_F1 = [4, 6, 8, 10, 12, 16, 20, 24]

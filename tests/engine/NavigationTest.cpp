@@ -5,6 +5,8 @@
 #include "pages/ViewerUnit.h"
 #include "tables/VDataUnit.h"
 
+#include <QLabel>
+#include <QRegularExpression>
 #include <QStringList>
 
 namespace {
@@ -191,6 +193,47 @@ TEST(StepCount, AboveTenIsLimitedToTen)
         }
         Settings = nullptr;
     }
+}
+
+} // namespace
+
+namespace {
+
+class ResultPages : public EngineFixture {
+protected:
+    QString TempPage() const { return FromCp1251(ReadBytes(MessagesPath() + QStringLiteral("/Temp.htm"))); }
+};
+
+TEST_F(ResultPages, VariantPageListsTheTableRowByRow)
+{
+    StartEngine();
+    ShowMessagesEnabled = false;
+    Nav()->Reset();
+    Nav()->ShowStep();   // the choice fills 5 x 11 cells with column * 100 + row
+    const QString page = TempPage();
+    EXPECT_TRUE(page.startsWith(QStringLiteral("<html>Вариант 1 5 11<table>"))) << page.left(60).toStdString();
+    QList<int> cells;
+    static const QRegularExpression cell(QStringLiteral("\r\n    <td>(\\d+)</td>"));
+    for (auto it = cell.globalMatch(page); it.hasNext();)
+        cells << it.next().captured(1).toInt();
+    QList<int> expected = {1, 2, 3, 4, 5};   // the numbered header
+    for (int r = 1; r <= 11; ++r)
+        for (int c = 1; c <= 5; ++c)
+            expected << c * 100 + r;
+    EXPECT_EQ(cells, expected);
+    EXPECT_TRUE(page.endsWith(QStringLiteral("</table></html>")));
+    EXPECT_TRUE(ViewForm->isVisible());
+}
+
+TEST_F(ResultPages, OtherStepsGetTheNoResultsPageWithTheTaskName)
+{
+    StartEngine(QStringLiteral("[Название Задачи]\r\nЗадача №7=Уравнение\r\n[Подсказака Задачи]\r\nЗадача №7=Смотрите\r\n"));
+    ShownMessageStep = 3;
+    Nav()->TWorkInt::ShowResults(7);
+    EXPECT_EQ(ShownMessageStep, -1);
+    EXPECT_EQ(TempPage(), QStringLiteral("<html>Уравнение</html>"));
+    EXPECT_EQ(MainForm->laCap->text(), QStringLiteral("Уравнение"));
+    EXPECT_EQ(MainForm->laHelp->text(), QStringLiteral("Смотрите"));
 }
 
 } // namespace

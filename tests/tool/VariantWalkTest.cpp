@@ -42,11 +42,11 @@ QMap<QString, TOutcome> ExpectedOutcomes()
 
 QString TaskName(int n)
 {
-    static const QStringList names = {QString(), QStringLiteral("Выбор варианта"), QStringLiteral("Таблица эксперимента"),
-                                      QStringLiteral("Критерий Кохрена"), QStringLiteral("Коэффициенты регрессии"),
-                                      QStringLiteral("Критерий Стьюдента"), QStringLiteral("Значимость коэффициентов"),
-                                      QStringLiteral("Уравнение регрессии"), QStringLiteral("Дисперсия адекватности"),
-                                      QStringLiteral("Критерий Фишера"), QStringLiteral("Адекватность уравнения")};
+    static const QStringList names = {QString(), QStringLiteral("Выбор варианта"), QStringLiteral("Таблица опытов"),
+                                      QStringLiteral("Критерий Кохрена"), QStringLiteral("Коэффициенты"),
+                                      QStringLiteral("t-критерий"), QStringLiteral("Значимость"),
+                                      QStringLiteral("Уравнение"), QStringLiteral("Расчётный отклик"),
+                                      QStringLiteral("Критерий Фишера"), QStringLiteral("Адекватность")};
     return names.value(n);
 }
 

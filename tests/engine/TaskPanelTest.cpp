@@ -1,0 +1,238 @@
+#include "EngineTestUtil.h"
+#include "app/Globals.h"
+#include "app/IniFile.h"
+#include "app/MainUnit.h"
+#include "controls/ImButton.h"
+#include "controls/ToolPanel.h"
+#include "engine/InterUnit.h"
+#include "engine/paUnit.h"
+#include "pages/ViewerUnit.h"
+#include "tables/TabEditUnit.h"
+
+#include <QImage>
+#include <QTest>
+
+namespace {
+
+class TaskPanel : public EngineFixture {
+protected:
+    TImButton* Button(int i) const { return paForm->TaskButtons.at(i - 1); }
+    // Which of the task buttons are enabled, as "1110000000".
+    QString EnabledMask() const
+    {
+        QString s;
+        for (TImButton* b : paForm->TaskButtons)
+            s += b->isEnabled() ? QLatin1Char('1') : QLatin1Char('0');
+        return s;
+    }
+    // The buttons whose caption is drawn in the highlight colour.
+    QList<int> Highlighted() const
+    {
+        QList<int> l;
+        for (int i = 1; i <= paForm->TaskButtons.size(); ++i)
+            if (Button(i)->FontColor() == paForm->ColorSelected)
+                l << i;
+        return l;
+    }
+    void NewWork()
+    {
+        Nav()->Reset();
+        Nav()->ShowStep();
+    }
+};
+
+TEST_F(TaskPanel, NoStepsGiveNoButtonsAndTheDesignHeight)
+{
+    WriteSettings(QString());
+    StartApp(false);
+    paForm->BuildTaskList(Settings);
+    EXPECT_EQ(paForm->TaskCount, 0);
+    EXPECT_TRUE(paForm->TaskButtons.isEmpty());
+    EXPECT_TRUE(paForm->tpSteps->findChildren<TImButton*>().size() <= 1) << "only the caption's own button";
+    EXPECT_EQ(paForm->tpSteps->height(), 88);
+    EXPECT_EQ(paForm->tpSteps->width(), 165);
+    // The colours are written back with their defaults, in Windows-1251.
+    EXPECT_TRUE(ReadBytes(IniPath).contains(ToCp1251(QStringLiteral(
+        "[Панель навигации]\r\nColor Disabled=45056\r\nColor Disabled Sh=16711680\r\n"
+        "Color Normal=16777215\r\nColor Selected=65535\r\n"))));
+}
+
+TEST_F(TaskPanel, TenTasksEndAt203AndThePanelGrowsTo208)
+{
+    StartEngine(QStringLiteral("[Название Задачи]\r\nЗадача №1=Выбор варианта\r\nЗадача №10=Адекватность\r\n"
+                               "[Всплывающая Подсказака Задачи]\r\nЗадача №2=Второй шаг\r\n"));
+    ASSERT_EQ(paForm->TaskButtons.size(), 10);
+    for (int i = 1; i <= 10; ++i) {
+        SCOPED_TRACE(i);
+        TImButton* b = Button(i);
+        EXPECT_EQ(b->geometry(), QRect(5, 23 + (i - 1) * 18, 155, 18));
+        EXPECT_EQ(b->parentWidget(), paForm->tpSteps);
+        EXPECT_EQ(b->Tag(), i);
+        EXPECT_FALSE(b->isEnabled()) << "disabled until the first marking";
+        EXPECT_FALSE(b->isHidden());
+        EXPECT_EQ(b->Alignment(), Qt::AlignLeft);
+        EXPECT_EQ(b->FontColor(), 16777215u);
+        EXPECT_EQ(b->ColorDis(), 45056u);
+        EXPECT_EQ(b->ColorDisSh(), 16711680u);
+    }
+    EXPECT_EQ(Button(10)->geometry().bottom() + 1, 203);
+    EXPECT_EQ(paForm->tpSteps->height(), 208);
+    EXPECT_EQ(Button(1)->Caption(), QStringLiteral("Выбор варианта"));
+    EXPECT_EQ(Button(5)->Caption(), QStringLiteral("Нет названия"));
+    EXPECT_EQ(Button(10)->Caption(), QStringLiteral("Адекватность"));
+    EXPECT_EQ(Button(2)->toolTip(), QStringLiteral("Второй шаг"));
+    EXPECT_EQ(Button(3)->toolTip(), QStringLiteral("Нет подсказки"));
+    // Anchored left, top and right: the buttons follow the panel's width.
+    paForm->show();
+    paForm->tpSteps->show();
+    paForm->tpSteps->resize(140, paForm->tpSteps->height());
+    EXPECT_EQ(Button(4)->geometry(), QRect(5, 77, 130, 18));
+}
+
+TEST_F(TaskPanel, PanelSettings)
+{
+    StartEngine();
+    TToolPanel* tp = paForm->tpSteps;
+    EXPECT_EQ(tp->Caption(), QStringLiteral("- Задачи -"));
+    EXPECT_EQ(tp->CapHeight(), 18);
+    EXPECT_EQ(tp->Color_Border(), 16481625u);
+    EXPECT_EQ(tp->Color_Hi(), 0x800000u);
+    EXPECT_EQ(tp->SlideTo(), sTop);
+    EXPECT_EQ(tp->SlideSpeed(), 15);
+    EXPECT_EQ(tp->SlideSteps(), 5);
+    EXPECT_FALSE(tp->CanDrag());
+    EXPECT_FALSE(tp->CanResize());
+    EXPECT_FALSE(tp->AutoHide());
+    EXPECT_TRUE(tp->font().bold());
+    EXPECT_EQ(tp->font().pixelSize(), 13);
+    EXPECT_TRUE(tp->isHidden());
+}
+
+TEST_F(TaskPanel, NewWorkWithMessagesEnablesAndHighlightsTaskOneOnly)
+{
+    StartEngine();
+    ShowMessagesEnabled = true;
+    NewWork();
+    ASSERT_EQ(ShownMessageStep, 1);
+    EXPECT_EQ(EnabledMask(), QStringLiteral("1000000000"));
+    EXPECT_EQ(Highlighted(), QList<int>{1});
+    EXPECT_EQ(Button(1)->FontColor(), 65535u);
+    EXPECT_EQ(Button(2)->FontColor(), 16777215u);
+    EXPECT_FALSE(paForm->tpSteps->isHidden()) << "marking shows the panel";
+}
+
+TEST_F(TaskPanel, EnabledTasksFollowTheMessageOption)
+{
+    struct Case { bool messages; int current, reached, shownMsg; const char* mask; };
+    const Case cases[] = {
+        {false, 3, 3, -1, "1111000000"},   // messages off: the next task is reachable
+        {true, 3, 3, -1, "1111000000"},    // on, no message on screen
+        {true, 4, 3, 4, "1110000000"},     // on, step 4's message on screen
+        {true, 2, 3, -1, "1110000000"},    // on, behind the reached step
+        {false, 2, 3, -1, "1111000000"},
+    };
+    StartEngine();
+    for (const Case& c : cases) {
+        ShowMessagesEnabled = c.messages;
+        Nav()->Current = c.current;
+        Nav()->Reached = c.reached;
+        ShownMessageStep = c.shownMsg;
+        MarkTasks(c.current);
+        EXPECT_EQ(EnabledMask(), QString::fromUtf8(c.mask)) << c.messages << " " << c.current << " " << c.shownMsg;
+        EXPECT_EQ(Highlighted(), QList<int>{c.current});
+    }
+}
+
+TEST_F(TaskPanel, SelectedColourFromTheSettingsIsWhatIsPainted)
+{
+    StartEngine(QStringLiteral("[Панель навигации]\r\nColor Selected=255\r\n"));
+    ShowMessagesEnabled = false;
+    NewWork();
+    ASSERT_EQ(Nav()->Current, 1);
+    EXPECT_EQ(Button(1)->FontColor(), 255u);
+    EXPECT_EQ(Button(2)->FontColor(), 16777215u);
+    EXPECT_TRUE(ReadBytes(IniPath).contains(ToCp1251(QStringLiteral("Color Selected=255\r\n"))));
+
+    // Red text on the task; none on the others.
+    auto redPixels = [](TImButton* b) {
+        const QImage img = b->grab().toImage();
+        int n = 0;
+        for (int y = 0; y < img.height(); ++y)
+            for (int x = 0; x < img.width(); ++x) {
+                const QColor c = img.pixelColor(x, y);
+                n += c.red() > 200 && c.green() < 60 && c.blue() < 60;
+            }
+        return n;
+    };
+    EXPECT_GT(redPixels(Button(1)), 0);
+    EXPECT_EQ(redPixels(Button(2)), 0);
+}
+
+TEST_F(TaskPanel, PaintingTheHighlightRestoresTheCurrentTask)
+{
+    StartEngine();
+    ShowMessagesEnabled = false;
+    NewWork();
+    Button(1)->SetFontColor(0);
+    paForm->tpStepsPaint();
+    EXPECT_EQ(Button(1)->FontColor(), paForm->ColorSelected);
+    Nav()->Current = 11;   // no such button: nothing happens
+    paForm->tpStepsPaint();
+}
+
+TEST_F(TaskPanel, MouseOverPaintsBlackAndLeavingRestoresTheColour)
+{
+    StartEngine();
+    ShowMessagesEnabled = false;
+    NewWork();
+    NewWork();
+    Nav()->GoNext();   // step 2 current
+    for (int i : {1, 2}) {
+        Button(i)->MouseEnter();
+        EXPECT_EQ(Button(i)->FontColor(), 0u);
+        Button(i)->MouseLeave();
+        EXPECT_EQ(Button(i)->FontColor(), i == 2 ? paForm->ColorSelected : paForm->ColorNormal);
+    }
+}
+
+TEST_F(TaskPanel, ClickingACompletedTaskOnAnotherTasksMessageShowsItsResult)
+{
+    StartEngine();
+    ShowMessagesEnabled = true;
+    NewWork();
+    for (int i = 0; i < 4; ++i)
+        Nav()->GoNext();   // variant, step 2's message, step 2, step 3's message
+    ASSERT_EQ(Nav()->Current, 3);
+    ASSERT_EQ(Nav()->Reached, 2);
+    ASSERT_EQ(ShownMessageStep, 3);
+    paForm->show();
+    paForm->tpSteps->show();
+    Nav()->Shown.clear();
+
+    QTest::mouseClick(Button(2), Qt::LeftButton, {}, QPoint(10, 9));
+    EXPECT_EQ(Nav()->Current, 2);
+    EXPECT_EQ(Nav()->Shown, QList<int>{2});
+    EXPECT_TRUE(Nav()->Computed == QList<int>{2}) << "no recomputation";
+    EXPECT_EQ(ShownMessageStep, -1);
+    EXPECT_EQ(Highlighted(), QList<int>{2});
+    EXPECT_EQ(EnabledMask(), QStringLiteral("1110000000"));
+
+    // The task after the reached one is enabled but changes no step.
+    QTest::mouseClick(Button(3), Qt::LeftButton, {}, QPoint(10, 9));
+    EXPECT_EQ(Nav()->Current, 2);
+    EXPECT_EQ(Nav()->Shown, QList<int>{2});
+    EXPECT_EQ(Highlighted(), QList<int>{2});
+}
+
+TEST_F(TaskPanel, ShowAndHide)
+{
+    StartEngine();
+    ShowTaskPanel();
+    EXPECT_FALSE(paForm->tpSteps->isHidden());
+    TabEditForm->paLeft->show();
+    HideTaskPanel();
+    EXPECT_TRUE(paForm->tpSteps->isHidden());
+    EXPECT_TRUE(TabEditForm->paLeft->isHidden());
+}
+
+} // namespace

@@ -1,0 +1,292 @@
+#include "EngineTestUtil.h"
+#include "app/KalError.h"
+#include "engine/Work_Int_Unit.h"
+#include "tables/VDataUnit.h"
+
+#include <QDir>
+#include <QFile>
+#include <QtEndian>
+#include <cmath>
+#include <cstring>
+#include <functional>
+#include <limits>
+#include <random>
+
+#ifdef Q_OS_LINUX
+#include <csignal>
+#include <sys/resource.h>
+#endif
+
+namespace {
+
+constexpr qint64 Record = 20816;
+
+// A work with something in every field and every table.
+void FillWork(TWorkInt& w, unsigned seed, const QString& name)
+{
+    std::mt19937_64 rnd(seed);
+    w.TaskCount = 10;
+    w.Reached = 4;
+    w.Current = 4;
+    w.VariantName = name;
+    for (int i = 1; i <= 10; ++i) {
+        TData& t = *w.Tables[i];
+        t.ColCount = static_cast<qint32>(rnd() % 51);
+        t.RowCount = static_cast<qint32>(rnd() % 51);
+        for (auto& col : t.Cells)
+            for (double& v : col) {
+                const quint64 bits = rnd();
+                std::memcpy(&v, &bits, 8);   // any bit pattern, NaN payloads included
+            }
+    }
+    w.Tables[2]->Cells[0][0] = -0.0;
+    w.Tables[2]->Cells[1][1] = std::numeric_limits<double>::infinity();
+}
+
+// Everything the work file holds, plus what a load may change besides.
+QByteArray Snapshot(const TWorkInt& w)
+{
+    QByteArray b;
+    b += QByteArray::number(w.TaskCount) + ',' + QByteArray::number(w.Reached) + ',' + QByteArray::number(w.Current)
+         + ',' + w.VariantName.toUtf8() + ',' + (w.Saved ? "saved" : "unsaved") + ',';
+    for (int i = 1; i <= 10; ++i)
+        b += w.Tables[i]->ToBytes();
+    const TData* cur = w.CurrentTable;
+    for (int i = 1; i <= 10; ++i)
+        if (cur == w.Tables[i])
+            b += "current=" + QByteArray::number(i);
+    return b;
+}
+
+qint32 Int(const QByteArray& b, qint64 at) { return qFromLittleEndian<qint32>(b.constData() + at); }
+void SetInt(QByteArray& b, qint64 at, qint32 v) { qToLittleEndian<qint32>(v, b.data() + at); }
+
+class WorkFile : public ::testing::Test {
+protected:
+    QString Path(const QString& name) const { return Dir.path() + QLatin1Char('/') + name; }
+    QTemporaryDir Dir;
+};
+
+TEST_F(WorkFile, LayoutOfAWorkOnStepFour)
+{
+    TWorkInt w;
+    FillWork(w, 1, QStringLiteral("Вариант 3"));   // 9 bytes in Windows-1251
+    w.Saved = false;
+    w.SaveToPath(Path(QStringLiteral("итоги.раб")));
+    EXPECT_TRUE(w.Saved);
+    const QByteArray b = ReadBytes(Path(QStringLiteral("итоги.раб")));
+    ASSERT_EQ(b.size(), 16 + 9 + 10 * Record);
+    EXPECT_EQ(Int(b, 0), 10);
+    EXPECT_EQ(Int(b, 4), 4);
+    EXPECT_EQ(Int(b, 8), 4);
+    EXPECT_EQ(Int(b, 12), 9);
+    EXPECT_EQ(b.mid(16, 9), ToCp1251(QStringLiteral("Вариант 3")));
+    for (int i = 1; i <= 10; ++i)
+        EXPECT_EQ(b.mid(25 + (i - 1) * Record, Record), w.Tables[i]->ToBytes()) << "table " << i;
+}
+
+TEST_F(WorkFile, EmptyNameIsFollowedDirectlyByTheFirstTable)
+{
+    TWorkInt w;
+    FillWork(w, 2, QString());
+    w.Current = w.Reached = -1;
+    w.SaveToPath(Path(QStringLiteral("пусто.раб")));
+    const QByteArray b = ReadBytes(Path(QStringLiteral("пусто.раб")));
+    ASSERT_EQ(b.size(), 16 + 10 * Record);
+    EXPECT_EQ(Int(b, 4), -1);
+    EXPECT_EQ(Int(b, 8), -1);
+    EXPECT_EQ(Int(b, 12), 0);
+    EXPECT_EQ(b.mid(16, Record), w.Tables[1]->ToBytes());
+}
+
+TEST_F(WorkFile, SaveAndReopenGiveBackEveryBit)
+{
+    TWorkInt a;
+    FillWork(a, 3, QStringLiteral("Вариант №12 «ёлка»"));
+    a.Reached = 6;
+    a.Current = 5;
+    a.CurrentTable = a.Tables[5];
+    a.SaveToPath(Path(QStringLiteral("a.раб")));
+
+    TWorkInt b;
+    FillWork(b, 4, QStringLiteral("другое"));
+    TData* const tables[3] = {b.Tables[1], b.Tables[5], b.Tables[10]};
+    b.Saved = false;
+    b.LoadFromPath(Path(QStringLiteral("a.раб")));
+    EXPECT_EQ(Snapshot(b), Snapshot(a));
+    EXPECT_TRUE(b.Saved);
+    EXPECT_EQ(b.CurrentTable, b.Tables[5]);
+    EXPECT_EQ(b.Tables[1], tables[0]) << "the table objects stay the same objects";
+    EXPECT_EQ(b.Tables[5], tables[1]);
+    EXPECT_EQ(b.Tables[10], tables[2]);
+    EXPECT_TRUE(std::signbit(b.Tables[2]->Cells[0][0]));
+
+    b.SaveToPath(Path(QStringLiteral("b.раб")));
+    EXPECT_EQ(ReadBytes(Path(QStringLiteral("b.раб"))), ReadBytes(Path(QStringLiteral("a.раб"))));
+}
+
+TEST_F(WorkFile, LoadingBeforeTheFirstStepKeepsTheCurrentTable)
+{
+    TWorkInt a;
+    FillWork(a, 5, QStringLiteral("x"));
+    a.Current = a.Reached = -1;
+    a.SaveToPath(Path(QStringLiteral("a.раб")));
+    TWorkInt b;
+    TData* before = b.CurrentTable;
+    b.LoadFromPath(Path(QStringLiteral("a.раб")));
+    EXPECT_EQ(b.Current, -1);
+    EXPECT_EQ(b.CurrentTable, before);
+}
+
+// ---- Malformed files --------------------------------------------------------
+
+struct BadFileCase {
+    const char* name;
+    std::function<void(QByteArray&)> spoil;
+    const char* expectedWords;   // part of the message besides the file name
+};
+
+const qint64 T3 = 16 + 9 + 2 * Record;   // table 3's record in the good file
+
+const BadFileCase BadFiles[] = {
+    {"Empty", [](QByteArray& b) { b.clear(); }, "короче"},
+    {"ShorterThanTheHeader", [](QByteArray& b) { b.truncate(10); }, "короче"},
+    {"OneByteShort", [](QByteArray& b) { b.chop(1); }, "короче"},
+    {"OnlyTheName", [](QByteArray& b) { b.truncate(25); }, "короче"},
+    {"OneByteLonger", [](QByteArray& b) { b.append('\0'); }, "длиннее"},
+    {"NegativeNameLength", [](QByteArray& b) { SetInt(b, 12, -1); }, "длина названия"},
+    {"NameBeyondTheFile", [](QByteArray& b) { SetInt(b, 12, 0x7FFFFFFF); }, "длина названия"},
+    {"NameOneLonger", [](QByteArray& b) { SetInt(b, 12, 10); }, "короче"},
+    {"StepCountAboveTen", [](QByteArray& b) { SetInt(b, 0, 11); }, "число шагов 11"},
+    {"StepCountNegative", [](QByteArray& b) { SetInt(b, 0, -1); }, "число шагов -1"},
+    {"ReachedAboveStepCount", [](QByteArray& b) { SetInt(b, 0, 4); SetInt(b, 4, 5); }, "пройденный шаг 5"},
+    {"ReachedBelowMinusOne", [](QByteArray& b) { SetInt(b, 4, -2); }, "пройденный шаг -2"},
+    {"CurrentAboveStepCount", [](QByteArray& b) { SetInt(b, 8, 11); }, "текущий шаг 11"},
+    {"CurrentBelowMinusOne", [](QByteArray& b) { SetInt(b, 8, -5); }, "текущий шаг -5"},
+    {"TableColumnsAbove50", [](QByteArray& b) { SetInt(b, T3, 51); }, "таблица шага 3"},
+    {"TableRowsNegative", [](QByteArray& b) { SetInt(b, T3 + 4, -1); }, "таблица шага 3"},
+    {"LastTableRowsAbove50", [](QByteArray& b) { SetInt(b, 16 + 9 + 9 * Record + 4, 1000); }, "таблица шага 10"},
+};
+
+class MalformedWorkFile : public WorkFile, public ::testing::WithParamInterface<BadFileCase> {};
+
+TEST_P(MalformedWorkFile, IsRefusedAndTheWorkStaysAsItWas)
+{
+    const BadFileCase& c = GetParam();
+    TWorkInt good;
+    FillWork(good, 6, QStringLiteral("Вариант 3"));
+    const QString path = Path(QStringLiteral("плохой.раб"));
+    good.SaveToPath(path);
+    QByteArray bytes = ReadBytes(path);
+    c.spoil(bytes);
+    WriteBytes(path, bytes);
+
+    TWorkInt w;
+    FillWork(w, 7, QStringLiteral("мой вариант"));
+    w.Current = 3;
+    w.CurrentTable = w.Tables[3];
+    w.Saved = false;
+    const QByteArray before = Snapshot(w);
+    QString message;
+    try {
+        w.LoadFromPath(path);
+    } catch (const EKalmira& e) {
+        message = e.Message;
+    }
+    ASSERT_FALSE(message.isEmpty()) << "no error";
+    EXPECT_TRUE(message.contains(path)) << message.toStdString();
+    EXPECT_TRUE(message.contains(QString::fromUtf8(c.expectedWords))) << message.toStdString();
+    EXPECT_EQ(Snapshot(w), before);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, MalformedWorkFile, ::testing::ValuesIn(BadFiles),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// ---- Devices and failed writes -------------------------------------------
+
+TEST_F(WorkFile, DevicesThatCannotBeUsedRaiseTheirTexts)
+{
+    struct Case { const char* name; std::function<void(TWorkInt&)> act; const char* text; };
+    const QString missing = Path(QStringLiteral("нет/такого.раб"));
+    const Case cases[] = {
+        {"load from no device", [](TWorkInt& w) { w.LoadFromFile(nullptr); }, "Невозможно прочесть данные из файла"},
+        {"save to no device", [](TWorkInt& w) { w.SaveToFile(nullptr); }, "Невозможно прочесть данные из файла"},
+        {"load from a closed file", [&](TWorkInt& w) { QFile f(missing); w.LoadFromFile(&f); }, "Невозможно прочесть данные из файла"},
+        {"open a missing file", [&](TWorkInt& w) { w.LoadFromPath(missing); },
+         "Невозможно создать файл, возможно диск переполнен или нет доступа на запись"},
+        {"save into a missing directory", [&](TWorkInt& w) { w.SaveToPath(missing); },
+         "Невозможно создать файл, возможно диск переполнен или нет доступа на запись"},
+    };
+    for (const Case& c : cases) {
+        TWorkInt w;
+        FillWork(w, 8, QStringLiteral("в"));
+        w.Saved = false;
+        const QByteArray before = Snapshot(w);
+        QString message;
+        try {
+            c.act(w);
+        } catch (const EKalmira& e) {
+            message = e.Message;
+        }
+        EXPECT_EQ(message, QString::fromUtf8(c.text)) << c.name;
+        EXPECT_EQ(Snapshot(w), before) << c.name;
+    }
+    EXPECT_FALSE(QFileInfo::exists(missing));
+}
+
+#ifdef Q_OS_LINUX
+TEST_F(WorkFile, SaveToAFullDeviceReportsTheError)
+{
+    QFile full(QStringLiteral("/dev/full"));
+    ASSERT_TRUE(full.open(QIODevice::WriteOnly));
+    TWorkInt w;
+    FillWork(w, 9, QStringLiteral("в"));
+    w.Saved = true;
+    QString message;
+    try {
+        w.SaveToFile(&full);
+    } catch (const EKalmira& e) {
+        message = e.Message;
+    }
+    EXPECT_TRUE(message.contains(QStringLiteral("/dev/full"))) << message.toStdString();
+    EXPECT_TRUE(message.contains(QStringLiteral("диск переполнен"))) << message.toStdString();
+    EXPECT_FALSE(w.Saved);
+}
+
+// A file size limit makes the temporary file's writes fail part-way, as a
+// full disk would.
+TEST_F(WorkFile, FailedSaveLeavesTheOldFileIntact)
+{
+    const QString path = Path(QStringLiteral("итоги.раб"));
+    TWorkInt old;
+    FillWork(old, 10, QStringLiteral("старый"));
+    old.SaveToPath(path);
+    const QByteArray oldBytes = ReadBytes(path);
+
+    TWorkInt w;
+    FillWork(w, 11, QStringLiteral("новый"));
+    w.Saved = false;
+    rlimit saved{};
+    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &saved), 0);
+    auto* oldHandler = std::signal(SIGXFSZ, SIG_IGN);
+    rlimit small = saved;
+    small.rlim_cur = 50000;
+    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
+    QString message;
+    try {
+        w.SaveToPath(path);
+    } catch (const EKalmira& e) {
+        message = e.Message;
+    }
+    setrlimit(RLIMIT_FSIZE, &saved);
+    std::signal(SIGXFSZ, oldHandler);
+
+    EXPECT_TRUE(message.contains(path)) << message.toStdString();
+    EXPECT_FALSE(w.Saved);
+    EXPECT_EQ(ReadBytes(path), oldBytes);
+    EXPECT_EQ(QDir(Dir.path()).entryList(QDir::Files), QStringList{QStringLiteral("итоги.раб")})
+        << "no temporary file is left behind";
+}
+#endif
+
+} // namespace
