@@ -350,6 +350,7 @@ void TTabEditForm::OpenStore()
     FSelecting = true;
     lb->clear();
     FSelecting = false;
+    FLoadedRow = -1;
     UpdateInfEnabled();
     ResetValues();
 
@@ -480,12 +481,17 @@ void TTabEditForm::lbClick()
             ShowTable(); // the new table is shown like a loaded one
         }
     } catch (const EKalmira&) {
-        // The table shown stays the current one; so does the name field.
+        // The table shown stays the current one, and so do its entry, name
+        // and caption, so later edits never land in the file that failed.
+        const int back = FLoadedRow < lb->count() ? FLoadedRow : -1;
+        SelectItem(back);
         FSelecting = true;
-        edName->setText(prevName);
+        edName->setText(back >= 0 ? lb->item(back)->text() : prevName);
         FSelecting = false;
+        ShowCaption(back >= 0 ? EditorCaption + QStringLiteral("  :  ") + lb->item(back)->text() : EditorCaption);
         throw;
     }
+    FLoadedRow = i;
     UpdateInfEnabled();
     tpInf->SlideIn();
 }

@@ -126,6 +126,14 @@ TEST_F(Store, ALongerFileLoadsItsFirstTableBlock)
     EXPECT_EQ(ValuesBytes(), bytes.mid(8));
 }
 
+static double FromLE(const QByteArray& file, int c, int r)
+{
+    double v = -999;
+    if (file.size() == 5416)
+        std::memcpy(&v, file.constData() + 8 + (c * 26 + r) * 8, 8);
+    return v;
+}
+
 struct BadFile {
     const char* what;
     QByteArray bytes;
@@ -179,8 +187,14 @@ TEST_F(Store, AMalformedFileLeavesTheCurrentTableExactlyAsItWas)
         EXPECT_EQ(E->edN->text(), QStringLiteral("3"));
         EXPECT_EQ(E->edM->text(), QStringLiteral("4"));
         EXPECT_EQ(E->edName->text(), QStringLiteral("Хорошая"));
+        EXPECT_EQ(E->lb->currentRow(), IndexOf(QStringLiteral("Хорошая")));
         EXPECT_EQ(ReadBytes(VarPath(QStringLiteral("Плохая"))), c.bytes);
         EXPECT_EQ(ReadBytes(VarPath(QStringLiteral("Хорошая"))), good);
+        // An edit after the failure goes to the table still shown.
+        E->GridSetEditText(1, 1, QStringLiteral("4,5"));
+        EXPECT_EQ(ReadBytes(VarPath(QStringLiteral("Плохая"))), c.bytes);
+        EXPECT_EQ(FromLE(ReadBytes(VarPath(QStringLiteral("Хорошая"))), 1, 1), 4.5);
+        WriteBytes(VarPath(QStringLiteral("Хорошая")), good);
     }
 }
 
