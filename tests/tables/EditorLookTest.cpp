@@ -96,3 +96,35 @@ TEST_F(Look, VariantChoice)
     EXPECT_GT(t.ColCount, 0);
     EXPECT_TRUE(MainForm->laHelp->isHidden());
 }
+
+TEST_F(Look, TheEditorOpensWholeAfterAVariantWasChosen)
+{
+    // The choice selects in the hidden editor; its panels must not suffer.
+    QTimer::singleShot(50, [&] {
+        QTest::mouseClick(VarSelForm->VariantButtons[1], Qt::LeftButton, Qt::NoModifier, QPoint(5, 5));
+    });
+    TData t;
+    QString name;
+    ASSERT_TRUE(ChooseVariant(t, name));
+    QTest::qWait(300);
+    OpenVariantEditor();
+    TTabEditForm* E = TabEditForm;
+    auto settle = [E] {
+        for (int i = 0; i < 100 && (E->tpTab->Sliding() || E->tpInf->Sliding()); ++i)
+            QTest::qWait(20);
+    };
+    settle();
+    const int listHeight = E->tpTab->height();
+    EXPECT_GT(listHeight, 100);
+    EXPECT_EQ(E->tpInf->height(), 21);
+    E->SelectItem(0);
+    E->lbClick();
+    settle();
+    EXPECT_GT(E->tpInf->height(), 100);
+    EXPECT_TRUE(E->edM->isVisible());
+    EXPECT_EQ(E->tpTab->height(), 21);
+    E->tpTab->SlideIn();
+    settle();
+    EXPECT_EQ(E->tpTab->height(), listHeight);
+    EXPECT_EQ(E->tpInf->height(), 21);
+}
