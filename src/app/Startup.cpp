@@ -53,7 +53,9 @@ void InitGlobals(const QString& appDir, const QString& settingsPath)
     // The work object's construction reads the step count and writes it back:
     // the first write to the settings file.
     Work = new TWork;
-    QGuiApplication::setApplicationDisplayName(QStringLiteral("Тарвелин"));
+    // The name the task list shows. Not the display name: that one would be
+    // appended to every window caption ("Кальмира — Тарвелин").
+    QCoreApplication::setApplicationName(QStringLiteral("Тарвелин"));
 }
 
 void CreateWindows()

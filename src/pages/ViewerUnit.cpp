@@ -100,7 +100,33 @@ void ShowPage(const QString& name, const PageValues& values)
     ViewForm->ShowView();
 }
 
+namespace {
+
+// A "<" that starts no tag is text to a browser ("0,14 < 2,15" on the verdict
+// page), but the text browser would swallow the rest of the page as a tag.
+QString EscapeStrayLessThan(QString html)
+{
+    for (qsizetype i = html.indexOf(QLatin1Char('<')); i >= 0; i = html.indexOf(QLatin1Char('<'), i + 1)) {
+        const QChar next = i + 1 < html.size() ? html.at(i + 1) : QChar();
+        if (next.isLetter() || next == QLatin1Char('/') || next == QLatin1Char('!') || next == QLatin1Char('?'))
+            continue;
+        html.replace(i, 1, QStringLiteral("&lt;"));
+    }
+    return html;
+}
+
+QString DecodeRawPageBytes(const QByteArray& bytes);
+
+} // namespace
+
 QString DecodePageBytes(const QByteArray& bytes)
+{
+    return EscapeStrayLessThan(DecodeRawPageBytes(bytes));
+}
+
+namespace {
+
+QString DecodeRawPageBytes(const QByteArray& bytes)
 {
     if (bytes.startsWith("\xEF\xBB\xBF"))
         return QString::fromUtf8(bytes.mid(3));
@@ -125,6 +151,8 @@ QString DecodePageBytes(const QByteArray& bytes)
     QStringDecoder dec("windows-1251");
     return dec.decode(bytes);
 }
+
+} // namespace
 
 TViewForm::TViewForm(QWidget* parent) : QWidget(parent), Browser(new TPageBrowser(this))
 {

@@ -164,7 +164,7 @@ TEST_F(StartupTest, GlobalStateAndTitle)
     EXPECT_EQ(Settings->FileName(), IniPath);
     ASSERT_NE(Work, nullptr);
     EXPECT_EQ(ShownMessageStep, -1);
-    EXPECT_EQ(QGuiApplication::applicationDisplayName(), QStringLiteral("Тарвелин"));
+    EXPECT_EQ(QCoreApplication::applicationName(), QStringLiteral("Тарвелин"));
     EXPECT_EQ(MainForm->windowTitle(), QStringLiteral("Кальмира"));
 }
 

@@ -147,3 +147,14 @@ TEST_F(ViewerTest, MissingPageIsShownAsAMessageInTheBrowser)
 }
 
 } // namespace
+
+TEST_F(ViewerTest, LessThanThatStartsNoTagIsShownAsText)
+{
+    // The verdict page compares two numbers with " < ".
+    WritePage(QStringLiteral("Вердикт.htm"),
+              QStringLiteral("<p>F = 0,14352 < 2,1572</p><p>Нуль-гипотеза принимается</p><p>a<3 and b <= c</p>"));
+    ViewForm->Navigate(Messages + QStringLiteral("/Вердикт.htm"));
+    EXPECT_TRUE(Text().contains(QStringLiteral("F = 0,14352 < 2,1572"))) << Text().toStdString();
+    EXPECT_TRUE(Text().contains(QStringLiteral("Нуль-гипотеза принимается"))) << Text().toStdString();
+    EXPECT_TRUE(Text().contains(QStringLiteral("a<3 and b <= c"))) << Text().toStdString();
+}
