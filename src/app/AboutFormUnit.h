@@ -1,9 +1,94 @@
 #pragma once
+#include <QImage>
+#include <QPoint>
+#include <QRegion>
 #include <QWidget>
 
-// The reusable shaped about box.
+class QLabel;
+class TCoolBtn;
+class THLabel;
+class TSPanel;
+
+// The reusable shaped about box: a cut-out picture over a rounded panel with
+// a bevelled gradient frame, labels, two link labels and a close button.
 class TAboutForm : public QWidget {
     Q_OBJECT
 public:
     explicit TAboutForm(QWidget* parent = nullptr);
+
+    QString AppName() const;
+    void SetAppName(const QString& v);
+    QString AppDate() const;
+    void SetAppDate(const QString& v);
+    QString AppText() const;
+    void SetAppText(const QString& v);
+    quint32 Col_1() const { return FCol_1; }
+    void SetCol_1(quint32 v) { FCol_1 = v; update(); }
+    quint32 Col_2() const { return FCol_2; }
+    void SetCol_2(quint32 v) { FCol_2 = v; update(); }
+    qint32 sh_Col() const { return FShCol; }
+    void Setsh_Col(qint32 v) { FShCol = v; update(); }
+    quint16 sh_Left() const { return FShLeft; }
+    void Setsh_Left(quint16 v) { FShLeft = v; }
+    // The form's colour; assigning it also records it as the key colour.
+    quint32 Color() const { return FColor; }
+    void SetColor(quint32 v);
+    quint32 KeyColor() const { return FKeyColor; }
+    // The e-mail address the author label opens a mail to.
+    QString MailAddress() const { return FMail; }
+    void SetMailAddress(const QString& v) { FMail = v; }
+
+    // The window's shape, built once at construction.
+    QRegion WindowRegion() const { return FRegion; }
+    const QImage& Background() const { return FBackground; }
+
+    void btnCloseClick();
+    void HLabel1Click();
+    void HLabel2Click();
+
+    QLabel* img;
+    QLabel* laAbout;
+    QLabel* Label4;
+    TCoolBtn* btnClose;
+    TSPanel* pa;
+    QLabel* Label1;
+    QLabel* laName;
+    QLabel* Label3;
+    THLabel* HLabel1;
+    QLabel* Label2;
+    QLabel* laDate;
+    QLabel* Label5;
+    THLabel* HLabel2;
+
+protected:
+    void paintEvent(QPaintEvent* e) override;
+    void showEvent(QShowEvent* e) override;
+    void hideEvent(QHideEvent* e) override;
+    void mousePressEvent(QMouseEvent* e) override;
+    void mouseMoveEvent(QMouseEvent* e) override;
+    void mouseReleaseEvent(QMouseEvent* e) override;
+
+    quint32 FCol_1 = 0x000000;
+    quint32 FCol_2 = 0xFFFFFF;
+    qint32 FShCol = 12;
+    quint16 FShLeft = 100;
+    quint32 FColor = 0x681717;
+    quint32 FKeyColor = 0x681717;
+    quint32 FInnerColor = 0x681717;
+    int FCorner = 30;
+    QRect FFrameRect;
+    int FFrameDepth = 30;
+    QImage FBackground;
+    QRegion FRegion;
+    QString FMail;
+
+private:
+    void BuildBackgroundAndRegion();
+    void DrawFrame(QPainter& p) const;
+
+    bool FDragging = false;
+    QPoint FDragOffset;
 };
+
+// The about box's picture: 350 x 274, a figure on the uniform colour RGB(0, 128, 255).
+QImage AboutPicture();

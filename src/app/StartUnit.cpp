@@ -1,8 +1,432 @@
 #include "app/StartUnit.h"
+#include "app/MainUnit.h"
+#include "app/Startup.h"
+#include "controls/EffectsUnit.h"
+#include "controls/ImButton.h"
+#include "controls/Images.h"
+
+#include <QEventLoop>
+#include <QGuiApplication>
+#include <QLabel>
+#include <QPainter>
+#include <QPainterPath>
+#include <QScreen>
+#include <qdrawutil.h>
 
 TStartForm* StartForm = nullptr;
 
-// Stand-in until the welcome window lands.
-TStartForm::TStartForm(QWidget* parent) : QWidget(parent) {}
+namespace {
 
-void ShowWelcome() {}
+constexpr quint32 clDarkBlue = 10485760; // red 0, green 0, blue 160
+
+QFont TimesFont(int pixelSize, bool bold)
+{
+    QFont f;
+    f.setFamilies({QStringLiteral("Times New Roman"), QStringLiteral("Liberation Serif")});
+    f.setPixelSize(pixelSize);
+    f.setBold(bold);
+    return f;
+}
+
+// ---- the pictures: 50 x 50, drawn once at start-up ----
+
+QColor Lit(const QColor& c, bool hi) { return hi ? c.lighter(135) : c; }
+
+void Glow(QPainter& p, bool hi)
+{
+    // The highlighted picture sits on a soft light-yellow tile.
+    if (!hi)
+        return;
+    QRadialGradient g(25, 25, 34);
+    g.setColorAt(0, QColor(255, 255, 200, 255));
+    g.setColorAt(0.7, QColor(255, 240, 120, 220));
+    g.setColorAt(1, QColor(255, 220, 80, 60));
+    p.setPen(Qt::NoPen);
+    p.setBrush(g);
+    p.drawRoundedRect(QRectF(0, 0, 50, 50), 9, 9);
+}
+
+void DrawHelp(QPainter& p, bool hi)
+{
+    // An open book with a question mark.
+    const QColor page = Lit(QColor(250, 250, 240), hi), cover = Lit(QColor(30, 80, 170), hi);
+    p.setPen(QPen(cover.darker(140), 1.5));
+    p.setBrush(cover);
+    p.drawRoundedRect(QRectF(4, 12, 42, 30), 3, 3);
+    p.setBrush(page);
+    QPainterPath left, right;
+    left.moveTo(25, 16);
+    left.cubicTo(18, 11, 10, 12, 6, 14);
+    left.lineTo(6, 38);
+    left.cubicTo(10, 36, 18, 36, 25, 40);
+    left.closeSubpath();
+    right.moveTo(25, 16);
+    right.cubicTo(32, 11, 40, 12, 44, 14);
+    right.lineTo(44, 38);
+    right.cubicTo(40, 36, 32, 36, 25, 40);
+    right.closeSubpath();
+    p.setPen(QPen(QColor(120, 120, 120), 1));
+    p.drawPath(left);
+    p.drawPath(right);
+    p.setPen(QPen(QColor(170, 170, 170), 1));
+    for (int y = 20; y <= 32; y += 4) {
+        p.drawLine(QPointF(9, y), QPointF(21, y + 1));
+        p.drawLine(QPointF(29, y + 1), QPointF(41, y));
+    }
+    QFont f;
+    f.setFamilies({QStringLiteral("DejaVu Sans"), QStringLiteral("Liberation Sans")});
+    f.setPixelSize(26);
+    f.setBold(true);
+    p.setFont(f);
+    p.setPen(Lit(QColor(200, 30, 30), hi));
+    p.drawText(QRectF(0, 0, 50, 46), Qt::AlignCenter, QStringLiteral("?"));
+}
+
+void DrawNew(QPainter& p, bool hi)
+{
+    // A blank sheet with a folded corner and a green plus.
+    const QColor sheet = Lit(QColor(255, 255, 255), hi);
+    QPainterPath path;
+    path.moveTo(10, 4);
+    path.lineTo(32, 4);
+    path.lineTo(42, 14);
+    path.lineTo(42, 46);
+    path.lineTo(10, 46);
+    path.closeSubpath();
+    p.setPen(QPen(QColor(90, 90, 90), 1.5));
+    p.setBrush(sheet);
+    p.drawPath(path);
+    p.setBrush(QColor(210, 210, 210));
+    QPainterPath fold;
+    fold.moveTo(32, 4);
+    fold.lineTo(32, 14);
+    fold.lineTo(42, 14);
+    fold.closeSubpath();
+    p.drawPath(fold);
+    p.setPen(QPen(QColor(180, 180, 200), 1));
+    for (int y = 20; y <= 40; y += 5)
+        p.drawLine(15, y, 37, y);
+    p.setPen(Qt::NoPen);
+    p.setBrush(Lit(QColor(30, 150, 40), hi));
+    p.drawEllipse(QRectF(25, 27, 20, 20));
+    p.setBrush(Qt::white);
+    p.drawRect(QRectF(33.5, 30, 3, 14));
+    p.drawRect(QRectF(28, 35.5, 14, 3));
+}
+
+void DrawOpen(QPainter& p, bool hi)
+{
+    // An open folder with a sheet sticking out.
+    const QColor back = Lit(QColor(205, 155, 40), hi), front = Lit(QColor(245, 200, 70), hi);
+    p.setPen(QPen(back.darker(150), 1.5));
+    p.setBrush(back);
+    QPainterPath tab;
+    tab.moveTo(4, 12);
+    tab.lineTo(18, 12);
+    tab.lineTo(22, 16);
+    tab.lineTo(44, 16);
+    tab.lineTo(44, 42);
+    tab.lineTo(4, 42);
+    tab.closeSubpath();
+    p.drawPath(tab);
+    p.setBrush(Qt::white);
+    p.setPen(QPen(QColor(120, 120, 120), 1));
+    p.drawRect(QRectF(12, 8, 24, 24));
+    p.setPen(QPen(QColor(170, 170, 200), 1));
+    for (int y = 13; y <= 25; y += 4)
+        p.drawLine(15, y, 33, y);
+    p.setPen(QPen(front.darker(160), 1.5));
+    p.setBrush(front);
+    QPainterPath flap;
+    flap.moveTo(2, 24);
+    flap.lineTo(40, 24);
+    flap.lineTo(47, 42);
+    flap.lineTo(8, 42);
+    flap.closeSubpath();
+    p.drawPath(flap);
+}
+
+void DrawQuit(QPainter& p, bool hi)
+{
+    // A door with an arrow leading out.
+    const QColor frame = Lit(QColor(110, 70, 40), hi), door = Lit(QColor(160, 105, 60), hi);
+    p.setPen(QPen(frame.darker(140), 1.5));
+    p.setBrush(frame);
+    p.drawRect(QRectF(6, 4, 26, 42));
+    p.setBrush(door);
+    QPainterPath d;
+    d.moveTo(9, 7);
+    d.lineTo(22, 11);
+    d.lineTo(22, 47);
+    d.lineTo(9, 43);
+    d.closeSubpath();
+    p.drawPath(d);
+    p.setBrush(QColor(240, 220, 120));
+    p.drawEllipse(QRectF(18, 26, 3, 3));
+    p.setPen(Qt::NoPen);
+    p.setBrush(Lit(QColor(200, 30, 30), hi));
+    QPainterPath arrow;
+    arrow.moveTo(27, 22);
+    arrow.lineTo(37, 22);
+    arrow.lineTo(37, 16);
+    arrow.lineTo(48, 26);
+    arrow.lineTo(37, 36);
+    arrow.lineTo(37, 30);
+    arrow.lineTo(27, 30);
+    arrow.closeSubpath();
+    p.drawPath(arrow);
+}
+
+std::unique_ptr<TImageList> MakeList(TWelcomePicture kind)
+{
+    auto list = std::make_unique<TImageList>(50, 50);
+    list->Add(QPixmap::fromImage(WelcomePicture(kind, false)));
+    list->Add(QPixmap::fromImage(WelcomePicture(kind, true)));
+    return list;
+}
+
+} // namespace
+
+QImage WelcomePicture(TWelcomePicture kind, bool highlighted)
+{
+    QImage img(50, 50, QImage::Format_ARGB32_Premultiplied);
+    img.fill(Qt::transparent);
+    QPainter p(&img);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setRenderHint(QPainter::TextAntialiasing);
+    Glow(p, highlighted);
+    switch (kind) {
+    case wpHelp: DrawHelp(p, highlighted); break;
+    case wpNew: DrawNew(p, highlighted); break;
+    case wpOpen: DrawOpen(p, highlighted); break;
+    case wpQuit: DrawQuit(p, highlighted); break;
+    }
+    p.end();
+    return img;
+}
+
+TStartForm::TStartForm(QWidget* parent) : QWidget(parent, Qt::Window | Qt::FramelessWindowHint)
+{
+    setWindowTitle(QStringLiteral("Кальмира"));
+    resize(361, 310);
+    QPalette pal = palette();
+    pal.setColor(QPalette::Window, ToQColor(clBtnFace));
+    setPalette(pal);
+    setAutoFillBackground(true);
+    setFont(TimesFont(21, true));
+
+    Label1 = new QLabel(QStringLiteral("Выберите дейтвие"), this);
+    Label1->setFont(TimesFont(19, false));
+    QPalette lpal = Label1->palette();
+    lpal.setColor(QPalette::WindowText, ToQColor(clDarkBlue));
+    Label1->setPalette(lpal);
+    Label1->move(40, 10);
+    Label1->adjustSize();
+
+    ilHelp = MakeList(wpHelp);
+    ilNew = MakeList(wpNew);
+    ilOpen = MakeList(wpOpen);
+    ilQuit = MakeList(wpQuit);
+
+    btnHelp = MakeButton(55, 19, QStringLiteral("Знакомство  с программой"),
+                         QStringLiteral("Здесь вы ознакомитесь с основами работы программы"));
+    btnNew = MakeButton(101, 30, QStringLiteral("Начать новую работу"),
+                        QStringLiteral("Нажмите чтобы начать новую работу с начала"));
+    btnOpen = MakeButton(144, 44, QStringLiteral("Открыть сохраненную работу"),
+                         QStringLiteral("Нажмите чтобы открыть сохраненную работу"));
+    btnExit = MakeButton(210, 19, QStringLiteral("Завершить работу"),
+                         QStringLiteral("Если хотите выйти из программы, то нажмите эту кнопку"));
+
+    iHelp = MakePicture(40, ilHelp.get());
+    iNew = MakePicture(91, ilNew.get());
+    iOpen = MakePicture(143, ilOpen.get());
+    iExit = MakePicture(195, ilQuit.get());
+
+    laCap = new QLabel(this);
+    laCap->setGeometry(30, 250, 301, 51);
+    laCap->setAlignment(Qt::AlignCenter);
+    laCap->setWordWrap(true);
+    laCap->setFont(TimesFont(16, false));
+    QPalette cpal = laCap->palette();
+    cpal.setColor(QPalette::WindowText, ToQColor(clNavy));
+    laCap->setPalette(cpal);
+
+    connect(btnHelp, &TImages::OnClick, this, [this] { btnHelpClick(); });
+    connect(btnNew, &TImages::OnClick, this, [this] { btnNewClick(); });
+    connect(btnOpen, &TImages::OnClick, this, [this] { btnOpenClick(); });
+    connect(btnExit, &TImages::OnClick, this, [this] { btnExitClick(); });
+    connect(btnHelp, &TImages::OnMouseEnter, this, [this] { btnHelpMouseEnter(); });
+    connect(btnNew, &TImages::OnMouseEnter, this, [this] { btnNewMouseEnter(); });
+    connect(btnOpen, &TImages::OnMouseEnter, this, [this] { btnOpenMouseEnter(); });
+    connect(btnExit, &TImages::OnMouseEnter, this, [this] { btnExitMouseEnter(); });
+    connect(btnHelp, &TImages::OnMouseLeave, this, [this] { btnHelpMouseLeave(); });
+    connect(btnNew, &TImages::OnMouseLeave, this, [this] { btnNewMouseLeave(); });
+    connect(btnOpen, &TImages::OnMouseLeave, this, [this] { btnOpenMouseLeave(); });
+    connect(btnExit, &TImages::OnMouseLeave, this, [this] { btnExitMouseLeave(); });
+}
+
+TStartForm::~TStartForm() = default;
+
+TImButton* TStartForm::MakeButton(int top, int height, const QString& caption, const QString& hint)
+{
+    auto* b = new TImButton(this);
+    b->setGeometry(75, top, 266, height);
+    b->SetTransparent(true);
+    b->SetBorderWidth(1);
+    b->SetAlignment(Qt::AlignHCenter);
+    b->SetWordWrap(true);
+    b->SetLayout(blGlyphLeft);
+    b->SetColorHi(clLime);
+    b->SetColorDis(clGray);
+    b->SetColorDisSh(clBtnHighlight);
+    b->setFont(TimesFont(21, true));
+    b->SetFontColor(clBlack);
+    b->SetOffset(1);
+    b->setCursor(Qt::PointingHandCursor);
+    b->SetCaption(caption);
+    b->setStatusTip(hint);
+    return b;
+}
+
+TImages* TStartForm::MakePicture(int top, TImageList* list)
+{
+    auto* im = new TImages(this);
+    im->setGeometry(10, top, 52, 52);
+    im->SetTransparent(true);
+    im->SetBorderWidth(0);
+    im->SetImages(list);
+    return im;
+}
+
+QString TStartForm::Hint(const TImButton* button)
+{
+    return button ? button->statusTip() : QString();
+}
+
+void TStartForm::paintEvent(QPaintEvent* e)
+{
+    QWidget::paintEvent(e);
+    QPainter p(this);
+    const QPalette pal = SystemPalette();
+    // Raised bevel filling the window, a lowered frame 5 pixels inside it and
+    // a lowered frame around the buttons.
+    qDrawShadeRect(&p, rect(), pal, false, 1, 0);
+    qDrawShadeRect(&p, rect().adjusted(5, 5, -5, -5), pal, true, 1, 0);
+    qDrawShadeRect(&p, QRect(70, 40, 277, 206), pal, true, 1, 0);
+}
+
+void TStartForm::PlaceOverMainForm()
+{
+    if (MainForm) {
+        const QRect host = MainForm->frameGeometry();
+        move(host.center() - QPoint(width() / 2, height() / 2));
+    } else if (const QScreen* s = QGuiApplication::primaryScreen()) {
+        move(s->availableGeometry().center() - QPoint(width() / 2, height() / 2));
+    }
+}
+
+void TStartForm::showEvent(QShowEvent* e)
+{
+    QWidget::showEvent(e);
+    FormShow();
+}
+
+void TStartForm::hideEvent(QHideEvent* e)
+{
+    QWidget::hideEvent(e);
+    FormHide();
+    Q_EMIT Hidden();
+}
+
+void TStartForm::FormShow()
+{
+    if (MainForm)
+        MainForm->setEnabled(false);
+}
+
+void TStartForm::FormHide()
+{
+    if (MainForm)
+        MainForm->setEnabled(true);
+}
+
+void TStartForm::btnMouseEnter(TImButton* sender)
+{
+    laCap->setText(Hint(sender));
+    sender->SetFontColor(clYellow);
+}
+
+void TStartForm::btnMouseLeave(TImButton* sender)
+{
+    laCap->setText(QString());
+    sender->SetFontColor(clBlack);
+}
+
+// The picture beside a button follows it, as if the mouse were over it too.
+void TStartForm::ButtonEnter(TImButton* button, TImages* picture)
+{
+    if (picture->State() == imNormal)
+        picture->MouseEnter();
+    btnMouseEnter(button);
+}
+
+void TStartForm::ButtonLeave(TImButton* button, TImages* picture)
+{
+    if (picture->State() == imHighLight)
+        picture->MouseLeave();
+    btnMouseLeave(button);
+}
+
+void TStartForm::btnHelpMouseEnter() { ButtonEnter(btnHelp, iHelp); }
+void TStartForm::btnNewMouseEnter() { ButtonEnter(btnNew, iNew); }
+void TStartForm::btnOpenMouseEnter() { ButtonEnter(btnOpen, iOpen); }
+void TStartForm::btnExitMouseEnter() { ButtonEnter(btnExit, iExit); }
+void TStartForm::btnHelpMouseLeave() { ButtonLeave(btnHelp, iHelp); }
+void TStartForm::btnNewMouseLeave() { ButtonLeave(btnNew, iNew); }
+void TStartForm::btnOpenMouseLeave() { ButtonLeave(btnOpen, iOpen); }
+void TStartForm::btnExitMouseLeave() { ButtonLeave(btnExit, iExit); }
+
+// Hiding comes first: the main window is enabled again before the action
+// runs, and the welcome loop ends as soon as it returns.
+void TStartForm::btnHelpClick()
+{
+    hide();
+    if (MainForm)
+        MainForm->miHelpClick();
+}
+
+void TStartForm::btnNewClick()
+{
+    hide();
+    if (MainForm) {
+        MainForm->show();
+        MainForm->NewWork();
+    }
+}
+
+void TStartForm::btnOpenClick()
+{
+    hide();
+    if (MainForm)
+        MainForm->OpenWork();
+}
+
+void TStartForm::btnExitClick()
+{
+    hide();
+    TerminateApp();
+}
+
+void ShowWelcome()
+{
+    if (!StartForm)
+        return;
+    StartForm->PlaceOverMainForm();
+    QEventLoop loop;
+    QObject::connect(StartForm, &TStartForm::Hidden, &loop, &QEventLoop::quit);
+    StartForm->show();
+    StartForm->raise();
+    StartForm->activateWindow();
+    if (StartForm->isVisible())
+        loop.exec();
+}

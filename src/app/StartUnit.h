@@ -1,14 +1,77 @@
 #pragma once
 #include <QWidget>
 
+#include <memory>
+
+class QLabel;
+class TImButton;
+class TImageList;
+class TImages;
+
 // The welcome window shown at every start.
 class TStartForm : public QWidget {
     Q_OBJECT
 public:
     explicit TStartForm(QWidget* parent = nullptr);
+    ~TStartForm() override;
+
+    void FormShow();
+    void FormHide();
+    void btnHelpClick();
+    void btnNewClick();
+    void btnOpenClick();
+    void btnExitClick();
+    void btnHelpMouseEnter();
+    void btnNewMouseEnter();
+    void btnOpenMouseEnter();
+    void btnExitMouseEnter();
+    void btnHelpMouseLeave();
+    void btnNewMouseLeave();
+    void btnOpenMouseLeave();
+    void btnExitMouseLeave();
+    void btnMouseEnter(TImButton* sender);
+    void btnMouseLeave(TImButton* sender);
+
+    // The hint each button shows in laCap.
+    static QString Hint(const TImButton* button);
+    // Centres the window over the main window.
+    void PlaceOverMainForm();
+
+    QLabel* Label1;
+    TImButton* btnHelp;
+    TImButton* btnNew;
+    TImButton* btnOpen;
+    TImButton* btnExit;
+    TImages* iHelp;
+    TImages* iNew;
+    TImages* iOpen;
+    TImages* iExit;
+    QLabel* laCap;
+    std::unique_ptr<TImageList> ilHelp;
+    std::unique_ptr<TImageList> ilNew;
+    std::unique_ptr<TImageList> ilOpen;
+    std::unique_ptr<TImageList> ilQuit;
+
+Q_SIGNALS:
+    void Hidden();
+
+protected:
+    void showEvent(QShowEvent* e) override;
+    void hideEvent(QHideEvent* e) override;
+    void paintEvent(QPaintEvent* e) override;
+
+private:
+    void ButtonEnter(TImButton* button, TImages* picture);
+    void ButtonLeave(TImButton* button, TImages* picture);
+    TImButton* MakeButton(int top, int height, const QString& caption, const QString& hint);
+    TImages* MakePicture(int top, TImageList* list);
 };
 
 extern TStartForm* StartForm;
 
 // Shows the welcome window and processes events until it is hidden.
 void ShowWelcome();
+
+// The pictures of the welcome window: image 0 normal, image 1 highlighted.
+enum TWelcomePicture { wpHelp, wpNew, wpOpen, wpQuit };
+QImage WelcomePicture(TWelcomePicture kind, bool highlighted);

@@ -51,6 +51,8 @@ void THLabel::mouseReleaseEvent(QMouseEvent* e)
 void THLabel::mouseDoubleClickEvent(QMouseEvent* e)
 {
     e->accept();
+    // The release that ends a double click is not another click.
+    FPressed = false;
     if (e->button() == Qt::LeftButton)
         Q_EMIT OnDblClick(this);
 }

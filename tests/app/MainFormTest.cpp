@@ -458,6 +458,9 @@ TEST_F(MainFormTest, AboutOpensAsAWindowOfItsOwn)
     EXPECT_TRUE(About->isVisible());
     EXPECT_TRUE(About->isWindow());
     EXPECT_FALSE(About->isModal());
+    // Not modal, but the about box disables the main window while it is shown.
+    EXPECT_FALSE(F()->isEnabled());
+    About->hide();
     EXPECT_TRUE(F()->isEnabled());
 }
 
