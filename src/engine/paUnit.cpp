@@ -14,6 +14,10 @@
 TpaForm* paForm = nullptr;
 
 namespace {
+constexpr quint32 LeftPanelColor = 9633792; // the main window's left panel (0, 0, 147)
+}
+
+namespace {
 
 const QString PanelSection = QStringLiteral("Панель навигации");
 constexpr int ButtonLeft = 5;
@@ -41,6 +45,9 @@ TpaForm::TpaForm(QWidget* parent) : QWidget(parent, Qt::FramelessWindowHint), tp
     tpSteps->setFrameShape(QFrame::NoFrame);
     tpSteps->setContentsMargins(1, 1, 1, 1);
     tpSteps->setAutoFillBackground(false);
+    // The panel paints its body itself: give it the left panel's dark blue,
+    // or the white task captions would stand on a light face.
+    tpSteps->SetColor(LeftPanelColor);
     tpSteps->SetCapHeight(18);
     tpSteps->SetColor_Hi(0x800000);   // navy
     tpSteps->SetColor_Border(16481625);

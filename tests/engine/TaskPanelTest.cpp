@@ -236,3 +236,15 @@ TEST_F(TaskPanel, ShowAndHide)
 }
 
 } // namespace
+
+TEST_F(TaskPanel, BodyIsTheLeftPanelsDarkBlueUnderTheWhiteCaptions)
+{
+    StartEngine();
+    TToolPanel* tp = paForm->tpSteps;
+    tp->resize(165, 88);
+    tp->show();
+    const QImage img = tp->grab().toImage();
+    // A point of the body between the caption bar and the first task's text.
+    EXPECT_EQ(QColor(img.pixel(3, 20)), QColor(0, 0, 147));
+    EXPECT_EQ(QColor(img.pixel(tp->width() - 4, tp->height() - 4)), QColor(0, 0, 147));
+}
