@@ -1,4 +1,5 @@
 #include "tables/TabEditUnit.h"
+#include "tables/ViewHost.h"
 #include "app/Globals.h"
 #include "app/IniFile.h"
 #include "app/KalError.h"
@@ -776,18 +777,7 @@ void TTabEditForm::AttachToMainForm()
 {
     if (!MainForm)
         return;
-    if (parentWidget() != MainForm->paRight) {
-        const bool wasHidden = isHidden();
-        setParent(MainForm->paRight);
-        if (!wasHidden)
-            QWidget::setVisible(true);
-    }
-    if (FHost != MainForm->paWork) {
-        if (FHost)
-            FHost->removeEventFilter(this);
-        FHost = MainForm->paWork;
-        FHost->installEventFilter(this);
-    }
+    AttachView(this, MainForm->paRight, FHost, MainForm->paWork);
     FollowHost();
     if (paLeft->parentWidget() != MainForm->paLeft) {
         const bool wasHidden = paLeft->isHidden();

@@ -110,7 +110,7 @@ private:
     bool FSettingEditor = false; // the grid editor is being filled
     int FLoadedRow = -1;         // the entry whose table was last selected
     bool FStacking = false;      // the left column is being stacked
-    QWidget* FHost = nullptr;    // the widget whose rectangle the editor covers
+    QPointer<QWidget> FHost;     // the widget whose rectangle the editor covers
     QLineEdit* FChangedField = nullptr; // the size field whose change runs edMChange
     QPointer<QWidget> FLeftGuard;
     QPointer<QWidget> FCloseGuard;

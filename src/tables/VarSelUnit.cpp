@@ -5,6 +5,7 @@
 #include "tables/TabEditUnit.h"
 #include "tables/TableFile.h"
 #include "tables/VDataUnit.h"
+#include "tables/ViewHost.h"
 
 #include <QApplication>
 #include <QEvent>
@@ -222,18 +223,7 @@ void TVarSelForm::AttachToMainForm()
 {
     if (!MainForm)
         return;
-    if (parentWidget() != MainForm->paWork) {
-        const bool wasHidden = isHidden();
-        setParent(MainForm->paWork);
-        if (!wasHidden)
-            QWidget::setVisible(true);
-    }
-    if (FHost != MainForm->paWork) {
-        if (FHost)
-            FHost->removeEventFilter(this);
-        FHost = MainForm->paWork;
-        FHost->installEventFilter(this);
-    }
+    AttachView(this, MainForm->paWork, FHost, MainForm->paWork);
     FollowHost();
 }
 
