@@ -1,6 +1,6 @@
 // Speed of page filling: a full table page and large templates with many markers.
-#include "app/Globals.h"
-#include "pages/ViewerUnit.h"
+#include "base/Globals.h"
+#include "pages/PageFiles.h"
 
 #include <QDir>
 #include <QFile>

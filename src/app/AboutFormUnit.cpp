@@ -1,5 +1,5 @@
 #include "app/AboutFormUnit.h"
-#include "app/Dialogs.h"
+#include "base/Dialogs.h"
 #include "app/MainUnit.h"
 #include "controls/CoolBtn.h"
 #include "controls/EffectsUnit.h"

@@ -1,8 +1,8 @@
 #include "app/MainUnit.h"
 #include "app/AboutUnit.h"
-#include "app/Dialogs.h"
-#include "app/Globals.h"
-#include "app/KalError.h"
+#include "base/Dialogs.h"
+#include "base/Globals.h"
+#include "base/KalError.h"
 #include "app/Startup.h"
 #include "controls/CoolBtn.h"
 #include "controls/EffectsUnit.h"
@@ -651,4 +651,22 @@ void SetMainCaption(const QString& caption)
 {
     if (MainForm)
         MainForm->setWindowTitle(caption);
+}
+
+void ShowStepButtons()
+{
+    if (MainForm)
+        MainForm->ShowStepButtons();
+}
+
+QWidget* MainPanel(TMainPanel which)
+{
+    if (!MainForm)
+        return nullptr;
+    switch (which) {
+    case TMainPanel::Left: return MainForm->paLeft;
+    case TMainPanel::Right: return MainForm->paRight;
+    case TMainPanel::Work: return MainForm->paWork;
+    }
+    return nullptr;
 }

@@ -1,4 +1,6 @@
 #pragma once
+#include "base/MainLayout.h"
+
 #include <QMainWindow>
 
 class QAction;
@@ -88,14 +90,4 @@ private:
 
 extern TMainForm* MainForm;
 
-// Layout procedures every view uses. Each does nothing without a main window.
-void ShowCaption(const QString& text);
-void HideCaption();
-void ShowHelpText(const QString& text);
-void HideHelpText();
-void UpdateStepButtons();
-void PlaceButton(QWidget* control);
-void HideBarButtons();
-void ResetViews();
-// The main window's caption ("Кальмира : " + variant name).
-void SetMainCaption(const QString& caption);
+// The layout procedures every view uses are in base/MainLayout.h.

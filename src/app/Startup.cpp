@@ -1,10 +1,11 @@
 #include "app/Startup.h"
 #include "app/AboutUnit.h"
-#include "app/Dialogs.h"
-#include "app/Globals.h"
-#include "app/IniFile.h"
-#include "app/KalError.h"
+#include "base/Dialogs.h"
+#include "base/Globals.h"
+#include "base/IniFile.h"
+#include "base/KalError.h"
 #include "app/MainUnit.h"
+#include "app/ScreenUnit.h"
 #include "app/StartUnit.h"
 #include "engine/paUnit.h"
 #include "experiment/WorkUnit.h"
@@ -67,6 +68,7 @@ void CreateWindows()
     TabEditForm = new TTabEditForm;
     VarSelForm = new TVarSelForm;
     StartForm = new TStartForm;
+    Screen = &MainScreen;
 }
 
 void LoadMainSettings()
@@ -122,6 +124,7 @@ void SaveMainSettings()
 
 void DestroyAll()
 {
+    Screen = nullptr;
     delete StartForm;
     StartForm = nullptr;
     delete VarSelForm;

@@ -1,4 +1,6 @@
 #pragma once
+#include "base/Dialogs.h"
+
 #include <QApplication>
 
 // The application: errors that reach the event dispatch are shown in a
@@ -8,9 +10,6 @@ public:
     TKalApplication(int& argc, char** argv);
     bool notify(QObject* receiver, QEvent* event) override;
 };
-
-// Shows an error caught at the top of a user action.
-void ShowError(const QString& message);
 
 // Start-up: global state, settings, work object, windows in their order.
 void InitGlobals(const QString& appDir, const QString& settingsPath);

@@ -1,11 +1,9 @@
 #include "engine/InterUnit.h"
-#include "app/Globals.h"
-#include "app/IniFile.h"
-#include "app/KalError.h"
-#include "app/MainUnit.h"
-#include "engine/paUnit.h"
-#include "experiment/WorkUnit.h"
-#include "pages/ViewerUnit.h"
+#include "base/Globals.h"
+#include "base/IniFile.h"
+#include "base/KalError.h"
+#include "base/WorkScreen.h"
+#include "engine/Work_Int_Unit.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -73,10 +71,12 @@ int ReadStepCount()
 
 void SelectStep(int N)
 {
-    MarkTasks(N);
+    if (Screen)
+        Screen->MarkTasks(N);
     if (Work && N != Work->Current)
         Work->OpenStep(N);
-    UpdateStepButtons();
+    if (Screen)
+        Screen->UpdateStepButtons();
 }
 
 void OpenTask(int N)
@@ -87,14 +87,17 @@ void OpenTask(int N)
 
 void EnterTask(int N)
 {
-    ShowCaption(GetTaskName(N));
+    const QString caption = GetTaskName(N);
+    if (Screen)
+        Screen->ShowCaption(caption);
     if (ShowMessagesEnabled && Work && Work->Current >= Work->Reached)
         ShowStepMessage(GetTaskMessageFile(N));
 }
 
 void ShowStepMessage(const QString& fileName)
 {
-    SetMainCaption(QStringLiteral("Кальмира : ") + (Work ? Work->VariantName : QString()));
+    if (Screen)
+        Screen->SetMainCaption(QStringLiteral("Кальмира : ") + (Work ? Work->VariantName : QString()));
     const QString dir = MessagesDir();
     const QString safePath = MessagePath(dir, fileName);
     const QString path = safePath.isEmpty() ? dir + QLatin1Char('/') + fileName : safePath;
@@ -103,19 +106,19 @@ void ShowStepMessage(const QString& fileName)
                        + QStringLiteral("Проверте правильность названия каталога"));
     if (safePath.isEmpty() || !QFileInfo(path).isFile())
         throw EKalmira(QStringLiteral(" Нет файла сообщения") + QLatin1Char('\r') + path);
-    if (ViewForm) {
-        ViewForm->ShowView();
-        ViewForm->Navigate(path);
-    }
+    if (Screen)
+        Screen->ShowPage(path);
     ShownMessageStep = Work ? Work->Current : -1;
-    UpdateStepButtons();
+    if (Screen)
+        Screen->UpdateStepButtons();
 }
 
 void HideStepMessage()
 {
     ShownMessageStep = -1;
-    if (ViewForm)
-        ViewForm->hide();
-    HideCaption();
-    HideHelpText();
+    if (Screen) {
+        Screen->HidePage();
+        Screen->HideCaption();
+        Screen->HideHelpText();
+    }
 }

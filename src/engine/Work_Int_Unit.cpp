@@ -1,12 +1,11 @@
 #include "engine/Work_Int_Unit.h"
-#include "app/Globals.h"
-#include "app/IniFile.h"
-#include "app/KalError.h"
-#include "app/MainUnit.h"
+#include "base/Globals.h"
+#include "base/IniFile.h"
+#include "base/KalError.h"
+#include "base/WorkScreen.h"
 #include "engine/InterUnit.h"
-#include "pages/ViewerUnit.h"
+#include "pages/PageFiles.h"
 #include "tables/VDataUnit.h"
-#include "tables/VarSelUnit.h"
 
 #include <QFile>
 #include <QFileDevice>
@@ -153,14 +152,15 @@ bool TWorkInt::NeedsSave()
 
 bool TWorkInt::RunVariantChoice(TData& table, QString& name)
 {
-    return ChooseVariant(table, name);
+    return Screen && Screen->ChooseVariant(table, name);
 }
 
 void TWorkInt::ShowStep()
 {
     if (Current < 0)
         SetStep(1);
-    SetMainCaption(QStringLiteral("Кальмира : ") + VariantName);
+    if (Screen)
+        Screen->SetMainCaption(QStringLiteral("Кальмира : ") + VariantName);
     Saved = false;
     if (ShowMessagesEnabled) {
         if (ShownMessageStep <= 0 && Current > Reached) {
@@ -179,8 +179,12 @@ void TWorkInt::ShowStep()
 void TWorkInt::ShowResults(int N)
 {
     ShownMessageStep = -1;
-    ShowCaption(GetTaskName(N));
-    ShowHelpText(GetTaskHint(N));
+    const QString caption = GetTaskName(N);
+    const QString hint = GetTaskHint(N);
+    if (Screen) {
+        Screen->ShowCaption(caption);
+        Screen->ShowHelpText(hint);
+    }
     if (N != 1) {
         ShowPage(QStringLiteral("Результатов нет.htm"), {GetTaskName(N)});
         return;

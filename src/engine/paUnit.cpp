@@ -1,12 +1,12 @@
 #include "engine/paUnit.h"
-#include "app/Globals.h"
-#include "app/IniFile.h"
-#include "app/MainUnit.h"
+#include "base/Globals.h"
+#include "base/IniFile.h"
+#include "base/MainLayout.h"
 #include "controls/EffectsUnit.h"
 #include "controls/ImButton.h"
 #include "controls/ToolPanel.h"
 #include "engine/InterUnit.h"
-#include "experiment/WorkUnit.h"
+#include "engine/Work_Int_Unit.h"
 #include "tables/TabEditUnit.h"
 
 #include <QEvent>
@@ -185,8 +185,7 @@ void ShowTaskPanel()
 {
     if (paForm && paForm->tpSteps)
         paForm->tpSteps->setVisible(true);
-    if (MainForm)
-        MainForm->ShowStepButtons();
+    ShowStepButtons();
 }
 
 void HideTaskPanel()

@@ -1,5 +1,5 @@
 #include "experiment/Steps.h"
-#include "app/KalError.h"
+#include "base/KalError.h"
 #include "pages/PageText.h"
 #include "tables/VDataUnit.h"
 

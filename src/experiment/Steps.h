@@ -1,5 +1,5 @@
 #pragma once
-#include "pages/ViewerUnit.h"
+#include "pages/PageText.h"
 #include "tables/TableFile.h"
 
 #include <QList>

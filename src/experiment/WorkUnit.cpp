@@ -1,27 +1,13 @@
 #include "experiment/WorkUnit.h"
-#include "app/Globals.h"
-#include "app/KalError.h"
+#include "base/Globals.h"
+#include "base/KalError.h"
 #include "engine/InterUnit.h"
 #include "experiment/Steps.h"
-#include "pages/ViewerUnit.h"
-#include "tables/TabEditUnit.h"
+#include "pages/PageFiles.h"
 #include "tables/TableFile.h"
-
-#include <QLineEdit>
-#include <cstring>
+#include "tables/TableStore.h"
 
 namespace {
-
-int WholeNumber(const QString& text, const QString& table)
-{
-    bool ok = false;
-    const int v = text.trimmed().toInt(&ok);
-    if (!ok)
-        throw EKalmira(QStringLiteral("Размер таблицы «%1»: «%2» не является целым числом.").arg(table, text));
-    return v;
-}
-
-int StoreCount(int v) { return v < 0 ? 0 : (v > TTableBlock::MaxCount ? TTableBlock::MaxCount : v); }
 
 void RunPage(const Experiment::TPagePlan& plan)
 {
@@ -38,16 +24,11 @@ void RunPage(const Experiment::TPagePlan& plan)
 void LoadStoredTable(const QString& name, TTableBlock& block)
 {
     block = TTableBlock();
-    if (!TabEditForm)
+    if (!Settings)
         return;
-    TabEditForm->StoreSection = QStringLiteral("Таблицы");
-    TabEditForm->OpenStore();
-    TabEditForm->LoadTable(name);
-    const int cols = WholeNumber(TabEditForm->edN->text(), name);
-    const int rows = WholeNumber(TabEditForm->edM->text(), name);
-    block.Cols = StoreCount(cols);
-    block.Rows = StoreCount(rows);
-    std::memcpy(block.Values, TabEditForm->Values, sizeof block.Values);
+    TTableStore store;
+    store.Open(Settings, AppDir, QStringLiteral("Таблицы"));
+    store.Load(name, block);
 }
 
 void TWork::ShowStep()
@@ -63,11 +44,7 @@ void TWork::ShowStep()
     if (Current == 1)
         return;
     if (Current >= 2 && Current <= 9) {
-        TTableBlock stored;
-        const QString name = Experiment::StoredTableFor(Current);
-        if (!name.isEmpty())
-            LoadStoredTable(name, stored);
-        Experiment::ComputeStep(Current, Tables, stored);
+        RunStep(Current);
         MarkReached();
         ShowResults(Current);
     } else if (Current == 10) {
@@ -76,6 +53,15 @@ void TWork::ShowStep()
     } else {
         ShowResults(Current);
     }
+}
+
+void TWork::RunStep(int N)
+{
+    TTableBlock stored;
+    const QString name = Experiment::StoredTableFor(N);
+    if (!name.isEmpty())
+        LoadStoredTable(name, stored);
+    Experiment::ComputeStep(N, Tables, stored);
 }
 
 void TWork::ShowResults(int N)

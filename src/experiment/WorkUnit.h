@@ -8,10 +8,14 @@ class TWork : public TWorkInt {
 public:
     void ShowStep() override;
     void ShowResults(int N) override;
+
+protected:
+    // Step N's computation (2..9) on the step tables, reading the stored
+    // table it needs.
+    virtual void RunStep(int N);
 };
 
-// Reads a reference table of the "Таблицы" store through the table store:
-// counts from its size fields (whole numbers, else EKalmira), cells from its
-// values. Counts outside 0..25 are brought into that range. Without a store
-// the block stays empty.
+// Reads a reference table of the "Таблицы" store through the table store;
+// a missing or malformed table raises EKalmira. Without settings the block
+// stays empty.
 void LoadStoredTable(const QString& name, TTableBlock& block);

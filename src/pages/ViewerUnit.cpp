@@ -1,8 +1,8 @@
 #include "pages/ViewerUnit.h"
 
-#include "app/Dialogs.h"
-#include "app/Globals.h"
-#include "app/KalError.h"
+#include "base/Dialogs.h"
+#include "base/Globals.h"
+#include "base/KalError.h"
 
 #include <QDir>
 #include <QFile>
@@ -16,45 +16,6 @@
 TViewForm* ViewForm = nullptr;
 
 namespace {
-
-const QString WorkPageName = QStringLiteral("Temp.htm");
-
-QString Shown(const QString& path)
-{
-    return QDir::toNativeSeparators(path);
-}
-
-// The whole template, line breaks normalised. Throws before anything is
-// written, so a failed read leaves "Temp.htm" as it was.
-QByteArray ReadTemplate(const QString& name)
-{
-    const QString dir = MessagesDir();
-    if (!QFileInfo(dir).isDir())
-        throw EKalmira(QStringLiteral("Не найден каталог сообщений \"%1\".").arg(Shown(dir)));
-    // Templates live in the messages directory itself; a name never leads out of it.
-    if (name.isEmpty() || name.contains(QLatin1Char('/')) || name.contains(QLatin1Char('\\')) ||
-        name == QLatin1String("..") || name == QLatin1String("."))
-        throw EKalmira(QStringLiteral("Недопустимое имя шаблона страницы \"%1\".").arg(name));
-    const QString path = dir + QLatin1Char('/') + name;
-    QFile f(path);
-    if (!QFileInfo(path).isFile() || !f.open(QIODevice::ReadOnly))
-        throw EKalmira(QStringLiteral("Не удалось открыть шаблон страницы \"%1\".").arg(Shown(path)));
-    const QByteArray bytes = f.readAll();
-    if (f.error() != QFileDevice::NoError)
-        throw EKalmira(QStringLiteral("Не удалось прочитать шаблон страницы \"%1\": %2.")
-                           .arg(Shown(path), f.errorString()));
-    return NormalizeLineBreaks(bytes);
-}
-
-// Replaces "Temp.htm" only when every byte was written.
-void WriteWorkPage(const QByteArray& bytes)
-{
-    const QString path = MessagesDir() + QLatin1Char('/') + WorkPageName;
-    QSaveFile f(path);
-    if (!f.open(QIODevice::WriteOnly) || f.write(bytes) != bytes.size() || !f.commit())
-        throw EKalmira(QStringLiteral("Не удалось записать страницу \"%1\": %2.")
-                           .arg(Shown(path), f.errorString()));
-}
 
 // A browser that decodes pages itself: its own detection does not know
 // Windows-1251.
@@ -78,27 +39,6 @@ bool IsPageFile(const QString& path)
 }
 
 } // namespace
-
-void FillPage(const QString& name, const PageValues& values)
-{
-    WriteWorkPage(FillTemplate(ReadTemplate(name), values));
-}
-
-void ExpandTablePage(const QString& name, int rows, int cols, bool header)
-{
-    // Both fills in memory: the second works on exactly what the first wrote.
-    const QByteArray skeleton = FillTemplate(ReadTemplate(name), {PageValue(QString::fromLatin1(TableSkeleton(rows, header)))});
-    WriteWorkPage(FillTemplate(skeleton, TableRowValues(rows, cols, header)));
-}
-
-void ShowPage(const QString& name, const PageValues& values)
-{
-    FillPage(name, values);
-    if (!ViewForm)
-        return;
-    ViewForm->Navigate(MessagesDir() + QLatin1Char('/') + WorkPageName);
-    ViewForm->ShowView();
-}
 
 namespace {
 
@@ -188,7 +128,7 @@ void TViewForm::OpenLocal(const QUrl& url)
     const QFileInfo fi(url.toLocalFile());
     if (!fi.isFile() || !fi.isReadable()) {
         Browser->setHtml(QStringLiteral("<p>Не удалось открыть страницу \"%1\".</p>")
-                             .arg(Shown(fi.absoluteFilePath()).toHtmlEscaped()));
+                             .arg(QDir::toNativeSeparators(fi.absoluteFilePath()).toHtmlEscaped()));
         return;
     }
     Browser->setSearchPaths({fi.absolutePath()});

@@ -1,4 +1,5 @@
 #pragma once
+#include "pages/PageFiles.h"
 #include "pages/PageText.h"
 
 #include <QList>
@@ -7,13 +8,6 @@
 #include <QWidget>
 
 class QTextBrowser;
-
-// The page operations work on templates in the messages directory and write
-// "Temp.htm" there. They need no viewer; ShowPage also shows the result in
-// the viewer when there is one.
-void FillPage(const QString& name, const PageValues& values);
-void ExpandTablePage(const QString& name, int rows, int cols, bool header);
-void ShowPage(const QString& name, const PageValues& values);
 
 // Decodes a page's bytes: UTF-8 when the page says so (BOM or charset),
 // Windows-1251 otherwise.

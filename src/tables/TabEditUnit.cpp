@@ -1,10 +1,10 @@
 #include "tables/TabEditUnit.h"
 #include "tables/ViewHost.h"
-#include "app/Globals.h"
-#include "app/IniFile.h"
-#include "app/KalError.h"
-#include "app/MainUnit.h"
-#include "app/Startup.h"
+#include "base/Globals.h"
+#include "base/IniFile.h"
+#include "base/KalError.h"
+#include "base/Dialogs.h"
+#include "base/MainLayout.h"
 #include "controls/CoolBtn.h"
 #include "controls/EffectsUnit.h"
 #include "controls/ImButton.h"
@@ -36,7 +36,6 @@ namespace {
 
 const QString kVariantsSection = QStringLiteral("Варианты");
 const QString kTablesSection = QStringLiteral("Таблицы");
-const QString kBadName = QStringLiteral("Недопустимое название");
 const QString kBadNumber = QStringLiteral("Недопустимое число в поле ввода чисел");
 const QString kGridHelp = QStringLiteral(
     "Данную таблицу можно изменять.\r  Чтобы изменить значение ячейки, выберите её и введите число");
@@ -48,13 +47,6 @@ class ENotANumber : public EKalmira {
 public:
     using EKalmira::EKalmira;
 };
-
-// A table name stays a plain file name inside the store's directory.
-bool SafeName(const QString& name)
-{
-    return !name.contains(QLatin1Char('/')) && !name.contains(QLatin1Char('\\'))
-        && !name.contains(QLatin1String("..")) && !name.contains(QChar(0));
-}
 
 int FieldCount(const QLineEdit* field)
 {
@@ -309,7 +301,7 @@ TTabEditForm::~TTabEditForm()
 
 QString TTabEditForm::SettingText(const QString& key, const QString& def) const
 {
-    return Settings ? Settings->ReadString(StoreSection, key, def) : def;
+    return TTableStore::SettingText(Settings, StoreSection, key, def);
 }
 
 int TTabEditForm::ColCount() const { return FieldCount(edN); }
@@ -317,9 +309,7 @@ int TTabEditForm::RowCount() const { return FieldCount(edM); }
 
 QString TTabEditForm::TablePath(const QString& name) const
 {
-    if (name.isEmpty() || !SafeName(name))
-        throw EKalmira(kBadName);
-    return StoreDir + name + StoreExt;
+    return Store.PathOf(name);
 }
 
 void TTabEditForm::SelectItem(int index)
@@ -338,10 +328,10 @@ void TTabEditForm::SelectItem(int index)
 
 void TTabEditForm::OpenStore()
 {
-    StoreExt = QLatin1Char('.') + SettingText(QStringLiteral("Ext"), QString());
-    StoreDir = AppDir + QLatin1Char('/') + SettingText(QStringLiteral("Dir"), QString()) + QLatin1Char('/');
-    if (!QFileInfo(StoreDir).isDir())
-        QDir().mkdir(StoreDir);
+    Store.Open(Settings, AppDir, StoreSection);
+    StoreExt = Store.Ext;
+    StoreDir = Store.Dir;
+    Store.MakeDir();
     EditorCaption = SettingText(QStringLiteral("Caption"), QStringLiteral("Редактор"));
     tpTab->SetCaption(SettingText(QStringLiteral("Панель"), QString()));
     btnAdd->setToolTip(SettingText(QStringLiteral("btnAdd Hint"), QString()));
@@ -355,18 +345,10 @@ void TTabEditForm::OpenStore()
     UpdateInfEnabled();
     ResetValues();
 
-    const QDir dir(StoreDir);
-    if (!dir.exists())
-        return;
-    // Only names that end in the extension exactly; sorted as a student would
-    // expect, since the file system's own order is arbitrary.
-    const QStringList entries = dir.entryList(
-        {QStringLiteral("*") + StoreExt},
-        QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot | QDir::CaseSensitive,
-        QDir::Name | QDir::IgnoreCase);
+    const QStringList names = Store.Names();
     FSelecting = true;
-    for (const QString& e : entries)
-        lb->addItem(e.chopped(StoreExt.size()));
+    for (const QString& name : names)
+        lb->addItem(name);
     FSelecting = false;
 }
 
@@ -474,7 +456,7 @@ void TTabEditForm::lbClick()
     try {
         // A file that exists replaces the whole table; a new entry gets a file
         // with the sizes shown and zeros in its used region.
-        if (!name.isEmpty() && SafeName(name) && QFileInfo::exists(StoreDir + name + StoreExt))
+        if (Store.Exists(name))
             LoadItem(i + 1);
         else {
             ResetValues();
@@ -543,8 +525,7 @@ void TTabEditForm::btnDelClick()
     if (i < 0)
         return;
     const QString name = lb->item(i)->text();
-    if (SafeName(name))
-        QFile::remove(StoreDir + name + StoreExt);
+    Store.Remove(name);
     OpenStore();
     ResetValues();
     Grid->hide();
@@ -563,12 +544,7 @@ void TTabEditForm::edNameChange()
     if (oldName == newName)
         return;
     // A name that would leave the store's directory fails like any rename.
-    if (!SafeName(newName))
-        return;
-    const QString newPath = StoreDir + newName + StoreExt;
-    if (QFileInfo::exists(newPath) || QFileInfo(newPath).isSymLink())
-        return;
-    if (QFile::rename(StoreDir + oldName + StoreExt, newPath))
+    if (Store.Rename(oldName, newName))
         lb->item(i)->setText(newName);
 }
 
@@ -775,14 +751,16 @@ void TTabEditForm::FollowHost()
 
 void TTabEditForm::AttachToMainForm()
 {
-    if (!MainForm)
+    QWidget* right = MainPanel(TMainPanel::Right);
+    QWidget* left = MainPanel(TMainPanel::Left);
+    if (!right || !left)
         return;
-    AttachView(this, MainForm->paRight, FHost, MainForm->paWork);
+    AttachView(this, right, FHost, MainPanel(TMainPanel::Work));
     FollowHost();
-    if (paLeft->parentWidget() != MainForm->paLeft) {
+    if (paLeft->parentWidget() != left) {
         const bool wasHidden = paLeft->isHidden();
-        paLeft->setParent(MainForm->paLeft);
-        if (auto* box = qobject_cast<QBoxLayout*>(MainForm->paLeft->layout()))
+        paLeft->setParent(left);
+        if (auto* box = qobject_cast<QBoxLayout*>(left->layout()))
             box->insertWidget(0, paLeft);
         paLeft->setVisible(!wasHidden);
         StackLeftPanel();

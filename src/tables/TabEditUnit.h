@@ -1,4 +1,6 @@
 #pragma once
+#include "tables/TableStore.h"
+
 #include <QPointer>
 #include <QString>
 #include <QWidget>
@@ -68,6 +70,7 @@ public:
     void setVisible(bool visible) override;
 
     QString StoreSection;
+    TTableStore Store;    // the open store's file operations
     QString StoreDir;     // with a trailing "/"
     QString StoreExt;     // "." + Ext
     double Values[26][26] = {};

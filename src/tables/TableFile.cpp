@@ -1,5 +1,5 @@
 #include "tables/TableFile.h"
-#include "app/KalError.h"
+#include "base/KalError.h"
 
 #include <QFile>
 #include <QFileInfo>

@@ -1,13 +1,15 @@
 #include "tables/VarSelUnit.h"
-#include "app/KalError.h"
-#include "app/MainUnit.h"
+#include "base/KalError.h"
+#include "base/MainLayout.h"
 #include "controls/ImButton.h"
 #include "tables/TabEditUnit.h"
 #include "tables/TableFile.h"
+#include "tables/TableStore.h"
 #include "tables/VDataUnit.h"
 #include "tables/ViewHost.h"
 
 #include <QApplication>
+#include <cstring>
 #include <QEvent>
 #include <QEventLoop>
 #include <QFrame>
@@ -221,9 +223,10 @@ void TVarSelForm::FollowHost()
 
 void TVarSelForm::AttachToMainForm()
 {
-    if (!MainForm)
+    QWidget* work = MainPanel(TMainPanel::Work);
+    if (!work)
         return;
-    AttachView(this, MainForm->paWork, FHost, MainForm->paWork);
+    AttachView(this, work, FHost, work);
     FollowHost();
 }
 
@@ -244,14 +247,11 @@ bool ChooseVariant(TData& table, QString& name)
         return false;
     if (!VarSelForm->SelectVariant())
         return false;
-    const int cols = qBound(0, VarSelForm->SelCols, TTableBlock::MaxCount);
-    const int rows = qBound(0, VarSelForm->SelRows, TTableBlock::MaxCount);
+    TTableBlock block;
+    block.Cols = VarSelForm->SelCols;
+    block.Rows = VarSelForm->SelRows;
+    std::memcpy(block.Values, TabEditForm->Values, sizeof block.Values);
     name = VarSelForm->SelName;
-    table.Clear();
-    table.ColCount = cols;
-    table.RowCount = rows;
-    for (int c = 1; c <= cols; ++c)
-        for (int r = 1; r <= rows; ++r)
-            table.Cells[c][r] = TabEditForm->Values[c][r];
+    CopyBlockToTable(block, table);
     return true;
 }

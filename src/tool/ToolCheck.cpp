@@ -2,7 +2,7 @@
 // step, whether the stored results agree.
 #include "tool/ToolCommands.h"
 #include "tool/ToolWork.h"
-#include "app/KalError.h"
+#include "base/KalError.h"
 #include "experiment/WorkUnit.h"
 #include "tables/VDataUnit.h"
 

@@ -1,5 +1,5 @@
 #include "tool/ToolCommands.h"
-#include "app/KalError.h"
+#include "base/KalError.h"
 
 #include <QCoreApplication>
 #include <cstdio>

@@ -2,7 +2,7 @@
 // with its ten result pages.
 #include "tool/ToolCommands.h"
 #include "tool/ToolWork.h"
-#include "app/KalError.h"
+#include "base/KalError.h"
 #include "experiment/WorkUnit.h"
 #include "tables/VDataUnit.h"
 

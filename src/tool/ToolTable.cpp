@@ -1,6 +1,6 @@
 // kalmira-tool table: turns readable CSV into the program's table files and back.
 #include "tool/ToolCommands.h"
-#include "app/KalError.h"
+#include "base/KalError.h"
 #include "tables/TableFile.h"
 
 #include <QFile>

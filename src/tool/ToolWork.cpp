@@ -1,9 +1,11 @@
 #include "tool/ToolWork.h"
-#include "app/IniFile.h"
-#include "app/KalError.h"
+#include "base/IniFile.h"
+#include "base/KalError.h"
 #include "engine/Work_Int_Unit.h"
 #include "experiment/Steps.h"
+#include "pages/PageFiles.h"
 #include "pages/PageText.h"
+#include "tables/TableStore.h"
 #include "tables/VDataUnit.h"
 
 #include <QCoreApplication>
@@ -23,16 +25,9 @@ namespace {
 const QString SettingsFileName = QStringLiteral("kalmira.ini");
 const QString WorkingPage = QStringLiteral("Temp.htm");
 
-// A stored name stays a plain file name inside its store's directory.
-bool SafeName(const QString& name)
-{
-    return !name.isEmpty() && !name.contains(QLatin1Char('/')) && !name.contains(QLatin1Char('\\'))
-        && !name.contains(QLatin1String("..")) && !name.contains(QChar(0));
-}
-
 QString StorePath(const QString& dir, const QString& ext, const QString& name, const QString& what)
 {
-    if (!SafeName(name))
+    if (!TTableStore::SafeName(name))
         throw EKalmira(QStringLiteral("Недопустимое название %1 «%2»: оно не может быть пустым и содержать «/», «\\» или «..».")
                            .arg(what, name));
     return dir + name + ext;
@@ -41,8 +36,10 @@ QString StorePath(const QString& dir, const QString& ext, const QString& name, c
 // The store's directory and extension as the table store builds them.
 void ReadStore(const TIniFile& ini, const QString& dir, const QString& section, QString& storeDir, QString& storeExt)
 {
-    storeExt = QLatin1Char('.') + ini.ReadString(section, QStringLiteral("Ext"), QString());
-    storeDir = dir + QLatin1Char('/') + ini.ReadString(section, QStringLiteral("Dir"), QString()) + QLatin1Char('/');
+    TTableStore store;
+    store.Open(&ini, dir, section);
+    storeDir = store.Dir;
+    storeExt = store.Ext;
 }
 
 void LoadReference(const TDataDir& dir, const QString& name, TTableBlock& block)
@@ -191,17 +188,7 @@ private:
     {
         if (name == WorkingPage)
             return NormalizeLineBreaks(FPage);
-        if (!SafeName(name))
-            throw EKalmira(QStringLiteral("Недопустимое имя шаблона страницы «%1».").arg(name));
-        const QString path = FDir + QLatin1Char('/') + name;
-        QFile f(path);
-        if (!QFileInfo(path).isFile() || !f.open(QIODevice::ReadOnly))
-            throw EKalmira(QStringLiteral("Не удалось открыть шаблон страницы «%1».").arg(QDir::toNativeSeparators(path)));
-        const QByteArray bytes = f.readAll();
-        if (f.error() != QFileDevice::NoError)
-            throw EKalmira(QStringLiteral("Не удалось прочитать шаблон страницы «%1»: %2.")
-                               .arg(QDir::toNativeSeparators(path), f.errorString()));
-        return NormalizeLineBreaks(bytes);
+        return ReadPageTemplate(FDir, name);
     }
 
     QString FDir;
@@ -279,24 +266,16 @@ void LoadVariant(const TDataDir& dir, const QString& name, TData& table)
     }
     TTableBlock block;
     ReadTableFile(path, block);
-    table.Clear();
-    table.ColCount = block.Cols;
-    table.RowCount = block.Rows;
-    for (int c = 1; c <= block.Cols; ++c)
-        for (int r = 1; r <= block.Rows; ++r)
-            table.Cells[c][r] = block.Values[c][r];
+    CopyBlockToTable(block, table);
 }
 
 QStringList VariantNames(const TDataDir& dir)
 {
-    const QDir d(dir.VariantDir);
-    QStringList names;
-    const QStringList entries = d.entryList({QStringLiteral("*") + dir.VariantExt},
-                                            QDir::Files | QDir::NoDotAndDotDot | QDir::CaseSensitive,
-                                            QDir::Name | QDir::IgnoreCase);
-    for (const QString& e : entries)
-        names << e.chopped(dir.VariantExt.size());
-    return names;
+    TTableStore store;
+    store.Section = QStringLiteral("Варианты");
+    store.Dir = dir.VariantDir;
+    store.Ext = dir.VariantExt;
+    return store.Names();
 }
 
 // ---- solving ----

@@ -1,6 +1,6 @@
 #include "app/AboutUnit.h"
-#include "app/Dialogs.h"
-#include "app/Globals.h"
+#include "base/Dialogs.h"
+#include "base/Globals.h"
 #include "app/MainUnit.h"
 #include "app/Startup.h"
 #include "controls/CoolBtn.h"

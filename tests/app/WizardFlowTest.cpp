@@ -1,6 +1,6 @@
 // The main window's commands with the real work object and the shipped data.
-#include "app/Dialogs.h"
-#include "app/Globals.h"
+#include "base/Dialogs.h"
+#include "base/Globals.h"
 #include "app/MainUnit.h"
 #include "controls/CoolBtn.h"
 #include "controls/ImButton.h"

@@ -1,11 +1,9 @@
-#include "EngineTestUtil.h"
-#include "app/Globals.h"
-#include "app/IniFile.h"
-#include "app/MainUnit.h"
-#include "pages/ViewerUnit.h"
+// Navigation of the real work object, headless: the screen is a recording one.
+#include "NavWork.h"
+#include "base/Globals.h"
+#include "base/IniFile.h"
 #include "tables/VDataUnit.h"
 
-#include <QLabel>
 #include <QRegularExpression>
 #include <QStringList>
 
@@ -61,7 +59,7 @@ const NavCase NavCases[] = {
     }},
     {"LastStepDisablesNext", false, {
         {New, 0, 1, 1, -1, true, false, false, "1", "V"},
-        {Next, 9, 10, 10, -1, false, true, true, "2,3,4,5,6,7,8,9,10", "2,3,4,5,6,7,8,9,10"},
+        {Next, 9, 10, 10, -1, false, true, true, "2,3,4,5,6,7,8,9,10", "2,3,4,5,6,7,8,9"}, // 10 computes nothing
         {Next, 1, 10, 10, -1, false, true, true, "10", ""},     // stays, no recomputation
     }},
     {"NoVariantChosen", false, {
@@ -81,7 +79,7 @@ const NavCase NavCases[] = {
     }},
 };
 
-class Navigation : public EngineFixture, public ::testing::WithParamInterface<NavCase> {};
+class Navigation : public HeadlessEngine, public ::testing::WithParamInterface<NavCase> {};
 
 TEST_P(Navigation, FollowsTheWizardRules)
 {
@@ -116,7 +114,7 @@ TEST_P(Navigation, FollowsTheWizardRules)
             computed = QStringLiteral("V") + computed;
         EXPECT_EQ(computed, QString::fromUtf8(r.computed));
         if (r.msg > 0 && r.act != MsgOff)
-            EXPECT_TRUE(ViewForm->isVisible()) << "the message page is not on screen";
+            EXPECT_TRUE(Scr.PageShown) << "the message page is not on screen";
         if (r.cur >= 1)
             EXPECT_EQ(w->CurrentTable, w->Tables[r.cur]);
     }
@@ -125,7 +123,7 @@ TEST_P(Navigation, FollowsTheWizardRules)
 INSTANTIATE_TEST_SUITE_P(Cases, Navigation, ::testing::ValuesIn(NavCases),
                          [](const auto& info) { return std::string(info.param.name); });
 
-class WorkState : public EngineFixture {};
+class WorkState : public HeadlessEngine {};
 
 TEST_F(WorkState, CaptionKeepsThePreviousVariantUntilTheNextStepDisplay)
 {
@@ -134,9 +132,9 @@ TEST_F(WorkState, CaptionKeepsThePreviousVariantUntilTheNextStepDisplay)
     TNavWork* w = Nav();
     w->Reset();
     w->ShowStep();
-    EXPECT_EQ(MainForm->windowTitle(), QStringLiteral("Кальмира : "));   // set before the choice
+    EXPECT_EQ(Scr.MainCaption, QStringLiteral("Кальмира : "));   // set before the choice
     w->GoNext();
-    EXPECT_EQ(MainForm->windowTitle(), QStringLiteral("Кальмира : Вариант 1"));
+    EXPECT_EQ(Scr.MainCaption, QStringLiteral("Кальмира : Вариант 1"));
     w->Reset();
     EXPECT_EQ(w->VariantName, QStringLiteral("Вариант 1"));
     EXPECT_EQ(w->Current, -1);
@@ -199,7 +197,7 @@ TEST(StepCount, AboveTenIsLimitedToTen)
 
 namespace {
 
-class ResultPages : public EngineFixture {
+class ResultPages : public HeadlessEngine {
 protected:
     QString TempPage() const { return FromCp1251(ReadBytes(MessagesPath() + QStringLiteral("/Temp.htm"))); }
 };
@@ -222,7 +220,8 @@ TEST_F(ResultPages, VariantPageListsTheTableRowByRow)
             expected << c * 100 + r;
     EXPECT_EQ(cells, expected);
     EXPECT_TRUE(page.endsWith(QStringLiteral("</table></html>")));
-    EXPECT_TRUE(ViewForm->isVisible());
+    EXPECT_TRUE(Scr.PageShown);
+    EXPECT_EQ(Scr.PagePath, MessagesPath() + QStringLiteral("/Temp.htm"));
 }
 
 TEST_F(ResultPages, OtherStepsGetTheNoResultsPageWithTheTaskName)
@@ -232,8 +231,8 @@ TEST_F(ResultPages, OtherStepsGetTheNoResultsPageWithTheTaskName)
     Nav()->TWorkInt::ShowResults(7);
     EXPECT_EQ(ShownMessageStep, -1);
     EXPECT_EQ(TempPage(), QStringLiteral("<html>Уравнение</html>"));
-    EXPECT_EQ(MainForm->laCap->text(), QStringLiteral("Уравнение"));
-    EXPECT_EQ(MainForm->laHelp->text(), QStringLiteral("Смотрите"));
+    EXPECT_EQ(Scr.Caption, QStringLiteral("Уравнение"));
+    EXPECT_EQ(Scr.HelpText, QStringLiteral("Смотрите"));
 }
 
 } // namespace

@@ -1,6 +1,6 @@
 #include "EngineTestUtil.h"
-#include "app/Globals.h"
-#include "app/IniFile.h"
+#include "base/Globals.h"
+#include "base/IniFile.h"
 #include "app/MainUnit.h"
 #include "controls/ImButton.h"
 #include "controls/ToolPanel.h"

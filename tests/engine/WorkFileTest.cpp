@@ -1,5 +1,5 @@
-#include "EngineTestUtil.h"
-#include "app/KalError.h"
+#include "NavWork.h"
+#include "base/KalError.h"
 #include "engine/Work_Int_Unit.h"
 #include "tables/VDataUnit.h"
 

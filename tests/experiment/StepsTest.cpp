@@ -1,5 +1,5 @@
 #include "ExperimentFixtures.h"
-#include "app/KalError.h"
+#include "base/KalError.h"
 #include "pages/PageText.h"
 
 #include <gtest/gtest.h>

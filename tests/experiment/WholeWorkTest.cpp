@@ -1,5 +1,5 @@
 #include "ExperimentFixtures.h"
-#include "app/Globals.h"
+#include "base/Globals.h"
 #include "app/MainUnit.h"
 #include "common/TestUtil.h"
 #include "controls/CoolBtn.h"

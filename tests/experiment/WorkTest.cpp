@@ -1,6 +1,6 @@
 #include "ExperimentFixtures.h"
-#include "app/Globals.h"
-#include "app/KalError.h"
+#include "base/Globals.h"
+#include "base/KalError.h"
 #include "common/TestUtil.h"
 #include "engine/InterUnit.h"
 #include "experiment/WorkUnit.h"
@@ -113,7 +113,7 @@ protected:
 
 namespace {
 // Steps 2 and 3 computed from the fixture, as a store would feed them.
-void Prefill(TWork* w)
+void Prefill(TWorkInt* w)
 {
     ComputeStep(2, w->Tables, Fx::PlanMatrix());
     ComputeStep(3, w->Tables, TTableBlock());

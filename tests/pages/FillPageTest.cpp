@@ -1,9 +1,9 @@
 // Template filling and table skeletons, through the files the program writes.
-#include "pages/ViewerUnit.h"
+#include "pages/PageFiles.h"
 
-#include "app/Globals.h"
-#include "app/KalError.h"
-#include "common/TestUtil.h"
+#include "base/Globals.h"
+#include "base/KalError.h"
+#include "common/CoreTestUtil.h"
 
 #include <QDir>
 #include <QFile>
@@ -25,11 +25,11 @@ QByteArray Lines(std::initializer_list<const char*> lines)
     return out;
 }
 
-class PagesFixture : public AppFixture {
+class PagesFixture : public DataDirFixture {
 protected:
     void SetUp() override
     {
-        AppFixture::SetUp();
+        DataDirFixture::SetUp();
         Messages = AppDirPath + QStringLiteral("/Сообщения");
         ASSERT_TRUE(QDir().mkpath(Messages));
         AppDir = AppDirPath;

@@ -1,8 +1,8 @@
 // The page viewer under the offscreen platform, with the program's windows.
 #include "pages/ViewerUnit.h"
 
-#include "app/Dialogs.h"
-#include "app/Globals.h"
+#include "base/Dialogs.h"
+#include "base/Globals.h"
 #include "common/TestUtil.h"
 
 #include <QDir>

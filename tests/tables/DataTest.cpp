@@ -1,6 +1,6 @@
 #include "tables/VDataUnit.h"
 #include "tables/TableFile.h"
-#include "common/TestUtil.h"
+#include "common/CoreTestUtil.h"
 
 #include <QBuffer>
 #include <QtEndian>

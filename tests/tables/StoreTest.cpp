@@ -1,5 +1,5 @@
 #include "StoreFixture.h"
-#include "app/KalError.h"
+#include "base/KalError.h"
 
 #include <QtEndian>
 #include <cmath>

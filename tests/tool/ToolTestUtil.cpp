@@ -1,5 +1,5 @@
 #include "tool/ToolTestUtil.h"
-#include "app/KalError.h"
+#include "base/KalError.h"
 
 #include <QProcess>
 

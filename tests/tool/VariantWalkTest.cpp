@@ -1,7 +1,7 @@
 // Every shipped variant worked through the ten steps with the shipped
 // reference tables and pages, as a student would.
 #include "tool/ToolTestUtil.h"
-#include "app/Globals.h"
+#include "base/Globals.h"
 #include "experiment/Steps.h"
 #include "pages/ViewerUnit.h"
 #include "tables/VDataUnit.h"

@@ -1,6 +1,6 @@
-#include "app/IniFile.h"
-#include "app/KalError.h"
-#include "common/TestUtil.h"
+#include "base/IniFile.h"
+#include "base/KalError.h"
+#include "common/CoreTestUtil.h"
 
 #include <QTemporaryDir>
 

@@ -1,5 +1,5 @@
-#include "app/IniFile.h"
-#include "app/KalError.h"
+#include "base/IniFile.h"
+#include "base/KalError.h"
 
 #include <QFile>
 #include <QSaveFile>

@@ -1,9 +1,9 @@
-#include "app/Globals.h"
+#include "base/Globals.h"
 #include <QFileInfo>
 
 QString AppDir;
 TIniFile* Settings = nullptr;
-TWork* Work = nullptr;
+TWorkInt* Work = nullptr;
 bool ShowMessagesEnabled = true;
 int ShownMessageStep = -1;
 

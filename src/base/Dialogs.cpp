@@ -1,4 +1,5 @@
-#include "app/Dialogs.h"
+#include "base/Dialogs.h"
+#include "base/KalError.h"
 
 #include <QDesktopServices>
 #include <QFileDialog>
@@ -37,3 +38,16 @@ std::function<void(QWidget*, const QString&)> ShowErrorBox = [](QWidget* parent,
 };
 
 std::function<void(const QUrl&)> OpenExternalUrl = [](const QUrl& url) { QDesktopServices::openUrl(url); };
+
+void RunGuarded(const std::function<void()>& action)
+{
+    try {
+        action();
+    } catch (const EKalmira& e) {
+        ShowError(e.Message);
+    } catch (const std::exception& e) {
+        ShowError(QString::fromLocal8Bit(e.what()));
+    } catch (...) {
+        ShowError(QStringLiteral("Непредвиденная ошибка."));
+    }
+}

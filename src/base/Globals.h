@@ -2,12 +2,12 @@
 #include <QString>
 
 class TIniFile;
-class TWork;
+class TWorkInt;
 
 // Shared state of the whole run; one instance each.
 extern QString AppDir;          // the executable's directory, no trailing separator
 extern TIniFile* Settings;      // the settings file
-extern TWork* Work;             // the student's work
+extern TWorkInt* Work;          // the student's work (a TWork in the program)
 extern bool ShowMessagesEnabled; // mirror of "Показывать сообщения"
 extern int ShownMessageStep;     // step whose message page is on screen, -1 when none
 

@@ -1,0 +1,31 @@
+#include "app/ScreenUnit.h"
+#include "base/MainLayout.h"
+#include "engine/paUnit.h"
+#include "pages/ViewerUnit.h"
+#include "tables/VarSelUnit.h"
+
+TMainScreen MainScreen;
+
+void TMainScreen::SetMainCaption(const QString& caption) { ::SetMainCaption(caption); }
+void TMainScreen::ShowCaption(const QString& text) { ::ShowCaption(text); }
+void TMainScreen::HideCaption() { ::HideCaption(); }
+void TMainScreen::ShowHelpText(const QString& text) { ::ShowHelpText(text); }
+void TMainScreen::HideHelpText() { ::HideHelpText(); }
+
+void TMainScreen::ShowPage(const QString& path)
+{
+    if (!ViewForm)
+        return;
+    ViewForm->Navigate(path);
+    ViewForm->ShowView();
+}
+
+void TMainScreen::HidePage()
+{
+    if (ViewForm)
+        ViewForm->hide();
+}
+
+void TMainScreen::MarkTasks(int N) { ::MarkTasks(N); }
+void TMainScreen::UpdateStepButtons() { ::UpdateStepButtons(); }
+bool TMainScreen::ChooseVariant(TData& table, QString& name) { return ::ChooseVariant(table, name); }

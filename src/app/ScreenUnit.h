@@ -1,0 +1,20 @@
+#pragma once
+#include "base/WorkScreen.h"
+
+// The work's screen in the program: the main window's caption bar, help text
+// and buttons, the page viewer, the task panel and the variant selection.
+class TMainScreen : public TWorkScreen {
+public:
+    void SetMainCaption(const QString& caption) override;
+    void ShowCaption(const QString& text) override;
+    void HideCaption() override;
+    void ShowHelpText(const QString& text) override;
+    void HideHelpText() override;
+    void ShowPage(const QString& path) override;
+    void HidePage() override;
+    void MarkTasks(int N) override;
+    void UpdateStepButtons() override;
+    bool ChooseVariant(TData& table, QString& name) override;
+};
+
+extern TMainScreen MainScreen;

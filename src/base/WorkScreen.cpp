@@ -1,0 +1,3 @@
+#include "base/WorkScreen.h"
+
+TWorkScreen* Screen = nullptr;

@@ -1,0 +1,32 @@
+#pragma once
+#include <QString>
+
+class TData;
+
+// What the work and its navigation need from the screen. The GUI implements
+// it; without one (a headless tool, a computation test) the work runs and
+// shows nothing.
+class TWorkScreen {
+public:
+    virtual ~TWorkScreen() = default;
+
+    // The main window's caption ("Кальмира : " + variant name).
+    virtual void SetMainCaption(const QString& caption) = 0;
+    // The caption bar above the work area and the help text on the left.
+    virtual void ShowCaption(const QString& text) = 0;
+    virtual void HideCaption() = 0;
+    virtual void ShowHelpText(const QString& text) = 0;
+    virtual void HideHelpText() = 0;
+    // Shows a local page file in the viewer, or hides the viewer.
+    virtual void ShowPage(const QString& path) = 0;
+    virtual void HidePage() = 0;
+    // Marks task N in the task panel (current, reachable, unreachable).
+    virtual void MarkTasks(int N) = 0;
+    // Next and Back follow the work's CanGoNext and CanGoBack.
+    virtual void UpdateStepButtons() = 0;
+    // Runs the variant choice; on true table holds the variant and name its name.
+    virtual bool ChooseVariant(TData& table, QString& name) = 0;
+};
+
+// The screen the work shows itself on; null when there is none.
+extern TWorkScreen* Screen;

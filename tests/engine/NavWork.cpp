@@ -1,0 +1,74 @@
+#include "NavWork.h"
+#include "base/Globals.h"
+#include "base/IniFile.h"
+#include "tables/VDataUnit.h"
+
+#include <QDir>
+#include <QFile>
+
+bool TNavWork::AnswerVariantChoice(TData& table, QString& name)
+{
+    ++VariantChoices;
+    if (!VariantAnswer)
+        return false;
+    name = QStringLiteral("Вариант 1");
+    table.Clear();
+    table.ColCount = 5;
+    table.RowCount = 11;
+    for (int c = 1; c <= 5; ++c)
+        for (int r = 1; r <= 11; ++r)
+            table.Cells[c][r] = c * 100 + r;
+    return true;
+}
+
+bool TRecordingScreen::ChooseVariant(TData& table, QString& name)
+{
+    auto* w = dynamic_cast<TNavWork*>(Work);
+    return w && w->AnswerVariantChoice(table, name);
+}
+
+void WriteEngineData(const QString& appDir, const QString& iniPath, const QString& extraSettings, bool withMessages)
+{
+    WriteBytes(iniPath, ToCp1251(QStringLiteral("[Количество шагов]\r\nКоличество Шагов=10\r\n"
+                                                "[Задания]\r\nКоличество заданий=10\r\n"
+                                                "[Таблицы]\r\nExt=tbl\r\nDir=Таблицы\r\n")
+                                 + extraSettings));
+    const QString messages = appDir + QStringLiteral("/Сообщения");
+    if (withMessages) {
+        WriteBytes(messages + QStringLiteral("/Default.htm"), ToCp1251(QStringLiteral("<html>Сообщение</html>")));
+        WriteBytes(messages + QStringLiteral("/Результатов нет.htm"), "<html>~!VAL</html>");
+        WriteBytes(messages + QStringLiteral("/~Нет названия.htm"),
+                   "<html>~!VAL ~!VAL ~!VAL<table>~!VAL</table></html>");
+    }
+    // The shipped reference tables, for the steps that read them.
+    const QString from = BinDir() + QStringLiteral("/Таблицы");
+    const QString to = appDir + QStringLiteral("/Таблицы");
+    QDir().mkpath(to);
+    const QStringList tables = QDir(from).entryList({QStringLiteral("*.tbl")}, QDir::Files);
+    ASSERT_FALSE(tables.isEmpty()) << "no reference tables in " << from.toStdString();
+    for (const QString& t : tables)
+        QFile::copy(from + QLatin1Char('/') + t, to + QLatin1Char('/') + t);
+}
+
+void HeadlessEngine::StartEngine(const QString& extraSettings, bool withMessages)
+{
+    WriteEngineData(AppDirPath, IniPath, extraSettings, withMessages);
+    AppDir = AppDirPath;
+    ShowMessagesEnabled = true;
+    ShownMessageStep = -1;
+    Ini = std::make_unique<TIniFile>(IniPath);
+    Settings = Ini.get();
+    Screen = &Scr;
+    Work = new TNavWork;
+}
+
+void HeadlessEngine::TearDown()
+{
+    delete Work;
+    Work = nullptr;
+    Screen = nullptr;
+    Settings = nullptr;
+    Ini.reset();
+}
+
+TNavWork* HeadlessEngine::Nav() const { return static_cast<TNavWork*>(Work); }
