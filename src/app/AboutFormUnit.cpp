@@ -186,7 +186,7 @@ TAboutForm::TAboutForm(QWidget* parent)
     btnClose->SetRise(1);
     btnClose->SetVertical(false);
     btnClose->setFocusPolicy(Qt::StrongFocus);
-    connect(btnClose, &QPushButton::clicked, this, [this] { btnCloseClick(); });
+    ConnectGuarded(btnClose, &QPushButton::clicked, this, [this] { btnCloseClick(); });
 
     pa = new TSPanel(this);
     pa->setGeometry(140, 35, 266, 111);
@@ -211,9 +211,9 @@ TAboutForm::TAboutForm(QWidget* parent)
     HLabel2->setGeometry(105, 95, 151, 12);
     HLabel2->setCursor(Qt::PointingHandCursor);
     HLabel2->SetColorHi(clBlue);
-    connect(HLabel1, &THLabel::OnClick, this, [this] { HLabel1Click(); });
-    connect(HLabel1, &THLabel::OnDblClick, this, [this] { HLabel1Click(); });
-    connect(HLabel2, &THLabel::OnClick, this, [this] { HLabel2Click(); });
+    ConnectGuarded(HLabel1, &THLabel::OnClick, this, [this] { HLabel1Click(); });
+    ConnectGuarded(HLabel1, &THLabel::OnDblClick, this, [this] { HLabel1Click(); });
+    ConnectGuarded(HLabel2, &THLabel::OnClick, this, [this] { HLabel2Click(); });
     setTabOrder(btnClose, pa);
 
     // Construction proper: the panel takes the form's colour, which stays as

@@ -142,8 +142,8 @@ TMainForm::TMainForm(QWidget* parent) : QMainWindow(parent), FHints(new THintFil
     }
     btnNext->setDefault(true);
     paBtn->hide();
-    connect(btnNext, &QPushButton::clicked, this, [this] { btnNextClick(); });
-    connect(btnBack, &QPushButton::clicked, this, [this] { btnBackClick(); });
+    ConnectGuarded(btnNext, &QPushButton::clicked, this, [this] { btnNextClick(); });
+    ConnectGuarded(btnBack, &QPushButton::clicked, this, [this] { btnBackClick(); });
 
     Splitter->addWidget(paLeft);
     Splitter->addWidget(paRight);
@@ -199,19 +199,19 @@ TMainForm::TMainForm(QWidget* parent) : QMainWindow(parent), FHints(new THintFil
     miHelp->setObjectName(QStringLiteral("miHelp"));
     miAbout->setObjectName(QStringLiteral("miAbout"));
 
-    connect(miNew, &QAction::triggered, this, [this] { NewWork(); });
-    connect(miOpen, &QAction::triggered, this, [this] { OpenWork(); });
-    connect(miSave, &QAction::triggered, this, [this] { SaveWork(); });
-    connect(miExit, &QAction::triggered, this, [this] { Exit1Click(); });
-    connect(miVarEdit, &QAction::triggered, this, [this] { miVarEditClick(); });
-    connect(miTabEdit, &QAction::triggered, this, [this] { miTabEditClick(); });
-    connect(miShowHint, &QAction::triggered, this, [this] { miShowHintClick(); });
+    ConnectGuarded(miNew, &QAction::triggered, this, [this] { NewWork(); });
+    ConnectGuarded(miOpen, &QAction::triggered, this, [this] { OpenWork(); });
+    ConnectGuarded(miSave, &QAction::triggered, this, [this] { SaveWork(); });
+    ConnectGuarded(miExit, &QAction::triggered, this, [this] { Exit1Click(); });
+    ConnectGuarded(miVarEdit, &QAction::triggered, this, [this] { miVarEditClick(); });
+    ConnectGuarded(miTabEdit, &QAction::triggered, this, [this] { miTabEditClick(); });
+    ConnectGuarded(miShowHint, &QAction::triggered, this, [this] { miShowHintClick(); });
     // "Окно приветствия" keeps its state: a click does not toggle it.
-    connect(miStartWin, &QAction::triggered, this, [this](bool checked) { miStartWin->setChecked(!checked); });
-    connect(miShowStepMsg, &QAction::triggered, this, [this] { miShowStepMsgClick(); });
-    connect(miShwCap, &QAction::triggered, this, [this] { miShwCapClick(); });
-    connect(miHelp, &QAction::triggered, this, [this] { miHelpClick(); });
-    connect(miAbout, &QAction::triggered, this, [this] { miAboutClick(); });
+    ConnectGuarded(miStartWin, &QAction::triggered, this, [this](bool checked) { miStartWin->setChecked(!checked); });
+    ConnectGuarded(miShowStepMsg, &QAction::triggered, this, [this] { miShowStepMsgClick(); });
+    ConnectGuarded(miShwCap, &QAction::triggered, this, [this] { miShwCapClick(); });
+    ConnectGuarded(miHelp, &QAction::triggered, this, [this] { miHelpClick(); });
+    ConnectGuarded(miAbout, &QAction::triggered, this, [this] { miAboutClick(); });
 
     if (qApp)
         qApp->installEventFilter(FHints);

@@ -1,4 +1,5 @@
 #include "app/StartUnit.h"
+#include "base/Dialogs.h"
 #include "app/MainUnit.h"
 #include "app/Startup.h"
 #include "controls/EffectsUnit.h"
@@ -251,18 +252,18 @@ TStartForm::TStartForm(QWidget* parent) : QWidget(parent, Qt::Window | Qt::Frame
     cpal.setColor(QPalette::WindowText, ToQColor(clNavy));
     laCap->setPalette(cpal);
 
-    connect(btnHelp, &TImages::OnClick, this, [this] { btnHelpClick(); });
-    connect(btnNew, &TImages::OnClick, this, [this] { btnNewClick(); });
-    connect(btnOpen, &TImages::OnClick, this, [this] { btnOpenClick(); });
-    connect(btnExit, &TImages::OnClick, this, [this] { btnExitClick(); });
-    connect(btnHelp, &TImages::OnMouseEnter, this, [this] { btnHelpMouseEnter(); });
-    connect(btnNew, &TImages::OnMouseEnter, this, [this] { btnNewMouseEnter(); });
-    connect(btnOpen, &TImages::OnMouseEnter, this, [this] { btnOpenMouseEnter(); });
-    connect(btnExit, &TImages::OnMouseEnter, this, [this] { btnExitMouseEnter(); });
-    connect(btnHelp, &TImages::OnMouseLeave, this, [this] { btnHelpMouseLeave(); });
-    connect(btnNew, &TImages::OnMouseLeave, this, [this] { btnNewMouseLeave(); });
-    connect(btnOpen, &TImages::OnMouseLeave, this, [this] { btnOpenMouseLeave(); });
-    connect(btnExit, &TImages::OnMouseLeave, this, [this] { btnExitMouseLeave(); });
+    ConnectGuarded(btnHelp, &TImages::OnClick, this, [this] { btnHelpClick(); });
+    ConnectGuarded(btnNew, &TImages::OnClick, this, [this] { btnNewClick(); });
+    ConnectGuarded(btnOpen, &TImages::OnClick, this, [this] { btnOpenClick(); });
+    ConnectGuarded(btnExit, &TImages::OnClick, this, [this] { btnExitClick(); });
+    ConnectGuarded(btnHelp, &TImages::OnMouseEnter, this, [this] { btnHelpMouseEnter(); });
+    ConnectGuarded(btnNew, &TImages::OnMouseEnter, this, [this] { btnNewMouseEnter(); });
+    ConnectGuarded(btnOpen, &TImages::OnMouseEnter, this, [this] { btnOpenMouseEnter(); });
+    ConnectGuarded(btnExit, &TImages::OnMouseEnter, this, [this] { btnExitMouseEnter(); });
+    ConnectGuarded(btnHelp, &TImages::OnMouseLeave, this, [this] { btnHelpMouseLeave(); });
+    ConnectGuarded(btnNew, &TImages::OnMouseLeave, this, [this] { btnNewMouseLeave(); });
+    ConnectGuarded(btnOpen, &TImages::OnMouseLeave, this, [this] { btnOpenMouseLeave(); });
+    ConnectGuarded(btnExit, &TImages::OnMouseLeave, this, [this] { btnExitMouseLeave(); });
 }
 
 TStartForm::~TStartForm() = default;

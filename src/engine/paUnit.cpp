@@ -1,4 +1,5 @@
 #include "engine/paUnit.h"
+#include "base/Dialogs.h"
 #include "base/Globals.h"
 #include "base/IniFile.h"
 #include "base/MainLayout.h"
@@ -100,10 +101,10 @@ void TpaForm::BuildTaskList(TIniFile* settings)
         b->SetCaption(QString::number(i));
         b->SetAlignment(Qt::AlignLeft);
         b->SetTag(i);
-        connect(b, &TImages::OnClick, this, &TpaForm::TaskClick);
+        ConnectGuarded(b, &TImages::OnClick, this, [this](QObject* sender) { TaskClick(sender); });
         b->setEnabled(false);
-        connect(b, &TImages::OnMouseEnter, this, [b] { b->SetFontColor(0x000000); });
-        connect(b, &TImages::OnMouseLeave, this,
+        ConnectGuarded(b, &TImages::OnMouseEnter, this, [b] { b->SetFontColor(0x000000); });
+        ConnectGuarded(b, &TImages::OnMouseLeave, this,
                 [this, b, i] { b->SetFontColor(i == CurrentStep() ? ColorSelected : ColorNormal); });
         b->setFont(ownFont);
         b->SetFontColor(ColorNormal);

@@ -114,7 +114,7 @@ TViewForm::TViewForm(QWidget* parent) : QWidget(parent), Browser(new TPageBrowse
     Browser->document()->setDefaultFont(font);
 
     Browser->setOpenLinks(false);
-    connect(Browser, &QTextBrowser::anchorClicked, this, &TViewForm::BrowserAnchorClicked);
+    ConnectGuarded(Browser, &QTextBrowser::anchorClicked, this, [this](const QUrl& link) { BrowserAnchorClicked(link); });
     hide();
 }
 

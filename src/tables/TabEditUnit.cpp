@@ -110,7 +110,7 @@ public:
         const int col = index.column();
         const int row = index.row();
         TTabEditForm* form = F;
-        QObject::connect(ed, &QLineEdit::textChanged, form, [form, col, row](const QString& text) {
+        ConnectGuarded(ed, &QLineEdit::textChanged, form, [form, col, row](const QString& text) {
             if (!form->FSettingEditor)
                 form->GridSetEditText(col, row, text);
         });
@@ -170,7 +170,7 @@ TTabEditForm::TTabEditForm(QWidget* parent)
     lay->addWidget(paRight);
     paBtn->hide();
     btnClose->installEventFilter(this);
-    connect(btnClose, &QPushButton::clicked, this, [this] { btnCloseClick(); });
+    ConnectGuarded(btnClose, &QPushButton::clicked, this, [this] { btnCloseClick(); });
 
     auto* grid = new TStringGrid(this, paRight);
     Grid = grid;
@@ -189,7 +189,7 @@ TTabEditForm::TTabEditForm(QWidget* parent)
     Grid->setTabKeyNavigation(true);
     Grid->viewport()->setMouseTracking(true);
     Grid->viewport()->installEventFilter(this);
-    connect(Grid, &QTableWidget::cellClicked, this, [this] { GridClick(); });
+    ConnectGuarded(Grid, &QTableWidget::cellClicked, this, [this] { GridClick(); });
     Grid->hide();
 
     // The left column: list panel, spacer, information panel.
@@ -230,9 +230,9 @@ TTabEditForm::TTabEditForm(QWidget* parent)
     lb->setSelectionMode(QAbstractItemView::SingleSelection);
     lb->viewport()->setMouseTracking(true);
     lb->viewport()->installEventFilter(this);
-    connect(lb, &QListWidget::itemClicked, this, [this] { lbClick(); });
+    ConnectGuarded(lb, &QListWidget::itemClicked, this, [this] { lbClick(); });
     // Keyboard moves in the list select like a click does.
-    connect(lb, &QListWidget::currentRowChanged, this, [this](int row) {
+    ConnectGuarded(lb, &QListWidget::currentRowChanged, this, [this](int row) {
         if (!FSelecting && row >= 0 && lb->hasFocus() && QApplication::mouseButtons() == Qt::NoButton)
             lbClick();
     });
@@ -244,8 +244,8 @@ TTabEditForm::TTabEditForm(QWidget* parent)
         b->setCursor(Qt::PointingHandCursor);
         b->installEventFilter(this);
     }
-    connect(btnAdd, &TImages::OnClick, this, [this] { btnAddClick(); });
-    connect(btnDel, &TImages::OnClick, this, [this] { btnDelClick(); });
+    ConnectGuarded(btnAdd, &TImages::OnClick, this, [this] { btnAddClick(); });
+    ConnectGuarded(btnDel, &TImages::OnClick, this, [this] { btnDelClick(); });
 
     laName = new QLabel(QStringLiteral("Название "), tpInf);
     laN = new QLabel(QStringLiteral("Столбцов"), tpInf);
@@ -257,13 +257,13 @@ TTabEditForm::TTabEditForm(QWidget* parent)
         ed->setMouseTracking(true);
         ed->installEventFilter(this);
     }
-    connect(edName, &QLineEdit::textChanged, this, [this] { edNameChange(); });
-    connect(edN, &QLineEdit::textChanged, this, [this] {
+    ConnectGuarded(edName, &QLineEdit::textChanged, this, [this] { edNameChange(); });
+    ConnectGuarded(edN, &QLineEdit::textChanged, this, [this] {
         FChangedField = edN;
         edMChange();
         FChangedField = nullptr;
     });
-    connect(edM, &QLineEdit::textChanged, this, [this] {
+    ConnectGuarded(edM, &QLineEdit::textChanged, this, [this] {
         FChangedField = edM;
         edMChange();
         FChangedField = nullptr;

@@ -1,4 +1,5 @@
 #include "tables/VarSelUnit.h"
+#include "base/Dialogs.h"
 #include "base/KalError.h"
 #include "base/MainLayout.h"
 #include "controls/ImButton.h"
@@ -129,7 +130,7 @@ bool TVarSelForm::SelectVariant()
         b->SetCaption(TabEditForm->lb->item(i)->text());
         b->SetTag(i);
         b->setCursor(Qt::PointingHandCursor);
-        connect(b, &TImages::OnClick, this, [this](QObject* sender) { btnClick(sender); });
+        ConnectGuarded(b, &TImages::OnClick, this, [this](QObject* sender) { btnClick(sender); });
         VariantButtons.append(b);
     }
     LayoutButtons();
