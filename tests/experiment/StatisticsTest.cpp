@@ -47,33 +47,41 @@ private:
 
 struct Rates {
     int Repeats = 0;
-    int B0Significant = 0;   // true b0 = 0
-    int NullSignificant = 0; // b3..b7, true value 0
+    int B0Significant = 0;
+    int NullSignificant = 0; // over the coefficients whose true value is 0
     int NullTrials = 0;
+    int L8 = 0;              // repeats with every coefficient significant
     double SumF = 0;
     int FisherRejects = 0;
 };
 
-// True model y = 2 x1 - 1.5 x2 with sigma = 1, no curvature: the linear
-// equation is adequate and b0, b3..b7 are zero.
-Rates Simulate(int repeats)
+// Works `repeats` variants drawn from y = sum of b[j] x_j with sigma = 1 and
+// no curvature, so the linear equation is adequate.
+Rates Simulate(const double (&b)[8], int repeats, std::uint64_t seed)
 {
     TTableBlock student = Fx::Block(4, 15);
     student.Values[3][14] = 2.0154; // two-sided 0.05, 44 degrees of freedom
     const TTableBlock fisher = Fx::FisherTable();
     const TTableBlock plan = Fx::PlanMatrix();
-    Normal z(20240611);
+    Normal z(seed);
     Fx::Tables t;
     Rates out;
     for (int n = 0; n < repeats; ++n) {
-        t[1] = Fx::Variant([&](int r, int) { return 2.0 * Fx::Level(r, 1) - 1.5 * Fx::Level(r, 2) + z(); });
+        t[1] = Fx::Variant([&](int r, int) {
+            double y = 0;
+            for (int j = 1; j <= 8; ++j)
+                y += b[j - 1] * plan.Values[j][r];
+            return y + z();
+        });
         ComputeAllSteps(t.T, plan, student, fisher);
         ++out.Repeats;
         out.B0Significant += t[7].Cells[0][1] == 1.0;
-        for (int j = 4; j <= 8; ++j) {
-            out.NullSignificant += t[7].Cells[0][j] == 1.0;
-            ++out.NullTrials;
-        }
+        for (int j = 2; j <= 8; ++j)
+            if (b[j - 1] == 0) {
+                out.NullSignificant += t[7].Cells[0][j] == 1.0;
+                ++out.NullTrials;
+            }
+        out.L8 += t[7].Cells[0][9] == 8;
         const double F = t[8].Cells[0][0] / t[5].Cells[1][0];
         out.SumF += F;
         out.FisherRejects += !(t[9].Cells[0][0] > F);
@@ -83,30 +91,38 @@ Rates Simulate(int repeats)
 
 } // namespace
 
-TEST(Statistics, TestsKeepTheirSizeOnDataFromAKnownAdequateModel)
+TEST(Statistics, StudentRejectsANullCoefficientFivePercentOfTheTime)
 {
-    const Rates r = Simulate(4000);
+    // b0 and b3..b7 are 0; b1, b2 are large.
+    const double b[8] = {0, 2, -1.5, 0, 0, 0, 0, 0};
+    const Rates r = Simulate(b, 4000, 20240611);
     const double b0Rate = double(r.B0Significant) / r.Repeats;
     const double nullRate = double(r.NullSignificant) / r.NullTrials;
-    const double meanF = r.SumF / r.Repeats;
-    const double rejectRate = double(r.FisherRejects) / r.Repeats;
     RecordProperty("b0_rate", std::to_string(b0Rate));
     RecordProperty("null_rate", std::to_string(nullRate));
+    // Exactly 0.05 for b0 with s2 / 55; standard error 0.0034 over 4000
+    // repeats. With s2 / 40 for b0 it would be about 0.019.
+    EXPECT_NEAR(b0Rate, 0.05, 0.015);
+    // Exactly 0.05 for each null b3..b7 with s2 / 40; standard error about
+    // 0.0015 over 20000 trials. With s2 / 55 it would be about 0.094.
+    EXPECT_NEAR(nullRate, 0.05, 0.01);
+}
+
+TEST(Statistics, FisherRatioOfAnAdequateEquationFollowsItsDistribution)
+{
+    // Every coefficient far from 0, so all eight are significant, f1 = 3, and
+    // F = s2ad / s2 follows F(3, 44) exactly: mean 44 / 42 = 1.048, standard
+    // deviation 0.91, above F(0.95; 3, 44) = 2.8165 in 5 % of the repeats.
+    const double b[8] = {10, 3, -2, 2.5, 1.5, -2, 2, -1.5};
+    const Rates r = Simulate(b, 4000, 20240612);
+    ASSERT_EQ(r.L8, r.Repeats);
+    const double meanF = r.SumF / r.Repeats;
+    const double rejectRate = double(r.FisherRejects) / r.Repeats;
     RecordProperty("mean_F", std::to_string(meanF));
     RecordProperty("fisher_reject_rate", std::to_string(rejectRate));
-
-    // 0.05 exactly for b0 (s2 / 55); standard error 0.0034 over 4000 repeats.
-    // With s2 / 40 for b0 it would be about 0.019.
-    EXPECT_NEAR(b0Rate, 0.05, 0.015);
-    // 0.05 for each null b3..b7 (s2 / 40); standard error about 0.0015 over
-    // 20000 trials. With s2 / 55 it would be about 0.094.
-    EXPECT_NEAR(nullRate, 0.05, 0.01);
-    // E[F] is about 1 for an adequate equation (44 / 42 for a pure F ratio,
-    // less a little for the terms the selection drops); about 0.2 without m.
-    EXPECT_GT(meanF, 0.85);
-    EXPECT_LT(meanF, 1.2);
-    // Fisher's test of an adequate equation rejects near its level 0.05, not
-    // never.
-    EXPECT_GT(rejectRate, 0.02);
-    EXPECT_LT(rejectRate, 0.09);
+    // Standard error of the mean 0.014; without the factor m = 5 the mean
+    // would be 0.21 and nothing would ever be rejected.
+    EXPECT_NEAR(meanF, 44.0 / 42, 0.07);
+    // Standard error 0.0034.
+    EXPECT_NEAR(rejectRate, 0.05, 0.015);
 }

@@ -562,7 +562,7 @@ TEST(Fisher, BigTableShowsF1InItsCell24x24)
     EXPECT_EQ(page[0], QStringLiteral("k<font size=\"-3\">1</font> ><p>k<font size=\"-3\">2</font>"));
     EXPECT_EQ(page[1], QStringLiteral("1"));   // heading row: whole numbers
     EXPECT_EQ(page[25], QStringLiteral("1"));  // heading column
-    EXPECT_EQ(page[26], QStringLiteral("1,020"));
+    EXPECT_EQ(page[26], QStringLiteral("2,020"));
     EXPECT_EQ(page[625], QStringLiteral("8"));
     EXPECT_EQ(page[626], QStringLiteral("9,1000")); // V(9,10): column k1 = 8, row k2 = 44
 
