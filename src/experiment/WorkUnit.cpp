@@ -7,6 +7,8 @@
 #include "tables/TabEditUnit.h"
 #include "tables/TableFile.h"
 
+#include <QDir>
+#include <QFileInfo>
 #include <QLineEdit>
 #include <cstring>
 
@@ -42,6 +44,14 @@ void LoadStoredTable(const QString& name, TTableBlock& block)
         return;
     TabEditForm->StoreSection = QStringLiteral("Таблицы");
     TabEditForm->OpenStore();
+    // A missing table would leave the store's last sizes and zeros, and the
+    // step would go on with them: tкр = 0 makes every coefficient significant.
+    const QString path = TabEditForm->TablePath(name);
+    if (!QFileInfo(path).isFile())
+        throw EKalmira(QStringLiteral("Таблица «%1» не найдена в хранилище «Таблицы» (каталог «%2»). Без неё шаг "
+                                      "не выполняется: восстановите таблицу в редакторе таблиц или сообщите "
+                                      "преподавателю.")
+                           .arg(name, QDir::toNativeSeparators(QFileInfo(path).absolutePath())));
     TabEditForm->LoadTable(name);
     const int cols = WholeNumber(TabEditForm->edN->text(), name);
     const int rows = WholeNumber(TabEditForm->edM->text(), name);
@@ -85,10 +95,11 @@ void TWork::ShowResults(int N)
         return;
     const QString templ = QStringLiteral("~") + GetTaskName(N) + QStringLiteral(".htm");
     if (N == 3) {
-        // The Cochran table is read afresh every time the page is shown.
-        ShowPage(templ, Experiment::CochranResultValues(*Tables[3]));
+        // The Cochran table is read afresh every time the page is shown, and
+        // before the page is written, so a missing table leaves no half page.
         TTableBlock cochran;
         LoadStoredTable(Experiment::CochranTableName(), cochran);
+        ShowPage(templ, Experiment::CochranResultValues(*Tables[3]));
         RunPage(Experiment::CochranTablePage(*Tables[3], cochran));
         return;
     }
