@@ -26,11 +26,13 @@ headings there for this experiment (11 runs x 5 replicates, 8 coefficients):
   for 44 degrees of freedom (11 runs x (5 - 1)) at q = 0.05, so column 3 is
   q = 0.05 (columns 0.10, 0.05, 0.02, 0.01, 0.002, 0.001) and row 14 is
   44 (rows 1..6, 8, 10, 15, 20, 30, 40, 44, 50, 60, 80, 120).
-* Фишера: row 1 = numerator degrees of freedom f1, column 1 = denominator
-  degrees of freedom f2; the corner is replaced by the page. The program
-  reads row 5 in column p = round(f1 / 2), so row 5 is f2 = 44 (rows 20, 30,
-  40, 44, 50, 60, 120) and column p is headed f1 = 2p for p = 2..6 (columns
-  4, 6, 8, 10, 12, then 16, 20, 24).
+* Фишера: row 1 = numerator degrees of freedom k1, column 1 = denominator
+  degrees of freedom k2; the corner is replaced by the page. The program
+  looks the critical F up by these headings, as a student reads a printed
+  table: the column headed k1 = f1 = 11 - L (3..11, L significant
+  coefficients) and the row headed k2 = f2 = 11 x (5 - 1) = 44. So row 1
+  runs k1 = 1..12 (columns 2..13) and column 1 holds 44 among its rows
+  (rows 10, 20, 30, 40, 44, 60, 120).
 * Матрица планирования: the two-level full factorial design for three
   factors in standard order, columns X0, X1, X2, X3, X1X2, X2X3, X1X3,
   X1X2X3; rows 9..11 are the centre points (X0 = 1, every other column 0).
@@ -51,8 +53,8 @@ COCHRAN_F = [4, 5, 6, 7, 8, 9, 10, 16]
 COCHRAN_K = list(range(6, 17))
 STUDENT_Q = [0.10, 0.05, 0.02, 0.01, 0.002, 0.001]
 STUDENT_DF = [1, 2, 3, 4, 5, 6, 8, 10, 15, 20, 30, 40, 44, 50, 60, 80, 120]
-FISHER_F1 = [4, 6, 8, 10, 12, 16, 20, 24]
-FISHER_F2 = [20, 30, 40, 44, 50, 60, 120]
+FISHER_F1 = list(range(1, 13))
+FISHER_F2 = [10, 20, 30, 40, 44, 60, 120]
 
 
 def cochran(k, f, alpha=ALPHA):
@@ -126,10 +128,20 @@ def check_layout(tables):
     assert abs(cell(co, 2, 7) - cochran(11, 4)) < 1e-4
     assert cell(st, 3, 1) == 0.05 and cell(st, 1, 14) == 44
     assert abs(cell(st, 3, 14) - student(44, 0.05)) < 1e-4
-    assert cell(fi, 1, 5) == 44
-    for p in range(2, 7):
-        assert cell(fi, p, 1) == 2 * p
-        assert abs(cell(fi, p, 5) - fisher(2 * p, 44)) < 1e-4
+    k1 = [cell(fi, c, 1) for c in range(2, len(fi[0]) + 1)]
+    k2 = [cell(fi, 1, r) for r in range(2, len(fi) + 1)]
+    assert k1 == list(range(1, 13)) and 44 in k2
+    row44 = k2.index(44) + 2
+    for f1 in range(3, 12):  # 11 - L for L = 0..8
+        assert abs(cell(fi, f1 + 1, row44) - fisher(f1, 44)) < 1e-4
+
+
+def fisher_critical(rows, f1, f2=44):
+    """The critical F as the program reads it: the cell under the column
+    headed f1 and in the row headed f2."""
+    col = [cell(rows, c, 1) for c in range(1, len(rows[0]) + 1)].index(f1, 1) + 1
+    row = [cell(rows, 1, r) for r in range(1, len(rows) + 1)].index(f2, 1) + 1
+    return cell(rows, col, row)
     pm = tables["Матрица планирования"]
     assert len(pm) == 11 and all(len(r) == 8 for r in pm)
     for t in tables.values():
@@ -154,7 +166,7 @@ NOTES = {
     "Матрица планирования": "Columns X0, X1, X2, X3, X1X2, X2X3, X1X3, X1X2X3; rows 9-11 centre points.",
     "Кохрена": "Cochran, alpha 0.05: row 1 = f of one variance, column 1 = number of variances k; corner = 5 %.",
     "Стьюдента": "Student, two-sided: row 1 = significance level q, column 1 = degrees of freedom.",
-    "Фишера": "Fisher, alpha 0.05: row 1 = f1 (numerator), column 1 = f2 (denominator).",
+    "Фишера": "Fisher, alpha 0.05: row 1 = k1 (numerator), column 1 = k2 (denominator).",
 }
 
 

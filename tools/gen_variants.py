@@ -69,22 +69,23 @@ def run_steps(variant, tables):
     b = [sum(means) / 11]
     for j in range(1, COEFS):
         b.append(sum(x[r][j] * means[r] for r in range(8)) / 8)
-    # step 5: Student's t
+    # step 5: Student's t. b1..b7 come from the 8 two-level runs, b0 from all
+    # 11 runs, each run a mean of 5 replicates.
     s2 = total / 11
-    s2b = s2 / 55
-    t = [abs(bj) / math.sqrt(s2b) for bj in b]
+    s2b = s2 / (8 * REPLICATES)
+    s2b0 = s2 / (RUNS * REPLICATES)
+    t = [abs(b[0]) / math.sqrt(s2b0)] + [abs(bj) / math.sqrt(s2b) for bj in b[1:]]
     # steps 6, 7: significance
     t_crit = cell(tables["Стьюдента"], 3, 14)
     significant = [tj > t_crit for tj in t]
     L = sum(significant)
-    # step 8: predictions and residual variance
+    # step 8: predictions and the adequacy variance per single measurement
     pred = [sum(b[j] * x[r][j] for j in range(COEFS) if significant[j]) for r in range(RUNS)]
-    s2ad = sum((means[r] - pred[r]) ** 2 for r in range(RUNS)) / (11 - L)
+    s2ad = REPLICATES * sum((means[r] - pred[r]) ** 2 for r in range(RUNS)) / (11 - L)
     F = s2ad / s2
-    # step 9: critical F, column p = f1 / 2 rounded half to even (Python's round)
+    # step 9: critical F from the column headed f1 and the row headed 44
     f1 = 11 - L
-    p = round(f1 / 2)
-    F_crit = cell(tables["Фишера"], p, 5)
+    F_crit = gen_tables.fisher_critical(tables["Фишера"], f1, 44)
     return {
         "g": g, "g_crit": g_crit, "b": b, "t": t, "t_crit": t_crit,
         "L": L, "F": F, "F_crit": F_crit, "adequate": F_crit > F,
@@ -96,10 +97,13 @@ def make_variant(rng, L, adequate):
     b = [rng.uniform(20, 80)] + [0.0] * (COEFS - 1)
     for j in rng.sample(range(1, COEFS), L - 1):
         b[j] = rng.choice((-1, 1)) * sigma * rng.uniform(0.7, 3.0)
+    # The centre-point means deviate by about 8c/11 from the fitted b0 and the
+    # corner means by 3c/11, so the adequacy variance grows by about
+    # 5 * 24 c^2 / 11 / (11 - L) over the measurement variance.
     if adequate:
-        curvature = rng.uniform(-1, 1) * sigma
+        curvature = rng.uniform(-0.25, 0.25) * sigma
     else:
-        curvature = rng.choice((-1, 1)) * sigma * math.sqrt(rng.uniform(2.5, 5) * (11 - L))
+        curvature = rng.choice((-1, 1)) * sigma * math.sqrt(rng.uniform(0.6, 1.5) * (11 - L))
     pm = gen_tables.planning_matrix()
     rows = []
     for r in range(RUNS):
@@ -140,8 +144,10 @@ def main():
     variants = generate(tables)
 
     Ls = {res["L"] for _, res in variants}
-    verdicts = {res["adequate"] for _, res in variants}
-    assert len(variants) >= 24 and len(Ls) >= 5 and verdicts == {True, False}
+    adequate = sum(res["adequate"] for _, res in variants)
+    assert len(variants) >= 24 and len(Ls) >= 5
+    assert adequate >= 6 and len(variants) - adequate >= 6
+    assert all(res["g"] < res["g_crit"] for _, res in variants)
 
     os.makedirs(OUT_DIR, exist_ok=True)
     with open(OUTCOMES, "w", encoding="utf-8", newline="\n") as out:

@@ -4,7 +4,10 @@
 #include "tables/VDataUnit.h"
 
 #include <QStringList>
+#include <algorithm>
+#include <charconv>
 #include <cmath>
+#include <string_view>
 
 namespace Experiment {
 
@@ -54,6 +57,7 @@ QString StoredTableFor(int step)
 {
     switch (step) {
     case 2: return PlanTableName();
+    case 3: return CochranTableName();
     case 6: return StudentTableName();
     case 9: return FisherTableName();
     default: return {};
@@ -145,9 +149,13 @@ void ComputeStudentT(const TData& t2, const TData& t4, TData& t5)
     for (int r = 1; r <= Experiments; ++r)
         sum += t2.Cells[VarianceColumn][r];
     t5.Cells[1][0] = sum / 11;
-    t5.Cells[0][0] = t5.Cells[1][0] / 55;
+    // b1..b7 are contrasts of the eight two-level runs only; b0 is the mean
+    // of all eleven runs. Each run mean averages five replicates.
+    t5.Cells[0][0] = t5.Cells[1][0] / (TwoLevelRuns * Replicates);
+    t5.Cells[2][0] = t5.Cells[1][0] / (Experiments * Replicates);
+    t5.Cells[0][1] = std::fabs(t4.Cells[0][1]) / std::sqrt(t5.Cells[2][0]);
     const double sd = std::sqrt(t5.Cells[0][0]);
-    for (int j = 1; j <= PlanColumns; ++j)
+    for (int j = 2; j <= PlanColumns; ++j)
         t5.Cells[0][j] = std::fabs(t4.Cells[0][j]) / sd;
 }
 
@@ -182,28 +190,49 @@ void ComputePredictions(const TData& t2, const TData& t4, const TData& t7, TData
         const double d = t2.Cells[MeanColumn][r] - y;
         t8.Cells[0][0] = t8.Cells[0][0] + d * d;
     }
-    t8.Cells[0][0] = t8.Cells[0][0] / (11 - t7.Cells[0][9]);
+    // The row means are means of five replicates: scaled back to a single
+    // measurement, the sum compares with the reproducibility variance.
+    t8.Cells[0][0] = Replicates * t8.Cells[0][0] / (11 - t7.Cells[0][9]);
 }
 
-int FisherColumn(double f1)
+void FindFisherCell(const TTableBlock& fisher, double k1, double k2, int& col, int& row)
 {
-    const double x = f1 / 2;
-    if (!std::isfinite(x) || std::fabs(x) > 1e9)
-        return -1;
-    const double lower = std::floor(x);
-    const double frac = x - lower;
-    double p = lower;
-    if (frac > 0.5 || (frac == 0.5 && std::fmod(lower, 2.0) != 0))
-        p = lower + 1;
-    return int(p);
+    const int cols = Bounded(fisher.Cols, TTableBlock::MaxCount);
+    const int rows = Bounded(fisher.Rows, TTableBlock::MaxCount);
+    col = -1;
+    row = -1;
+    for (int c = 2; c <= cols && col < 0; ++c)
+        if (fisher.Values[c][1] == k1)
+            col = c;
+    for (int r = 2; r <= rows && row < 0; ++r)
+        if (fisher.Values[1][r] == k2)
+            row = r;
+    if (col > 0 && row > 0)
+        return;
+    const QString k1Text = QStringLiteral("k1 = ") + FloatText(k1);
+    const QString k2Text = QStringLiteral("k2 = ") + FloatText(k2);
+    QString missing;
+    if (col < 0 && row < 0)
+        missing = QStringLiteral("столбца %1 и строки %2").arg(k1Text, k2Text);
+    else if (col < 0)
+        missing = QStringLiteral("столбца ") + k1Text;
+    else
+        missing = QStringLiteral("строки ") + k2Text;
+    throw EKalmira(QStringLiteral("В таблице «%1» нет %2. Критическое значение берётся из столбца, в первой строке "
+                                  "которого стоит k1 = f1 = 11 − L, и из строки, в первом столбце которой стоит "
+                                  "k2 = f2 = %3.")
+                       .arg(FisherTableName(), missing)
+                       .arg(ReproducibilityDf));
 }
 
 void CopyFisherTable(const TTableBlock& fisher, const TData& t7, TData& t9)
 {
+    const double f1 = 11 - t7.Cells[0][9];
+    int col = 0, row = 0;
+    FindFisherCell(fisher, f1, ReproducibilityDf, col, row);
     CopyBlock(fisher, t9);
-    t9.Cells[24][24] = 11 - t7.Cells[0][9];
-    // A column outside the stored block (only from a tampered work) reads as 0.
-    t9.Cells[0][0] = BlockCell(fisher, FisherColumn(t9.Cells[24][24]), 5);
+    t9.Cells[24][24] = f1;
+    t9.Cells[0][0] = fisher.Values[col][row];
 }
 
 void ComputeStep(int step, TData* const* tables, const TTableBlock& stored)
@@ -262,13 +291,14 @@ PageValues ExperimentTableValues(const TData& t2)
     values.reserve(R * C);
     for (int r = 1; r <= R; ++r)
         for (int c = 1; c <= C; ++c)
-            values << (c < C - 2 ? PageValue(t2.Cells[c][r]) : PageValue(Fixed(t2.Cells[c][r], 2)));
+            values << (c < C - 1 ? PageValue(t2.Cells[c][r]) : PageValue(Fixed(t2.Cells[c][r], 2)));
     return values;
 }
 
 PageValues CochranResultValues(const TData& t3)
 {
-    return {Fixed(t3.Cells[1][0], 2), Fixed(t3.Cells[2][0], 2), Fixed(t3.Cells[3][0], 2)};
+    // G has the three decimals of its critical value, so the two compare as shown.
+    return {Fixed(t3.Cells[1][0], 2), Fixed(t3.Cells[2][0], 2), Fixed(t3.Cells[3][0], 3)};
 }
 
 PageValues CochranTableValues(const TTableBlock& cochran)
@@ -296,9 +326,26 @@ PageValues CoefficientValues(const TData& t4)
     return values;
 }
 
+QString SignificantText(double v, int digits)
+{
+    if (v == 0 || !std::isfinite(v))
+        return Fixed(v, digits - 1);
+    // The exponent of the value rounded to the digits, so 0.099996 gives 0.1000.
+    char buf[64];
+    const auto res = std::to_chars(buf, buf + sizeof buf, v, std::chars_format::scientific, digits - 1);
+    const std::string_view sci(buf, res.ptr - buf);
+    int exp = 0;
+    const size_t e = sci.find('e');
+    std::from_chars(sci.data() + e + 1 + (sci[e + 1] == '+' ? 1 : 0), sci.data() + sci.size(), exp);
+    return Fixed(v, std::clamp(digits - 1 - exp, 0, 20));
+}
+
 PageValues StudentTValues(const TData& t5)
 {
-    PageValues values{Fixed(t5.Cells[1][0], 3), Fixed(t5.Cells[0][0], 3)};
+    // A work saved before b0 had its own variance holds 0 there; its t values
+    // were all computed with the one variance in t5(0,0), so that is shown.
+    const double b0Variance = t5.Cells[2][0] != 0 ? t5.Cells[2][0] : t5.Cells[0][0];
+    PageValues values{Fixed(t5.Cells[1][0], 3), SignificantText(b0Variance), SignificantText(t5.Cells[0][0])};
     for (int j = 1; j <= PlanColumns; ++j)
         values << Fixed(t5.Cells[0][j], 3);
     return values;

@@ -19,13 +19,16 @@ constexpr int TwoLevelRuns = 8;   // rows entering b1..b7
 constexpr int PlanColumns = 8;    // X0, X1, X2, X3, X1X2, X2X3, X1X3, X1X2X3
 constexpr int MeanColumn = 14;
 constexpr int VarianceColumn = 15;
+// Degrees of freedom of the reproducibility variance: 11 x (5 - 1).
+constexpr int ReproducibilityDf = Experiments * (Replicates - 1);
 
 // Names of the stored reference tables (section "Таблицы").
 QString PlanTableName();      // "Матрица планирования"
 QString CochranTableName();   // "Кохрена"
 QString StudentTableName();   // "Стьюдента"
 QString FisherTableName();    // "Фишера"
-// The stored table a step's computation reads (steps 2, 6, 9), else "".
+// The stored table a step needs before it may run (steps 2, 3, 6, 9), else "".
+// Step 3 only shows "Кохрена" on its page, but is not done without it.
 QString StoredTableFor(int step);
 
 // Raises EKalmira naming the expected and the found sizes when the variant or
@@ -40,18 +43,24 @@ void ComputeExperimentTable(const TData& variant, const TTableBlock& plan, TData
 void ComputeCochran(const TData& t2, TData& t3);
 // Step 4: coefficients b0..b7 into t4(0,1..8).
 void ComputeCoefficients(const TData& t2, TData& t4);
-// Step 5: reproducibility variance, variance of a coefficient and t values.
+// Step 5: reproducibility variance t5(1,0); variance of b1..b7 t5(0,0)
+// (eight two-level runs of five replicates) and of b0 t5(2,0) (all eleven
+// runs); the t values t5(0,1..8), each with its coefficient's variance.
 void ComputeStudentT(const TData& t2, const TData& t4, TData& t5);
 // Step 6: copy of the Student table and its critical t V(3,14).
 void CopyStudentTable(const TTableBlock& student, TData& t6);
 // Step 7: significance flags t7(0,1..8) and their count L in t7(0,9).
 void ComputeSignificance(const TData& t5, const TData& t6, TData& t7);
-// Step 8: predictions t8(0,1..11) and the residual variance t8(0,0).
+// Step 8: predictions t8(0,1..11) and the adequacy variance t8(0,0), per
+// single measurement: 5 x the squared deviations of the row means / (11 - L).
 void ComputePredictions(const TData& t2, const TData& t4, const TData& t7, TData& t8);
-// Column of the critical F for f1 degrees of freedom: f1 / 2, a half going
-// to the even neighbour.
-int FisherColumn(double f1);
-// Step 9: copy of the Fisher table, f1 in t9(24,24), critical F in t9(0,0).
+// The cell of the Fisher table in the column headed k1 (row 1) and the row
+// headed k2 (column 1), as a student reads a printed table. Raises EKalmira
+// naming the missing heading(s).
+void FindFisherCell(const TTableBlock& fisher, double k1, double k2, int& col, int& row);
+// Step 9: copy of the Fisher table, f1 in t9(24,24), critical F for f1 and
+// f2 = 44 in t9(0,0). Raises before writing anything when the table lacks
+// the column or the row.
 void CopyFisherTable(const TTableBlock& fisher, const TData& t7, TData& t9);
 
 // Runs step's computation (2..9) on tables[1..10]; stored is the table that
@@ -86,6 +95,8 @@ PageValues CochranTableValues(const TTableBlock& cochran); // page 3, the table
 PageValues CochranCriticalValues(const TTableBlock& cochran); // page 3, V(2,7)
 PageValues CoefficientValues(const TData& t4);         // page 4
 PageValues StudentTValues(const TData& t5);            // page 5
+// Four significant digits, so a small variance never reads as zero.
+QString SignificantText(double v, int digits = 4);
 PageValues StudentTableValues(const TData& t6);        // page 6, the table
 PageValues StudentVerdictValues(const TData& t5, const TData& t6); // page 6, after it
 PageValues PredictionValues(const TData& t5, const TData& t8);    // page 8

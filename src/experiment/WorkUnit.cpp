@@ -7,6 +7,9 @@
 #include "tables/TableFile.h"
 #include "tables/TableStore.h"
 
+#include <QDir>
+#include <QFileInfo>
+
 namespace {
 
 void RunPage(const Experiment::TPagePlan& plan)
@@ -28,6 +31,14 @@ void LoadStoredTable(const QString& name, TTableBlock& block)
         return;
     TTableStore store;
     store.Open(Settings, AppDir, QStringLiteral("Таблицы"));
+    // A missing table would leave nothing to compute with: tкр = 0 would make
+    // every coefficient significant.
+    const QString path = store.PathOf(name);
+    if (!QFileInfo(path).isFile())
+        throw EKalmira(QStringLiteral("Таблица «%1» не найдена в хранилище «Таблицы» (каталог «%2»). Без неё шаг "
+                                      "не выполняется: восстановите таблицу в редакторе таблиц или сообщите "
+                                      "преподавателю.")
+                           .arg(name, QDir::toNativeSeparators(QFileInfo(path).absolutePath())));
     store.Load(name, block);
 }
 
@@ -71,10 +82,11 @@ void TWork::ShowResults(int N)
         return;
     const QString templ = QStringLiteral("~") + GetTaskName(N) + QStringLiteral(".htm");
     if (N == 3) {
-        // The Cochran table is read afresh every time the page is shown.
-        ShowPage(templ, Experiment::CochranResultValues(*Tables[3]));
+        // The Cochran table is read afresh every time the page is shown, and
+        // before the page is written, so a missing table leaves no half page.
         TTableBlock cochran;
         LoadStoredTable(Experiment::CochranTableName(), cochran);
+        ShowPage(templ, Experiment::CochranResultValues(*Tables[3]));
         RunPage(Experiment::CochranTablePage(*Tables[3], cochran));
         return;
     }

@@ -15,7 +15,8 @@ protected:
     virtual void RunStep(int N);
 };
 
-// Reads a reference table of the "Таблицы" store through the table store;
-// a missing or malformed table raises EKalmira. Without settings the block
-// stays empty.
+// Reads a reference table of the "Таблицы" store through the table store. A
+// table missing from the store raises EKalmira naming it and the store's
+// directory; a malformed one raises too. Without settings the block stays
+// empty.
 void LoadStoredTable(const QString& name, TTableBlock& block);

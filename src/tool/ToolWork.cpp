@@ -66,7 +66,7 @@ TWrites WritesOf(int step)
     case 3: w.Cells = {{1, 0}, {2, 0}, {3, 0}}; break;
     case 4: for (int j = 1; j <= 8; ++j) w.Cells << qMakePair(0, j); break;
     case 5:
-        w.Cells = {{1, 0}, {0, 0}};
+        w.Cells = {{1, 0}, {0, 0}, {2, 0}};
         for (int j = 1; j <= 8; ++j)
             w.Cells << qMakePair(0, j);
         break;

@@ -81,6 +81,32 @@ inline TTableBlock Block(int cols, int rows)
     return b;
 }
 
+// A Fisher table laid out like a printed one: k1 = 1..12 across row 1, k2
+// down column 1 with 44 in row 3 (not where any fixed position would put it).
+// Cells: F(0.95; k1, k2) to four decimals.
+inline TTableBlock FisherTable()
+{
+    static const double k2[3] = {20, 44, 120};
+    static const double f[3][12] = {
+        {4.3512, 3.4928, 3.0984, 2.8661, 2.7109, 2.599, 2.514, 2.4471, 2.3928, 2.3479, 2.31, 2.2776},
+        {4.0617, 3.2093, 2.8165, 2.5837, 2.427, 2.3133, 2.2263, 2.1572, 2.1009, 2.0539, 2.014, 1.9797},
+        {3.9201, 3.0718, 2.6802, 2.4472, 2.2899, 2.175, 2.0868, 2.0164, 1.9588, 1.9105, 1.8693, 1.8337}};
+    TTableBlock b;
+    b.Cols = 13;
+    b.Rows = 4;
+    for (int k1 = 1; k1 <= 12; ++k1)
+        b.Values[k1 + 1][1] = k1;
+    for (int i = 0; i < 3; ++i) {
+        b.Values[1][i + 2] = k2[i];
+        for (int k1 = 1; k1 <= 12; ++k1)
+            b.Values[k1 + 1][i + 2] = f[i][k1 - 1];
+    }
+    return b;
+}
+
+// F(0.95; f1, 44) as FisherTable() holds it.
+inline double FisherCritical44(int f1) { return FisherTable().Values[f1 + 1][3]; }
+
 inline QStringList Texts(const PageValues& values)
 {
     QStringList out;

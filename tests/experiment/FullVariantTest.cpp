@@ -8,7 +8,8 @@
 using namespace Experiment;
 
 // A whole variant against a computation written here from the textbook
-// formulas: least squares on the eight two-level runs, variances, t and F.
+// formulas: least squares on the eight two-level runs, the coefficient
+// variances from (X'X)^-1, t and F per single measurement.
 namespace {
 
 // Solves the normal equations X'X b = X'y by Gaussian elimination with pivoting.
@@ -50,10 +51,7 @@ TEST(FullVariant, EveryStepAgreesWithAnIndependentComputation)
     const TData variant = Fx::Variant(Fx::Response);
     TTableBlock student = Fx::Block(5, 20);
     student.Values[3][14] = 2.015;
-    TTableBlock fisher = Fx::Block(8, 6);
-    const double fRow[9] = {0, 4.06, 2.82, 2.58, 2.43, 2.31, 2.21, 2.14, 2.08};
-    for (int c = 1; c <= 8; ++c)
-        fisher.Values[c][5] = fRow[c];
+    const TTableBlock fisher = Fx::FisherTable();
 
     Fx::Tables t;
     t[1] = variant;
@@ -100,15 +98,28 @@ TEST(FullVariant, EveryStepAgreesWithAnIndependentComputation)
     for (int j = 1; j <= 8; ++j)
         EXPECT_NEAR(t[4].Cells[0][j], double(b[j - 1]), 1e-12) << "b" << j - 1;
 
-    // Student.
+    // Student. A run mean of m = 5 replicates has variance s2 / 5. The least
+    // squares b1..b7 have variance (s2 / 5) (X'X)^-1_jj over the eight runs,
+    // where X'X = 8 I; b0, the mean of eleven run means, has (s2 / 5) / 11.
     const long double sRep = sumVar / 11;
-    const long double sB = sRep / 55;
+    std::vector<std::vector<long double>> xtx(8, std::vector<long double>(8, 0));
+    for (int i = 0; i < 8; ++i)
+        for (int j = 0; j < 8; ++j)
+            for (int r = 0; r < 8; ++r)
+                xtx[i][j] += X[r][i] * X[r][j];
+    long double varB[8];
+    for (int j = 0; j < 8; ++j) {
+        for (int i = 0; i < 8; ++i)
+            EXPECT_EQ(double(xtx[i][j]), i == j ? 8.0 : 0.0) << "orthogonal plan";
+        varB[j] = j == 0 ? sRep / 5 / 11 : sRep / 5 / xtx[j][j];
+    }
     EXPECT_NEAR(t[5].Cells[1][0], double(sRep), 1e-12);
-    EXPECT_NEAR(t[5].Cells[0][0], double(sB), 1e-12);
+    EXPECT_NEAR(t[5].Cells[0][0], double(varB[1]), 1e-12);
+    EXPECT_NEAR(t[5].Cells[2][0], double(varB[0]), 1e-12);
     int L = 0;
     bool significant[8];
     for (int j = 0; j < 8; ++j) {
-        const long double tj = std::fabs(double(b[j])) / std::sqrt(double(sB));
+        const long double tj = std::fabs(double(b[j])) / std::sqrt(double(varB[j]));
         EXPECT_NEAR(t[5].Cells[0][j + 1] / double(tj), 1.0, 1e-12) << "t" << j;
         ASSERT_GT(std::fabs(double(tj) - 2.015), 0.05) << "fixture too close to the critical t";
         significant[j] = tj > 2.015;
@@ -132,17 +143,19 @@ TEST(FullVariant, EveryStepAgreesWithAnIndependentComputation)
         EXPECT_NEAR(t[8].Cells[0][r], double(yHat), 1e-12) << r;
         residual += (mean[r] - yHat) * (mean[r] - yHat);
     }
-    residual /= (11 - L);
+    // The run means scatter with s2 / 5: per single measurement the adequacy
+    // variance is 5 times their residual sum of squares over 11 - L.
+    residual = 5 * residual / (11 - L);
     EXPECT_NEAR(t[8].Cells[0][0], double(residual), 1e-12);
 
-    // Fisher: f1 = 11 - L, critical F from row 5 of the column for f1.
-    const int column = int(std::nearbyint((11 - L) / 2.0));
+    // Fisher: the critical F for f1 = 11 - L and f2 = 44.
+    const double Fc = Fx::FisherCritical44(11 - L);
     EXPECT_EQ(t[9].Cells[24][24], 11 - L);
-    EXPECT_EQ(t[9].Cells[0][0], fRow[column]);
+    EXPECT_EQ(t[9].Cells[0][0], Fc);
     const long double F = residual / sRep;
     const PageValues verdict = VerdictValues(t[5], t[8], t[9]);
-    const bool accepted = fRow[column] > F;
-    EXPECT_EQ(verdict[0].ToText(), FixedText(double(F), 5) + (accepted ? " < " : " > ") + FloatText(fRow[column]));
+    const bool accepted = Fc > F;
+    EXPECT_EQ(verdict[0].ToText(), FixedText(double(F), 5) + (accepted ? " < " : " > ") + FloatText(Fc));
     EXPECT_EQ(verdict[1].ToText(),
               accepted ? QStringLiteral("Нуль-гипотеза принимается") : QStringLiteral("Нуль-гипотеза отвергается"));
     EXPECT_EQ(PredictionValues(t[5], t[8])[12].ToText(), FixedText(double(F), 4));

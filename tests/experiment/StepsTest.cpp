@@ -117,7 +117,7 @@ INSTANTIATE_TEST_SUITE_P(Sizes, SizeRefusal,
                                            SizeCase{25, 25, 25, 25, "25 × 25"}, SizeCase{0, 0, 0, 0, "0 × 0"},
                                            SizeCase{45, 11, 8, 11, "45 × 11"}));
 
-TEST(ExperimentPage, LastThreeColumnsHaveTwoDecimalsTheOthersAreNumbers)
+TEST(ExperimentPage, MeanAndVarianceHaveTwoDecimalsEveryReplicateIsANumber)
 {
     const TData variant = Fx::Variant([](int r, int u) { return r == 1 ? 9 + u : 1.25 * u; });
     TData t2;
@@ -125,11 +125,12 @@ TEST(ExperimentPage, LastThreeColumnsHaveTwoDecimalsTheOthersAreNumbers)
     const PageValues v = ExperimentTableValues(t2);
     ASSERT_EQ(v.size(), 11 * 15);
     const QStringList row1 = Fx::Texts(v.mid(0, 15));
-    EXPECT_EQ(row1, (QStringList{"1", "-1", "-1", "-1", "1", "1", "1", "-1", "10", "11", "12", "13", "14,00",
+    EXPECT_EQ(row1, (QStringList{"1", "-1", "-1", "-1", "1", "1", "1", "-1", "10", "11", "12", "13", "14",
                                  "12,00", "2,50"}));
     for (int i = 0; i < v.size(); ++i)
-        EXPECT_EQ(v[i].kind(), i % 15 < 12 ? PageValue::Float : PageValue::Text) << i;
-    EXPECT_EQ(v[15 + 8].ToText(), QStringLiteral("1,25")); // row 2, first replicate, general form
+        EXPECT_EQ(v[i].kind(), i % 15 < 13 ? PageValue::Float : PageValue::Text) << i;
+    EXPECT_EQ(v[15 + 8].ToText(), QStringLiteral("1,25"));  // row 2, first replicate, general form
+    EXPECT_EQ(v[15 + 12].ToText(), QStringLiteral("6,25")); // row 2, fifth replicate, the same form
 
     Fx::Tables t;
     t[2] = t2;
@@ -155,10 +156,13 @@ TEST(Cochran, LargestSumAndRatio)
         QStringList page;
     };
     const Case cases[] = {
-        {{1, 2, 3, 4}, 4, 10, 0.4, {"4,00", "10,00", "0,40"}},
-        {{4, 1, 4, 1}, 4, 10, 0.4, {"4,00", "10,00", "0,40"}},
-        {{0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 2.5}, 2.5, 2.5, 1, {"2,50", "2,50", "1,00"}},
-        {{1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1}, 1, 11, 1.0 / 11, {"1,00", "11,00", "0,09"}},
+        {{1, 2, 3, 4}, 4, 10, 0.4, {"4,00", "10,00", "0,400"}},
+        {{4, 1, 4, 1}, 4, 10, 0.4, {"4,00", "10,00", "0,400"}},
+        {{0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 2.5}, 2.5, 2.5, 1, {"2,50", "2,50", "1,000"}},
+        {{1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1}, 1, 11, 1.0 / 11, {"1,00", "11,00", "0,091"}},
+        // 2.4375 / 8 = 0.3046875: three decimals like the critical value beside it,
+        // so "0,305" and "0,308" compare as the numbers do.
+        {{2.4375, 1, 1, 1, 1, 1, 0.5625}, 2.4375, 8, 0.3046875, {"2,44", "8,00", "0,305"}},
     };
     for (const Case& k : cases) {
         TData t2;
@@ -230,7 +234,7 @@ TEST(Cochran, TablePageShowsWholeHeadingsAndThreeDecimals)
     const TPagePlan whole = StepPage(3, t.T, cochran, QStringLiteral("~Кохрен.htm"));
     ASSERT_EQ(whole.size(), 4);
     EXPECT_EQ(whole[0].Name, QStringLiteral("~Кохрен.htm"));
-    EXPECT_EQ(Fx::Texts(whole[0].Values), (QStringList{"4,00", "10,00", "0,40"}));
+    EXPECT_EQ(Fx::Texts(whole[0].Values), (QStringList{"4,00", "10,00", "0,400"}));
 }
 
 TEST(Cochran, CriticalValueIsReadEvenFromATableTooSmallToHoldIt)
@@ -263,25 +267,70 @@ TEST(Coefficients, MeanOfAllMeansAndTwoLevelContrasts)
               (QStringList{"2,000", "0,000", "0,000", "0,000", "0,000", "0,000", "-0,500"}));
 }
 
-TEST(Student, TValuesAndTheirPage)
+TEST(Student, EachCoefficientHasTheVarianceOfTheRunsItIsBuiltFrom)
 {
-    TData t2, t4, t5;
+    // By hand: the eleven row variances sum to 5.5, so s2 = 5.5 / 11 = 0.5.
+    // b1..b7 come from 8 runs of 5 replicates: s2{bj} = 0.5 / 40 = 0.0125,
+    // s{bj} = 0.111803...; b0 from all 11 runs: s2{b0} = 0.5 / 55 = 0.0090909...,
+    // s{b0} = 0.0953463...
+    // t0 = 3 / 0.0953463 = 31.464; t1 = 0.6 / 0.111803 = 5.367;
+    // t3 = 0.3 / 0.111803 = 2.683; t7 = 0.09 / 0.111803 = 0.805.
+    TData t2, t4, t5 = Filled(-1);
     for (int r = 1; r <= 11; ++r)
-        t2.Cells[15][r] = r == 1 ? 5.5 : 0.0; // mean variance 0.5
+        t2.Cells[15][r] = r == 1 ? 5.5 : 0.0;
     const double b[8] = {3, -0.6, 0, 0.3, 1, 2, -3, 0.09};
     for (int j = 1; j <= 8; ++j)
         t4.Cells[0][j] = b[j - 1];
     ComputeStudentT(t2, t4, t5);
     EXPECT_DOUBLE_EQ(t5.Cells[1][0], 0.5);
-    EXPECT_DOUBLE_EQ(t5.Cells[0][0], 0.5 / 55);
-    for (int j = 1; j <= 8; ++j)
-        EXPECT_DOUBLE_EQ(t5.Cells[0][j], std::fabs(b[j - 1]) / std::sqrt(0.5 / 55)) << j;
+    EXPECT_DOUBLE_EQ(t5.Cells[0][0], 0.0125);
+    EXPECT_DOUBLE_EQ(t5.Cells[2][0], 0.5 / 55);
+    EXPECT_EQ(t5.Cells[3][0], -1); // nothing else written
+    EXPECT_EQ(t5.Cells[0][9], -1);
     const QStringList page = Fx::Texts(StudentTValues(t5));
-    ASSERT_EQ(page.size(), 10);
-    EXPECT_EQ(page[0], QStringLiteral("0,500"));
-    EXPECT_EQ(page[1], QStringLiteral("0,009"));
-    EXPECT_EQ(page[2], QStringLiteral("31,464")); // 3 / sqrt(0.5/55)
-    EXPECT_EQ(page[3], QStringLiteral("6,293"));  // |-0.6| / ...
+    EXPECT_EQ(page, (QStringList{"0,500", "0,009091", "0,01250", "31,464", "5,367", "0,000", "2,683", "8,944",
+                                 "17,889", "26,833", "0,805"}));
+}
+
+TEST(Student, CoefficientVariancesShowFourSignificantDigits)
+{
+    struct Case {
+        double reproducibility;
+        const char* b0; // s2 / 55
+        const char* bj; // s2 / 40
+    };
+    const Case cases[] = {
+        {0.5, "0,009091", "0,01250"},
+        {0.00011, "0,000002000", "0,000002750"}, // never "0,000"
+        {2.2, "0,04000", "0,05500"},
+        {55, "1,000", "1,375"},
+        {4400, "80,00", "110,0"},
+        {0.0054999, "0,0001000", "0,0001375"}, // 0.000099998 rounds up to the next decade
+        {6000000, "109091", "150000"},
+    };
+    for (const Case& k : cases) {
+        TData t5;
+        t5.Cells[1][0] = k.reproducibility;
+        t5.Cells[2][0] = k.reproducibility / 55;
+        t5.Cells[0][0] = k.reproducibility / 40;
+        const QStringList page = Fx::Texts(StudentTValues(t5));
+        ASSERT_EQ(page.size(), 11);
+        EXPECT_EQ(page[1], QString::fromUtf8(k.b0)) << k.reproducibility;
+        EXPECT_EQ(page[2], QString::fromUtf8(k.bj)) << k.reproducibility;
+    }
+}
+
+TEST(Student, WorkSavedBeforeB0HadItsOwnVarianceShowsItsOneVariance)
+{
+    // Such a work holds s2 / 55 in t5(0,0), 0 in t5(2,0), and t values computed
+    // with s2 / 55 throughout; the page shows what those t values used.
+    TData t5;
+    t5.Cells[1][0] = 0.5;
+    t5.Cells[0][0] = 0.5 / 55;
+    t5.Cells[0][1] = 31.464;
+    const QStringList page = Fx::Texts(StudentTValues(t5));
+    ASSERT_EQ(page.size(), 11);
+    EXPECT_EQ(page.mid(0, 4), (QStringList{"0,500", "0,009091", "0,009091", "31,464"}));
 }
 
 TEST(Student, TableCopyAndCriticalValue)
@@ -395,29 +444,112 @@ TEST(Equation, TextOfTheSignificantTerms)
 
 // ---- Steps 8 to 10: Fisher ----
 
-TEST(Fisher, ColumnOfTheCriticalValueByNumberOfSignificantCoefficients)
+TEST(Fisher, CriticalValueIsUnderTheHeadingsF1And44)
 {
-    const int columnForL[9] = {6, 5, 4, 4, 4, 3, 2, 2, 2};
+    // The column headed k1 = f1 = 11 - L and the row headed k2 = 44 (row 3 of
+    // the fixture): f1 = 3 reads 2.8165, f1 = 7 reads 2.2263, f1 = 11 reads 2.014.
+    const double expected[9] = {2.014, 2.0539, 2.1009, 2.1572, 2.2263, 2.3133, 2.427, 2.5837, 2.8165};
+    const TTableBlock fisher = Fx::FisherTable();
     for (int L = 0; L <= 8; ++L) {
-        EXPECT_EQ(FisherColumn(11 - L), columnForL[L]) << "L=" << L;
-        TTableBlock fisher = Fx::Block(7, 6);
-        for (int c = 1; c <= 7; ++c)
-            fisher.Values[c][5] = 10 * c + 0.5;
         TData t7, t9;
         t7.Cells[0][9] = L;
         CopyFisherTable(fisher, t7, t9);
         EXPECT_EQ(t9.Cells[24][24], 11 - L);
-        EXPECT_EQ(t9.Cells[0][0], 10 * columnForL[L] + 0.5) << "L=" << L;
+        EXPECT_EQ(t9.Cells[0][0], expected[L]) << "L=" << L;
         const QStringList page = Fx::Texts(FisherTableValues(t9));
-        ASSERT_EQ(page.size(), 7 * 6 + 2);
-        EXPECT_EQ(page[42], QString::number(11 - L));
-        EXPECT_EQ(page[43], FixedText(10 * columnForL[L] + 0.5, 4));
+        ASSERT_EQ(page.size(), 13 * 4 + 2);
+        EXPECT_EQ(page[52], QString::number(11 - L));
+        EXPECT_EQ(page[53], FixedText(expected[L], 4));
     }
+    // The same headings anywhere: columns reversed and 44 moved to the last row.
+    TTableBlock shuffled;
+    shuffled.Cols = 13;
+    shuffled.Rows = 4;
+    for (int c = 1; c <= 13; ++c) {
+        const int from = c == 1 ? 1 : 15 - c;
+        for (int r = 1; r <= 4; ++r)
+            shuffled.Values[c][r] = fisher.Values[from][r == 1 ? 1 : r == 4 ? 3 : r == 3 ? 4 : 2];
+    }
+    TData t7, t9;
+    t7.Cells[0][9] = 4; // f1 = 7
+    CopyFisherTable(shuffled, t7, t9);
+    EXPECT_EQ(t9.Cells[0][0], 2.2263);
 }
+
+struct MissingHeadingCase {
+    const char* label;
+    int L;
+    TTableBlock (*table)();
+    const char* message;
+};
+
+class FisherMissingHeading : public ::testing::TestWithParam<MissingHeadingCase> {};
+
+TEST_P(FisherMissingHeading, StopsTheStepNamingTheHeadingAndWritesNothing)
+{
+    const MissingHeadingCase& k = GetParam();
+    TData t7, t9 = Filled(3);
+    t7.Cells[0][9] = k.L;
+    const TData before = t9;
+    try {
+        CopyFisherTable(k.table(), t7, t9);
+        FAIL() << "no error";
+    } catch (const EKalmira& e) {
+        EXPECT_TRUE(e.Message.startsWith(QString::fromUtf8(k.message))) << e.what();
+    }
+    EXPECT_TRUE(SameBytes(t9, before));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Tables, FisherMissingHeading,
+    ::testing::Values(
+        MissingHeadingCase{"NoColumnSeven", 4,
+                           [] {
+                               TTableBlock b = Fx::FisherTable();
+                               b.Values[8][1] = 70; // heading 7 mistyped
+                               return b;
+                           },
+                           "В таблице «Фишера» нет столбца k1 = 7."},
+        MissingHeadingCase{"ColumnBeyondTheCount", 0,
+                           [] {
+                               TTableBlock b = Fx::FisherTable();
+                               b.Cols = 11; // k1 = 1..10 only, f1 = 11 stored beyond
+                               return b;
+                           },
+                           "В таблице «Фишера» нет столбца k1 = 11."},
+        MissingHeadingCase{"NoRow44", 3,
+                           [] {
+                               TTableBlock b = Fx::FisherTable();
+                               b.Values[1][3] = 40;
+                               return b;
+                           },
+                           "В таблице «Фишера» нет строки k2 = 44."},
+        MissingHeadingCase{"Neither", 6,
+                           [] {
+                               TTableBlock b = Fx::FisherTable();
+                               b.Rows = 2;
+                               b.Cols = 4;
+                               return b;
+                           },
+                           "В таблице «Фишера» нет столбца k1 = 5 и строки k2 = 44."},
+        MissingHeadingCase{"Empty", 2, [] { return TTableBlock(); }, "В таблице «Фишера» нет столбца k1 = 9 и строки k2 = 44."},
+        // The old layout with even k1 only: an odd f1 has no column of its own.
+        MissingHeadingCase{"EvenColumnsOnly", 8,
+                           [] {
+                               TTableBlock b = Fx::FisherTable();
+                               for (int c = 2; c <= 13; ++c)
+                                   b.Values[c][1] = 2 * (c - 1);
+                               return b;
+                           },
+                           "В таблице «Фишера» нет столбца k1 = 3."}),
+    [](const ::testing::TestParamInfo<MissingHeadingCase>& i) { return std::string(i.param.label); });
 
 TEST(Fisher, BigTableShowsF1InItsCell24x24)
 {
     TTableBlock fisher = Fx::Block(25, 25);
+    for (int c = 2; c <= 25; ++c)
+        fisher.Values[c][1] = c - 1; // k1 = 1..24
+    fisher.Values[1][10] = 44;
     TData t7, t9;
     t7.Cells[0][9] = 3;
     CopyFisherTable(fisher, t7, t9);
@@ -428,11 +560,11 @@ TEST(Fisher, BigTableShowsF1InItsCell24x24)
     EXPECT_EQ(page[(24 - 1) * 25 + (24 - 1)], QStringLiteral("8,000"));   // f1, not 24.24
     EXPECT_EQ(page[(24 - 1) * 25 + (23 - 1)], QStringLiteral("23,240"));  // its neighbour as stored
     EXPECT_EQ(page[0], QStringLiteral("k<font size=\"-3\">1</font> ><p>k<font size=\"-3\">2</font>"));
-    EXPECT_EQ(page[1], QStringLiteral("2"));   // heading row: whole numbers
+    EXPECT_EQ(page[1], QStringLiteral("1"));   // heading row: whole numbers
     EXPECT_EQ(page[25], QStringLiteral("1"));  // heading column
     EXPECT_EQ(page[26], QStringLiteral("2,020"));
     EXPECT_EQ(page[625], QStringLiteral("8"));
-    EXPECT_EQ(page[626], QStringLiteral("4,0500")); // V(4,5)
+    EXPECT_EQ(page[626], QStringLiteral("9,1000")); // V(9,10): column k1 = 8, row k2 = 44
 
     Fx::Tables t;
     t[9] = t9;
@@ -445,14 +577,13 @@ TEST(Fisher, BigTableShowsF1InItsCell24x24)
     EXPECT_EQ(Fx::Texts(plan[1].Values), page);
 }
 
-TEST(Fisher, EmptyStoredTableLeavesOnlyF1AndCriticalValue)
+TEST(Fisher, EmptyTableInAWorkLeavesOnlyF1AndCriticalValue)
 {
-    TData t7, t9 = Filled(3);
-    t7.Cells[0][9] = 8;
-    CopyFisherTable(TTableBlock(), t7, t9);
-    EXPECT_EQ(t9.ColCount, 0);
-    EXPECT_EQ(t9.Cells[1][1], 0);
-    EXPECT_EQ(Fx::Texts(FisherTableValues(t9)), (QStringList{"3", "0,0000"}));
+    // Only a work file can hold an empty table on step 9 now; its page still works.
+    TData t9;
+    t9.Cells[24][24] = 3;
+    t9.Cells[0][0] = 2.8165;
+    EXPECT_EQ(Fx::Texts(FisherTableValues(t9)), (QStringList{"3", "2,8165"}));
 }
 
 TEST(Fisher, PredictionsAndResidualVariance)
@@ -466,23 +597,25 @@ TEST(Fisher, PredictionsAndResidualVariance)
     }
     for (int j = 1; j <= 8; ++j)
         t4.Cells[0][j] = j;
-    // No significant coefficient: every prediction 0, variance = sum of squares / 11.
+    // No significant coefficient: every prediction 0; the row means are 1..11,
+    // their squares sum to 506, and each mean stands for 5 replicates:
+    // s2ad = 5 * 506 / 11 = 230.
     ComputePredictions(t2, t4, t7, t8);
     for (int r = 1; r <= 11; ++r)
         EXPECT_EQ(t8.Cells[0][r], 0);
-    EXPECT_DOUBLE_EQ(t8.Cells[0][0], 506.0 / 11);
+    EXPECT_DOUBLE_EQ(t8.Cells[0][0], 230.0);
     // b0 and b1 significant.
     t7.Cells[0][1] = 1.0;
     t7.Cells[0][2] = 1.0;
     t7.Cells[0][9] = 2;
     ComputePredictions(t2, t4, t7, t8);
-    double ss = 0;
-    for (int r = 1; r <= 11; ++r) {
-        const double y = 1 + 2 * plan.Values[2][r];
-        EXPECT_EQ(t8.Cells[0][r], y) << r;
-        ss += (r - y) * (r - y);
-    }
-    EXPECT_DOUBLE_EQ(t8.Cells[0][0], ss / 9);
+    // By hand: y = 1 + 2 x1, i.e. -1 in runs 1, 3, 5, 7, 3 in runs 2, 4, 6, 8
+    // and 1 at the centre; deviations r - y: 2, -1, 4, 1, 6, 3, 8, 5, 8, 9, 10,
+    // squares sum to 4+1+16+1+36+9+64+25+64+81+100 = 401; s2ad = 5 * 401 / 9.
+    const double y[12] = {0, -1, 3, -1, 3, -1, 3, -1, 3, 1, 1, 1};
+    for (int r = 1; r <= 11; ++r)
+        EXPECT_EQ(t8.Cells[0][r], y[r]) << r;
+    EXPECT_DOUBLE_EQ(t8.Cells[0][0], 5 * 401.0 / 9);
 }
 
 TEST(Fisher, PageEightHasFourDecimalsAndPageTenFive)
@@ -546,8 +679,8 @@ TEST(Pages, WildCountsFromAWorkFileStayInsideTheTables)
     EXPECT_EQ(p6[0].Cols, 50);
     EXPECT_EQ(p6[1].Values.size(), 2500);
     EXPECT_EQ(StepPage(9, t.T, TTableBlock(), "a")[1].Values.size(), 2);
-    t[7].Cells[0][9] = -1e300; // a tampered L
-    TTableBlock fisher = Fx::Block(6, 6);
-    CopyFisherTable(fisher, t[7], t[9]);
-    EXPECT_EQ(t[9].Cells[0][0], 0);
+    t[7].Cells[0][9] = -1e300; // a tampered L has no column of its own
+    t[9].Cells[0][0] = 7;
+    EXPECT_THROW(CopyFisherTable(Fx::FisherTable(), t[7], t[9]), EKalmira);
+    EXPECT_EQ(t[9].Cells[0][0], 7);
 }

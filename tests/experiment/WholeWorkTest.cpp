@@ -110,7 +110,7 @@ TEST_F(WholeWork, NewWorkToTheVerdictThenBackToStepThreeAndForward)
         EXPECT_EQ(ShownMessageStep, -1) << "a message on the way back, step " << n;
     }
     const QString page3 = Page();
-    EXPECT_TRUE(page3.contains(FixedText(expected[3].Cells[3][0], 2)));
+    EXPECT_TRUE(page3.contains(QStringLiteral(">%1<").arg(FixedText(expected[3].Cells[3][0], 3))));
     for (int n = 4; n <= 10; ++n) {
         ClickNext();
         ASSERT_EQ(Work->Current, n);

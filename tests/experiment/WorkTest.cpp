@@ -11,6 +11,7 @@
 #include <QFile>
 #include <QLineEdit>
 #include <QRegularExpression>
+#include <cmath>
 
 using namespace Experiment;
 
@@ -32,9 +33,7 @@ protected:
         QDir().mkpath(AppDirPath + QStringLiteral("/Таблицы"));
         Student = Fx::Block(4, 15);
         Student.Values[3][14] = 2.015;
-        Fisher = Fx::Block(8, 6);
-        for (int c = 1; c <= 8; ++c)
-            Fisher.Values[c][5] = 5 - 0.25 * c;
+        Fisher = Fx::FisherTable();
         Cochran = Fx::Block(3, 8);
         WriteStored(PlanTableName(), Fx::PlanMatrix());
         WriteStored(StudentTableName(), Student);
@@ -237,9 +236,8 @@ TEST_F(WorkTest, WholeExperimentFromTheStore)
     WriteStored(PlanTableName(), plan);
     Student.Values[3][14] = 0.001;
     WriteStored(StudentTableName(), Student);
-    Fisher.Values[2][5] = 99;
-    Fisher.Values[3][5] = 99;
-    Fisher.Values[4][5] = 99;
+    for (int c = 2; c <= 13; ++c)
+        Fisher.Values[c][3] = 99; // the row of k2 = 44
     WriteStored(FisherTableName(), Fisher);
     QByteArray before[11];
     for (int n = 1; n <= 10; ++n)
@@ -264,7 +262,7 @@ TEST_F(WorkTest, PageThreeReReadsTheCochranTableEachTimeItIsShown)
     Enter(3);
     ASSERT_EQ(Work->Reached, 3);
     const QStringList first = Paragraphs();
-    const QString g = FixedText(Work->Tables[3]->Cells[3][0], 2);
+    const QString g = FixedText(Work->Tables[3]->Cells[3][0], 3);
     ASSERT_GE(first.size(), 5);
     EXPECT_EQ(first[2], g);
     EXPECT_EQ(first[3], QString()); // consumed by the table laid out without header
@@ -324,4 +322,154 @@ TEST_F(WorkTest, StoredTableCountsStayInsideTheValueBlock)
     } catch (const EKalmira&) {
         // refusing the sizes is as good as bounding them
     }
+}
+
+// A reference table a step needs is missing: the step stops before writing
+// anything, stays unreached, and runs once the table is back.
+class MissingTable : public WorkTest, public ::testing::WithParamInterface<int> {};
+
+TEST_P(MissingTable, StepStopsUnreachedAndGoesOnOnceTheTableIsBack)
+{
+    const int step = GetParam();
+    ASSERT_TRUE(StoreIsReal());
+    const QString name = StoredTableFor(step);
+    ASSERT_FALSE(name.isEmpty());
+    Fx::Tables done;
+    done[1] = *Work->Tables[1];
+    ComputeAllSteps(done.T, Fx::PlanMatrix(), Student, Fisher);
+    for (int n = 2; n < step; ++n)
+        *Work->Tables[n] = done[n];
+    const QString file = AppDirPath + QStringLiteral("/Таблицы/") + name + QStringLiteral(".tbl");
+    const QString aside = AppDirPath + QStringLiteral("/отложена.tbl");
+    ASSERT_TRUE(QFile::rename(file, aside));
+    WriteBytes(MessagesDir() + QStringLiteral("/Temp.htm"), "untouched");
+    const QByteArray before = Work->Tables[step]->ToBytes();
+    try {
+        Enter(step);
+        FAIL() << "no error";
+    } catch (const EKalmira& e) {
+        EXPECT_TRUE(e.Message.startsWith(QStringLiteral("Таблица «%1» не найдена в хранилище «Таблицы»").arg(name)))
+            << e.what();
+        EXPECT_TRUE(e.Message.contains(QDir::toNativeSeparators(AppDirPath + QStringLiteral("/Таблицы")))) << e.what();
+    }
+    EXPECT_EQ(Work->Reached, step - 1);
+    EXPECT_EQ(Work->Tables[step]->ToBytes(), before);
+    EXPECT_EQ(Page(), QStringLiteral("untouched"));
+
+    ASSERT_TRUE(QFile::rename(aside, file));
+    Enter(step);
+    EXPECT_EQ(Work->Reached, step);
+    if (step != 3)
+        EXPECT_EQ(Work->Tables[step]->ToBytes(), done[step].ToBytes());
+    else
+        EXPECT_EQ(Work->Tables[3]->Cells[3][0], done[3].Cells[3][0]);
+}
+
+INSTANTIATE_TEST_SUITE_P(Steps, MissingTable, ::testing::Values(2, 3, 6, 9));
+
+TEST_F(WorkTest, MissingStudentTableNoLongerMakesEveryCoefficientSignificant)
+{
+    ASSERT_TRUE(StoreIsReal());
+    Prefill(Work);
+    Enter(4);
+    Enter(5);
+    QFile::remove(AppDirPath + QStringLiteral("/Таблицы/") + StudentTableName() + QStringLiteral(".tbl"));
+    EXPECT_THROW(Enter(6), EKalmira);
+    EXPECT_EQ(Work->Reached, 5);
+    EXPECT_EQ(Work->Tables[6]->Cells[0][0], 0); // no critical t of 0 stored
+}
+
+TEST_F(WorkTest, FisherTableWithoutTheColumnOfF1StopsStepNine)
+{
+    ASSERT_TRUE(StoreIsReal());
+    TTableBlock evenOnly = Fisher;
+    for (int c = 2; c <= 13; ++c)
+        evenOnly.Values[c][1] = 2 * (c - 1); // the old layout: k1 = 2, 4, ..., 24
+    WriteStored(FisherTableName(), evenOnly);
+    Work->Tables[7]->Cells[0][9] = 4; // f1 = 7
+    WriteBytes(MessagesDir() + QStringLiteral("/Temp.htm"), "untouched");
+    const QByteArray before = Work->Tables[9]->ToBytes();
+    try {
+        Enter(9);
+        FAIL() << "no error";
+    } catch (const EKalmira& e) {
+        EXPECT_TRUE(e.Message.startsWith(QStringLiteral("В таблице «Фишера» нет столбца k1 = 7."))) << e.what();
+    }
+    EXPECT_EQ(Work->Reached, 8);
+    EXPECT_EQ(Work->Tables[9]->ToBytes(), before);
+    EXPECT_EQ(Page(), QStringLiteral("untouched"));
+    // f1 = 8 has its column in that table: 2.1572 under k1 = 8, in the row of 44.
+    Work->Tables[7]->Cells[0][9] = 3;
+    Enter(9);
+    EXPECT_EQ(Work->Reached, 9);
+    EXPECT_EQ(Work->Tables[9]->Cells[0][0], Fisher.Values[5][3]); // column 5 is now headed 8
+    EXPECT_EQ(Work->Tables[9]->Cells[24][24], 8);
+}
+
+TEST_F(WorkTest, PageFiveShowsBothCoefficientVariancesAndEightT)
+{
+    Prefill(Work);
+    Enter(4);
+    Enter(5);
+    const TData& t5 = *Work->Tables[5];
+    // s2 / 55 and s2 / 40 as computed, four significant digits each.
+    EXPECT_EQ(t5.Cells[2][0], t5.Cells[1][0] / 55);
+    EXPECT_EQ(t5.Cells[0][0], t5.Cells[1][0] / 40);
+    const QStringList p = Paragraphs();
+    ASSERT_GE(p.size(), 11);
+    EXPECT_EQ(p[0], FixedText(t5.Cells[1][0], 3));
+    EXPECT_EQ(p[1], SignificantText(t5.Cells[1][0] / 55));
+    EXPECT_EQ(p[2], SignificantText(t5.Cells[1][0] / 40));
+    EXPECT_NE(p[1], QStringLiteral("0,000"));
+    for (int j = 1; j <= 8; ++j)
+        EXPECT_EQ(p[2 + j], FixedText(t5.Cells[0][j], 3)) << j;
+    EXPECT_EQ(p.value(11), QStringLiteral("~!VAL")); // eleven values, no more
+}
+
+// A work saved by the earlier program (one coefficient variance s2 / 55, the
+// adequacy variance without the factor 5, f1 = 7 read from column 4 of a
+// table headed 2, 4, 6, ...) still opens and shows what it holds.
+TEST_F(WorkTest, WorkSavedBeforeTheStatisticsChangedOpensAndShowsItsPages)
+{
+    Fx::Tables old;
+    old[1] = *Work->Tables[1];
+    ComputeAllSteps(old.T, Fx::PlanMatrix(), Student, Fisher);
+    const double s2 = old[5].Cells[1][0];
+    old[5].Cells[0][0] = s2 / 55;
+    old[5].Cells[2][0] = 0;
+    for (int j = 1; j <= 8; ++j)
+        old[5].Cells[0][j] = std::fabs(old[4].Cells[0][j]) / std::sqrt(s2 / 55);
+    old[8].Cells[0][0] /= 5;
+    old[9].Clear();
+    old[9].ColCount = 8;
+    old[9].RowCount = 6;
+    old[9].Cells[24][24] = 11 - old[7].Cells[0][9];
+    old[9].Cells[0][0] = 2.5837;
+    for (int n = 1; n <= 10; ++n)
+        *Work->Tables[n] = old[n];
+    Work->Reached = 10;
+    Work->Current = 10;
+    const QString path = AppDirPath + QStringLiteral("/старая.раб");
+    Work->SaveToPath(path);
+    for (int n = 1; n <= 10; ++n)
+        Work->Tables[n]->Clear();
+
+    Work->LoadFromPath(path);
+    ASSERT_EQ(Work->Reached, 10);
+    // Nothing is recomputed on the way through the reached steps.
+    for (int n : {5, 8, 9, 10}) {
+        Revisit(n);
+        EXPECT_EQ(Work->Tables[n]->ToBytes(), old[n].ToBytes()) << n;
+    }
+    Revisit(5);
+    const QStringList p5 = Paragraphs();
+    ASSERT_GE(p5.size(), 11);
+    EXPECT_EQ(p5[1], SignificantText(s2 / 55));
+    EXPECT_EQ(p5[2], SignificantText(s2 / 55));
+    EXPECT_EQ(p5[3], FixedText(old[5].Cells[0][1], 3));
+    Revisit(8);
+    EXPECT_EQ(Paragraphs().value(11), FixedText(old[8].Cells[0][0], 4));
+    Revisit(10);
+    EXPECT_EQ(Paragraphs().mid(0, 2), Fx::Texts(VerdictValues(old[5], old[8], old[9])));
+    EXPECT_EQ(Work->Reached, 10);
 }

@@ -65,6 +65,8 @@ INSTANTIATE_TEST_SUITE_P(
                       TTamper{"RowVariance", 2, 15, 11, 1e-6, 2},
                       TTamper{"CochranG", 3, 3, 0, 0.01, 3},
                       TTamper{"TValueOfB7", 5, 0, 8, 0.5, 5},
+                      TTamper{"VarianceOfB0", 5, 2, 0, 1e-4, 5},
+                      TTamper{"VarianceOfB1ToB7", 5, 0, 0, 1e-4, 5},
                       TTamper{"CriticalT", 6, 0, 0, 0.1, 6},
                       TTamper{"StudentCopy", 6, 2, 5, 1.0, 6},
                       TTamper{"SignificanceCount", 7, 0, 9, 1.0, 7},

@@ -118,16 +118,23 @@ TEST_F(ReferenceTables, CochranCriticalCellIsForElevenVariancesOfFourDegreesOfFr
     EXPECT_NEAR(t.Values[2][7], CochranCritical(11, 4, 0.05), 5e-4);
 }
 
-TEST_F(ReferenceTables, FisherRowFiveIsFor44AndColumnPIsHeadedTwiceP)
+TEST_F(ReferenceTables, FisherHasAColumnForEveryF1AndTheRowOf44)
 {
+    // Step 9 reads the column headed f1 = 11 - L (3..11) and the row headed 44.
     const TTableBlock t = Table("Фишера");
-    ASSERT_GE(t.Cols, 6);
-    ASSERT_GE(t.Rows, 5);
-    EXPECT_DOUBLE_EQ(t.Values[1][5], 44.0);
-    for (int p = 2; p <= 6; ++p) {
-        EXPECT_DOUBLE_EQ(t.Values[p][1], 2.0 * p) << "column " << p;
-        EXPECT_NEAR(t.Values[p][5], FisherCritical(2 * p, 44, 0.05), 5e-4) << "column " << p;
-    }
+    ASSERT_EQ(t.Cols, 13);
+    for (int k1 = 1; k1 <= 12; ++k1)
+        EXPECT_DOUBLE_EQ(t.Values[k1 + 1][1], k1) << "heading of column " << k1 + 1;
+    int row44 = 0;
+    for (int r = 2; r <= t.Rows; ++r)
+        if (t.Values[1][r] == 44.0)
+            row44 = r;
+    ASSERT_GT(row44, 0) << "no row headed 44";
+    for (int f1 = 3; f1 <= 11; ++f1)
+        EXPECT_NEAR(t.Values[f1 + 1][row44], FisherCritical(f1, 44, 0.05), 5e-4) << "f1 = " << f1;
+    // Published values: F(0.95; 3, 44) = 2.816, F(0.95; 7, 44) = 2.226.
+    EXPECT_NEAR(t.Values[4][row44], 2.816, 1e-3);
+    EXPECT_NEAR(t.Values[8][row44], 2.226, 1e-3);
 }
 
 // Every cell of the three criteria tables holds the critical value of its headings.

@@ -99,7 +99,7 @@ TEST(ShippedPages, EveryTemplateHasTheMarkersItsStepFills)
                               1,  // the table
                               6,  // three results, the table, one consumed by the expansion, critical G
                               8,  // b0..b7
-                              10, // two variances, eight t
+                              11, // reproducibility variance, variances of b0 and of b1..b7, eight t
                               11, // the table, one consumed, critical t, eight verdicts
                               1,  // the equation
                               13, // eleven predictions, residual variance, F

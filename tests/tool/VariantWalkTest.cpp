@@ -13,6 +13,7 @@
 #include <QMap>
 #include <QSet>
 #include <array>
+#include <cmath>
 #include <memory>
 
 namespace {
@@ -128,6 +129,7 @@ TEST_F(VariantWalk, EveryVariantReachesStepTenAndTheVerdictsVary)
 
     QSet<int> significantCounts;
     QSet<bool> verdicts;
+    int adequate = 0;
     for (const QString& file : files) {
         const QString name = QFileInfo(file).completeBaseName();
         SCOPED_TRACE(name.toStdString());
@@ -153,6 +155,13 @@ TEST_F(VariantWalk, EveryVariantReachesStepTenAndTheVerdictsVary)
         EXPECT_EQ(Fc > F, want.Adequate);
         significantCounts.insert(L);
         verdicts.insert(Fc > F);
+        adequate += Fc > F;
+        // No verdict hangs on rounding: every t and F at least 10 % away from
+        // its critical value.
+        const double tc = Tables[6]->Cells[0][0];
+        for (int j = 1; j <= 8; ++j)
+            EXPECT_GT(std::fabs(Tables[5]->Cells[0][j] - tc), 0.1 * tc) << "t of b" << j - 1;
+        EXPECT_GT(std::fabs(F - Fc), 0.1 * Fc);
 
         for (int n = 1; n <= 10; ++n) {
             SCOPED_TRACE(n);
@@ -176,6 +185,8 @@ TEST_F(VariantWalk, EveryVariantReachesStepTenAndTheVerdictsVary)
     }
     EXPECT_GE(significantCounts.size(), 5) << "the number of significant coefficients varies";
     EXPECT_EQ(verdicts.size(), 2) << "both verdicts on adequacy occur";
+    EXPECT_GE(adequate, 6);
+    EXPECT_GE(int(files.size()) - adequate, 6);
 }
 
 } // namespace
