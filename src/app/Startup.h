@@ -3,8 +3,9 @@
 
 #include <QApplication>
 
-// The application: errors that reach the event dispatch are shown in a
-// message box and the program goes on.
+// The application. Handlers show their own errors (ConnectGuarded); an error
+// that still reaches the event dispatch, from an event handler, is shown here
+// as the last resort and the program goes on.
 class TKalApplication : public QApplication {
 public:
     TKalApplication(int& argc, char** argv);

@@ -1,5 +1,6 @@
 #include "experiment/Steps.h"
 #include "base/KalError.h"
+#include "pages/PageFiles.h"
 #include "pages/PageText.h"
 #include "tables/VDataUnit.h"
 
@@ -51,7 +52,7 @@ QString PlanTableName() { return QStringLiteral("Матрица планиров
 QString CochranTableName() { return QStringLiteral("Кохрена"); }
 QString StudentTableName() { return QStringLiteral("Стьюдента"); }
 QString FisherTableName() { return QStringLiteral("Фишера"); }
-QString WorkingPageName() { return QStringLiteral("Temp.htm"); }
+QString WorkingPageName() { return ::WorkingPageName(); }
 
 QString StoredTableFor(int step)
 {
