@@ -177,7 +177,7 @@ void TWorkInt::ShowStep()
     if (Current < 0)
         SetStep(1);
     // No steps configured: nothing to show, and no task keys for step -1.
-    if (Current < 1)
+    if (Current < 1 && TaskCount < 1)
         throw EKalmira(NoStepsMessage());
     SetMainCaption(QStringLiteral("Кальмира : ") + VariantName);
     Saved = false;
