@@ -405,9 +405,20 @@ void TAboutForm::HLabel1Click()
     OpenExternalUrl(url);
 }
 
+QUrl TAboutForm::HomePageUrl() const
+{
+    const QString text = HLabel2->text().trimmed();
+    if (text.isEmpty())
+        return {};
+    const QUrl url = QUrl::fromUserInput(text);
+    if (url.isValid() && (url.scheme() == QLatin1String("https") || url.scheme() == QLatin1String("http")))
+        return url;
+    return {};
+}
+
 void TAboutForm::HLabel2Click()
 {
-    const QUrl url(HLabel2->text().trimmed(), QUrl::StrictMode);
-    if (url.isValid() && (url.scheme() == QLatin1String("https") || url.scheme() == QLatin1String("http")))
+    const QUrl url = HomePageUrl();
+    if (!url.isEmpty())
         OpenExternalUrl(url);
 }

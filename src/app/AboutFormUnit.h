@@ -2,6 +2,7 @@
 #include <QImage>
 #include <QPoint>
 #include <QRegion>
+#include <QUrl>
 #include <QWidget>
 
 class QLabel;
@@ -37,6 +38,9 @@ public:
     // The e-mail address the author label opens a mail to.
     QString MailAddress() const { return FMail; }
     void SetMailAddress(const QString& v) { FMail = v; }
+    // The web address the home page label opens: http or https only, a bare
+    // "www.…" taken as http; empty when the label holds no such address.
+    QUrl HomePageUrl() const;
 
     // The window's shape, built once at construction.
     QRegion WindowRegion() const { return FRegion; }

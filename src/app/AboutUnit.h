@@ -5,8 +5,11 @@
 namespace AboutInfo {
 inline const QString Title = QStringLiteral("Кальмира");
 inline const QString Author = QStringLiteral("Кафедра САПР ТП");
-inline const QString EMail = QStringLiteral("kalmira@example.org");
-inline const QString HomePage = QStringLiteral("https://example.org/kalmira");
+// The author's e-mail and home page are the settings file's, section
+// "О программе"; an empty one shows no link.
+inline const QString Section = QStringLiteral("О программе");
+inline const QString MailKey = QStringLiteral("Почта автора");
+inline const QString HomePageKey = QStringLiteral("Домашняя страница");
 inline const QString ReleaseDate = QStringLiteral("13.12.2026");
 inline const QString Description = QStringLiteral(
     "   Программа предназначена для проведения лабораторных работ по курсу "
@@ -20,6 +23,9 @@ public:
     explicit TAbout(QWidget* parent = nullptr);
     // Writes the program's texts (on every activation).
     void FormActivate();
+    // The e-mail address and home page from the settings file; a label whose
+    // value is empty (or not an address) is no link.
+    void ReadLinks();
 
 protected:
     bool event(QEvent* e) override;

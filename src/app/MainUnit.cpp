@@ -33,7 +33,10 @@ TMainForm* MainForm = nullptr;
 namespace {
 
 const QString kTitle = QStringLiteral("Кальмира");
-const QString kWorkFilter = QStringLiteral("Сохранения работ (*.раб)");
+// Qt reads the pattern in brackets only when it is ASCII; otherwise it takes
+// every word of the filter as a pattern. The blanks around "*.раб" make it
+// one of those words, so the dialogs list the work files either way.
+const QString kWorkFilter = QStringLiteral("Сохранения работ ( *.раб )");
 const QString kWorkExt = QStringLiteral(".раб");
 const QString kSaveQuestion = QStringLiteral("Хотите сохранить выполненную работу?");
 
@@ -426,12 +429,30 @@ void TMainForm::keyPressEvent(QKeyEvent* e)
 
 // ---- Commands --------------------------------------------------------------
 
+bool TMainForm::KeepOrSaveWork()
+{
+    if (!Work || !Work->NeedsSave())
+        return true;
+    switch (AskSaveChanges(this, kSaveQuestion)) {
+    case TSaveAnswer::Save:
+        return SaveWork();   // a cancelled dialog keeps the work; an error raises
+    case TSaveAnswer::Discard:
+        return true;
+    case TSaveAnswer::Cancel:
+        break;
+    }
+    return false;
+}
+
 void TMainForm::NewWork()
 {
     if (!Work)
         return;
-    if (Work->NeedsSave() && AskOkNo(this, kSaveQuestion))
-        SaveWork();   // an error stops the new work here; a cancelled dialog does not
+    // Without steps there is nothing to start; say so before anything changes.
+    if (TWorkInt::ConfiguredStepCount() < 1)
+        throw EKalmira(NoStepsMessage());
+    if (!KeepOrSaveWork())
+        return;
     ResetViews();
     Work->Reset();
     ShowTaskPanel();
@@ -441,6 +462,8 @@ void TMainForm::NewWork()
 void TMainForm::OpenWork()
 {
     if (!Work)
+        return;
+    if (!KeepOrSaveWork())
         return;
     const QString path = OpenFileDialog(this, SavesDir(), kWorkFilter);
     if (path.isEmpty())
@@ -454,17 +477,23 @@ void TMainForm::OpenWork()
     Work->ShowStep();
 }
 
-void TMainForm::SaveWork()
+bool TMainForm::SaveWork()
 {
     if (!Work)
-        return;
+        return false;
     QString path = SaveFileDialog(this, SavesDir(), kWorkFilter);
     if (path.isEmpty())
-        return;
+        return false;
     // A name picked from the dialog may already carry the extension.
     if (!path.endsWith(kWorkExt, Qt::CaseInsensitive))
         path += kWorkExt;
     Work->SaveToPath(path);
+    return true;
+}
+
+QString TMainForm::WorkFilter()
+{
+    return kWorkFilter;
 }
 
 void TMainForm::Exit1Click()
@@ -479,14 +508,15 @@ void TMainForm::closeEvent(QCloseEvent* e)
 
 void TMainForm::FormCloseQuery(QCloseEvent* e)
 {
-    // Refused until the end: an error from the save below keeps the window open.
+    // Refused until the end: a cancelled question or save dialog, or an error
+    // from the save, keeps the window open with the work as it was.
     e->ignore();
+    if (!KeepOrSaveWork())
+        return;
     if (TabEditForm && !TabEditForm->isHidden())
         TabEditForm->hide();
     if (VarSelForm && !VarSelForm->isHidden())
         VarSelForm->hide();
-    if (Work && Work->NeedsSave() && AskOkNo(this, kSaveQuestion))
-        SaveWork();
     e->accept();
     TerminateApp();
 }
@@ -530,14 +560,18 @@ void TMainForm::miShwCapClick()
 
 void TMainForm::miHelpClick()
 {
-    // Neither a missing help file nor a failed start is reported.
-    OpenExternalUrl(QUrl::fromLocalFile(AppPath(QStringLiteral("Справка/индекс.htm"))));
+    // Help is shown by the program itself: it works without a browser. A
+    // missing index is said on the help page.
+    if (!HelpForm)
+        HelpForm = new THelpForm(this);
+    HelpForm->ShowIndex(AppPath(QStringLiteral("Справка/индекс.htm")));
 }
 
 void TMainForm::miAboutClick()
 {
     if (!About)
         return;
+    CentreOver(About, this);
     About->show();
     About->raise();
     About->activateWindow();

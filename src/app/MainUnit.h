@@ -8,6 +8,7 @@ class QFrame;
 class QLabel;
 class QSplitter;
 class TCoolBtn;
+class THelpForm;
 class THintFilter;
 
 // The main window: a wizard frame with the task list and help text on the
@@ -20,7 +21,13 @@ public:
 
     void NewWork();
     void OpenWork();
-    void SaveWork();
+    // False when the user cancelled the dialog; a failed write raises.
+    bool SaveWork();
+    // Asks whether to save unsaved work before it is replaced or the program
+    // ends; false when the user chose to keep everything as it is.
+    bool KeepOrSaveWork();
+    // The filter of the work-file dialogs.
+    static QString WorkFilter();
     void ShowStepButtons();
     void FormActivate();
     void btnNextClick();
@@ -67,6 +74,8 @@ public:
     QAction* miShwCap;
     QAction* miHelp;
     QAction* miAbout;
+    // The help window, made on first use.
+    THelpForm* HelpForm = nullptr;
 
     // Re-applies the panel arrangement (called whenever a hosted view
     // appears, disappears or changes its height).

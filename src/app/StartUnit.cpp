@@ -392,8 +392,11 @@ void TStartForm::btnExitMouseLeave() { ButtonLeave(btnExit, iExit); }
 void TStartForm::btnHelpClick()
 {
     hide();
-    if (MainForm)
+    if (MainForm) {
+        // The help window stands over the main window, which stays empty.
+        MainForm->show();
         MainForm->miHelpClick();
+    }
 }
 
 void TStartForm::btnNewClick()

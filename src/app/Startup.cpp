@@ -15,6 +15,10 @@
 
 #include <QAction>
 #include <QFrame>
+#include <QGuiApplication>
+#include <QLibraryInfo>
+#include <QScreen>
+#include <QTranslator>
 
 namespace {
 
@@ -87,12 +91,23 @@ void LoadMainSettings()
     readCheck(f->miShwCap, "Показывать заголовок");
     readCheck(f->miSaveSize, "Запоминать размеры");
     if (f->miSaveSize->isChecked()) {
+        auto stored = [](const QString& key) {
+            int v = 0;
+            return TIniFile::ParseInt(Settings->ReadString(kMainSection, key, QString()).trimmed(), v);
+        };
+        // A first run has a size but no place yet: the window is centred.
+        const bool placed = stored(QStringLiteral("Слева")) && stored(QStringLiteral("Сверху"));
         f->move(Settings->ReadInteger(kMainSection, QStringLiteral("Слева"), f->x()), f->y());
         f->move(f->x(), Settings->ReadInteger(kMainSection, QStringLiteral("Сверху"), f->y()));
         f->resize(f->width(), Settings->ReadInteger(kMainSection, QStringLiteral("Высота"), f->height()));
         f->resize(Settings->ReadInteger(kMainSection, QStringLiteral("Ширина"), f->width()), f->height());
         f->SetLeftPanelWidth(
             Settings->ReadInteger(kMainSection, QStringLiteral("Ширина Панели"), f->LeftPanelWidth()));
+        if (!placed) {
+            if (const QScreen* screen = QGuiApplication::primaryScreen())
+                f->resize(f->size().boundedTo(screen->availableGeometry().size()));
+            CentreOver(f, nullptr);
+        }
     }
     f->miShowHintClick();
     if (Work)
@@ -173,9 +188,35 @@ bool TerminateRequested()
     return gTerminate;
 }
 
+bool InstallQtTranslation(const QString& dir)
+{
+    static QTranslator* installed = nullptr;
+    auto* t = new QTranslator(qApp);
+    if (!t->load(QStringLiteral("qtbase_ru"), dir)) {
+        delete t;
+        return false;
+    }
+    if (installed) {
+        QCoreApplication::removeTranslator(installed);
+        delete installed;
+    }
+    installed = t;
+    QCoreApplication::installTranslator(t);
+    return true;
+}
+
+void LoadQtTranslation()
+{
+    // Qt's own, or a copy shipped next to the program (where Qt has none);
+    // without either the dialogs keep Qt's English texts.
+    if (!InstallQtTranslation(QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
+        InstallQtTranslation(QCoreApplication::applicationDirPath() + QStringLiteral("/translations"));
+}
+
 int RunKalmira(int argc, char** argv)
 {
     TKalApplication app(argc, argv);
+    LoadQtTranslation();
     const QString exe = QCoreApplication::applicationFilePath();
     if (!StartKalmira(QCoreApplication::applicationDirPath(), SettingsPathFor(exe)))
         return 1;

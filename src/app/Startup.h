@@ -26,5 +26,10 @@ bool StartKalmira(const QString& appDir, const QString& settingsPath);
 // still in the welcome window.
 void TerminateApp();
 bool TerminateRequested();
+// Installs Qt's Russian translation (qtbase_ru.qm) from dir, in place of one
+// installed before; false, and nothing changed, when it is not there.
+bool InstallQtTranslation(const QString& dir);
+// Qt's Russian texts for its dialogs and buttons, when they can be found.
+void LoadQtTranslation();
 // The whole run of the program; returns the exit code.
 int RunKalmira(int argc, char** argv);

@@ -6,6 +6,7 @@
 #include <functional>
 #include <utility>
 
+class QFileDialog;
 class QWidget;
 
 // Dialogs and outside calls go through these, so tests can replace them.
@@ -14,10 +15,31 @@ extern std::function<QString(QWidget* parent, const QString& dir, const QString&
 extern std::function<QString(QWidget* parent, const QString& dir, const QString& filter)> SaveFileDialog;
 // The confirmation box with OK and No; true on OK.
 extern std::function<bool(QWidget* parent, const QString& text)> AskOkNo;
+// The question before unsaved work would be dropped: save it, drop it, or
+// leave everything as it is.
+enum class TSaveAnswer { Save, Discard, Cancel };
+extern std::function<TSaveAnswer(QWidget* parent, const QString& text)> AskSaveChanges;
 // Shows an error message box.
 extern std::function<void(QWidget* parent, const QString& text)> ShowErrorBox;
 // Opens a file, a mail link or a web page outside the program.
 extern std::function<void(const QUrl& url)> OpenExternalUrl;
+
+// The real boxes behind AskSaveChanges and ShowErrorBox.
+TSaveAnswer SaveChangesBox(QWidget* parent, const QString& text);
+void ErrorBox(QWidget* parent, const QString& text);
+
+// The open or save dialog the two file dialogs above show (Qt's own dialog,
+// so its filter handling is the same everywhere). The caller owns it.
+QFileDialog* NewFileDialog(QWidget* parent, const QString& dir, const QString& filter, bool save);
+// The "*.ext" pattern of a filter, without "*." ("" when there is none).
+QString FilterSuffix(const QString& filter);
+// Message texts may come with Windows line breaks (a lone CR among them);
+// a message box needs '\n'.
+QString MessageLines(const QString& text);
+
+// Centres a window over host (over the screen when host is not shown),
+// keeping it on that screen.
+void CentreOver(QWidget* window, const QWidget* host);
 
 // Shows an error caught at the top of a user action.
 void ShowError(const QString& message);

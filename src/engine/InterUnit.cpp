@@ -14,7 +14,8 @@ namespace {
 // settings file fills itself with the defaults.
 QString TaskText(const QString& section, int N, const QString& def)
 {
-    if (!Settings)
+    // There is no task below 1: nothing is written for it.
+    if (!Settings || N < 1)
         return def;
     const QString key = QStringLiteral("Задача №") + QString::number(N);
     const QString value = Settings->ReadString(section, key, def);
@@ -102,10 +103,10 @@ void ShowStepMessage(const QString& fileName)
     const QString safePath = MessagePath(dir, fileName);
     const QString path = safePath.isEmpty() ? dir + QLatin1Char('/') + fileName : safePath;
     if (!QFileInfo(dir).isDir())
-        throw EKalmira(QStringLiteral("Не найден каталог сообщений.") + QLatin1Char('\r')
+        throw EKalmira(QStringLiteral("Не найден каталог сообщений.") + QLatin1Char('\n')
                        + QStringLiteral("Проверте правильность названия каталога"));
     if (safePath.isEmpty() || !QFileInfo(path).isFile())
-        throw EKalmira(QStringLiteral(" Нет файла сообщения") + QLatin1Char('\r') + path);
+        throw EKalmira(QStringLiteral(" Нет файла сообщения") + QLatin1Char('\n') + path);
     if (Screen)
         Screen->ShowPage(path);
     ShownMessageStep = Work ? Work->Current : -1;

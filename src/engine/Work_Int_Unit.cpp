@@ -7,6 +7,7 @@
 #include "pages/PageFiles.h"
 #include "tables/VDataUnit.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFileDevice>
 #include <QSaveFile>
@@ -57,6 +58,21 @@ int LimitStepCount(int n)
 }
 
 } // namespace
+
+QString NoStepsMessage()
+{
+    const QString file = Settings ? QDir::toNativeSeparators(Settings->FileName()) : QString();
+    return QStringLiteral("В файле настроек \"%1\" не задано число шагов работы "
+                          "(раздел \"Количество шагов\", ключ \"Количество Шагов\": от 1 до %2).\n"
+                          "Работу начать нельзя.")
+        .arg(file)
+        .arg(TWorkInt::MaxSteps);
+}
+
+int TWorkInt::ConfiguredStepCount()
+{
+    return LimitStepCount(ReadStepCount());
+}
 
 TWorkInt::TWorkInt()
 {
@@ -159,6 +175,9 @@ void TWorkInt::ShowStep()
 {
     if (Current < 0)
         SetStep(1);
+    // No steps configured: nothing to show, and no task keys for step -1.
+    if (Current < 1 && TaskCount < 1)
+        throw EKalmira(NoStepsMessage());
     if (Screen)
         Screen->SetMainCaption(QStringLiteral("Кальмира : ") + VariantName);
     Saved = false;
@@ -243,12 +262,19 @@ void TWorkInt::LoadFromFile(QIODevice* f)
     const qint32 reached = qFromLittleEndian<qint32>(head.constData() + 4);
     const qint32 current = qFromLittleEndian<qint32>(head.constData() + 8);
     const qint32 nameLen = qFromLittleEndian<qint32>(head.constData() + 12);
-    if (taskCount < 0 || taskCount > MaxSteps)
-        BadWorkFile(f, QStringLiteral("число шагов %1 вне пределов 0..%2").arg(taskCount).arg(MaxSteps));
+    // A work without steps could not go on.
+    if (taskCount < 1 || taskCount > MaxSteps)
+        BadWorkFile(f, QStringLiteral("число шагов %1 вне пределов 1..%2").arg(taskCount).arg(MaxSteps));
     if (reached < -1 || reached > taskCount)
         BadWorkFile(f, QStringLiteral("пройденный шаг %1 вне пределов -1..%2").arg(reached).arg(taskCount));
-    if (current < -1 || current > taskCount)
-        BadWorkFile(f, QStringLiteral("текущий шаг %1 вне пределов -1..%2").arg(current).arg(taskCount));
+    // -1 is a work saved before its first step; there is no step 0.
+    if (current < -1 || current == 0 || current > taskCount)
+        BadWorkFile(f, QStringLiteral("текущий шаг %1 вне пределов 1..%2").arg(current).arg(taskCount));
+    // Navigation never gets beyond the step after the last completed one:
+    // the steps in between would be computed from empty tables.
+    if (current > 1 && current > reached + 1)
+        BadWorkFile(f, QStringLiteral("текущий шаг %1 идёт после непройденных шагов (пройден шаг %2)")
+                           .arg(current).arg(reached));
     if (nameLen < 0)
         BadWorkFile(f, QStringLiteral("отрицательная длина названия варианта (%1)").arg(nameLen));
     const qint64 rest = qint64(nameLen) + TablesSize;

@@ -5,12 +5,18 @@ class QIODevice;
 class TData;
 class TIniFile;
 
+// What the student is told when the settings file configures no steps.
+QString NoStepsMessage();
+
 // The student's work: ten step tables, the current and the reached step and
 // the rules of moving between steps.
 class TWorkInt {
 public:
     // There is one table per step, so no work has more steps than this.
     static constexpr int MaxSteps = 10;
+
+    // The step count a new work would get from the settings file.
+    static int ConfiguredStepCount();
 
     TWorkInt();
     virtual ~TWorkInt();

@@ -8,6 +8,11 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QFont>
+#include <QHBoxLayout>
+#include <QPushButton>
+#include <QGuiApplication>
+#include <QScreen>
+#include <QShortcut>
 #include <QSaveFile>
 #include <QStringDecoder>
 #include <QTextBrowser>
@@ -166,4 +171,63 @@ void TViewForm::ShowView()
 {
     show();
     raise();
+}
+
+THelpForm::THelpForm(QWidget* parent) : QWidget(parent, Qt::Window), View(new TViewForm(this))
+{
+    setObjectName(QStringLiteral("HelpForm"));
+    setWindowTitle(QStringLiteral("Кальмира : справка"));
+    // Not a frameless view here: the window has its own frame.
+    View->setWindowFlags(Qt::Widget);
+    btnBack = new QPushButton(QStringLiteral("< Назад"), this);
+    btnForward = new QPushButton(QStringLiteral("Вперёд >"), this);
+    btnIndex = new QPushButton(QStringLiteral("Содержание"), this);
+    btnClose = new QPushButton(QStringLiteral("Закрыть"), this);
+    btnBack->setToolTip(QStringLiteral("Предыдущая страница справки"));
+    btnForward->setToolTip(QStringLiteral("Следующая страница справки"));
+    btnIndex->setToolTip(QStringLiteral("Оглавление справки"));
+    for (QPushButton* b : {btnBack, btnForward, btnIndex, btnClose})
+        b->setAutoDefault(false);
+    btnBack->setEnabled(false);
+    btnForward->setEnabled(false);
+
+    auto* bar = new QHBoxLayout;
+    bar->addWidget(btnBack);
+    bar->addWidget(btnForward);
+    bar->addWidget(btnIndex);
+    bar->addStretch(1);
+    bar->addWidget(btnClose);
+    auto* l = new QVBoxLayout(this);
+    l->setContentsMargins(6, 6, 6, 6);
+    l->addLayout(bar);
+    l->addWidget(View, 1);
+    View->show();
+
+    QTextBrowser* b = View->Browser;
+    connect(btnBack, &QPushButton::clicked, b, &QTextBrowser::backward);
+    connect(btnForward, &QPushButton::clicked, b, &QTextBrowser::forward);
+    connect(b, &QTextBrowser::backwardAvailable, btnBack, &QPushButton::setEnabled);
+    connect(b, &QTextBrowser::forwardAvailable, btnForward, &QPushButton::setEnabled);
+    ConnectGuarded(btnIndex, &QPushButton::clicked, this, [this] { View->Navigate(FIndex); });
+    connect(btnClose, &QPushButton::clicked, this, &QWidget::close);
+    new QShortcut(QKeySequence(Qt::Key_Escape), this, [this] { close(); });
+    resize(760, 600);
+}
+
+void THelpForm::ShowIndex(const QString& indexPath)
+{
+    FIndex = indexPath;
+    View->Navigate(indexPath);
+    if (!FPlaced) {
+        FPlaced = true;
+        // Over the main window, no larger than its screen.
+        const QWidget* host = parentWidget();
+        const QScreen* screen = host && host->isVisible() ? host->screen() : QGuiApplication::primaryScreen();
+        if (screen)
+            resize(size().boundedTo(screen->availableGeometry().size() - QSize(40, 60)));
+        CentreOver(this, host);
+    }
+    show();
+    raise();
+    activateWindow();
 }

@@ -7,6 +7,7 @@
 #include <QUrl>
 #include <QWidget>
 
+class QPushButton;
 class QTextBrowser;
 
 // Decodes a page's bytes: UTF-8 when the page says so (BOM or charset),
@@ -31,3 +32,24 @@ private:
 };
 
 extern TViewForm* ViewForm;
+
+// The help window: the page viewer in a window of its own, with the pages'
+// links followed inside it and a way back.
+class THelpForm : public QWidget {
+    Q_OBJECT
+public:
+    explicit THelpForm(QWidget* parent = nullptr);
+    // Shows the window with the index page (placed over its parent the first
+    // time) and brings it to the front.
+    void ShowIndex(const QString& indexPath);
+
+    TViewForm* View;
+    QPushButton* btnBack;
+    QPushButton* btnForward;
+    QPushButton* btnIndex;
+    QPushButton* btnClose;
+
+private:
+    QString FIndex;
+    bool FPlaced = false;
+};

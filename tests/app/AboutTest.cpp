@@ -1,5 +1,7 @@
 #include "app/AboutUnit.h"
 #include "base/Dialogs.h"
+#include "base/Globals.h"
+#include "base/IniFile.h"
 #include "app/MainUnit.h"
 #include "controls/CoolBtn.h"
 #include "controls/EffectsUnit.h"
@@ -66,7 +68,7 @@ TEST_F(AboutTest, ShapedBorderlessStayOnTopWindow)
     EXPECT_EQ(About->HLabel2->geometry(), QRect(105, 95, 151, 12));
     EXPECT_EQ(About->Label5->text(), QStringLiteral("Дамашняя страница :"));
     EXPECT_EQ(About->HLabel1->text(), AboutInfo::Author);
-    EXPECT_EQ(About->HLabel2->text(), AboutInfo::HomePage);
+    EXPECT_EQ(About->HLabel2->text(), QString()) << "no home page in an empty settings file";
 }
 
 TEST_F(AboutTest, FrameRingsRunFromBlackToWhiteAndBack)
@@ -146,26 +148,60 @@ TEST_F(AboutTest, TextsAreWrittenOnEveryActivation)
     EXPECT_TRUE(About->laAbout->wordWrap());
 }
 
-TEST_F(AboutTest, LinksOpenMailAndHomePageOutside)
+TEST_F(AboutTest, LinksComeFromTheSettingsFileAndAnEmptyOneIsHidden)
 {
-    QList<QUrl> opened;
-    OpenExternalUrl = [&](const QUrl& url) { opened << url; };
-    QTest::mouseClick(About->HLabel1, Qt::LeftButton, {}, QPoint(5, 5));
-    QTest::mouseClick(About->HLabel2, Qt::LeftButton, {}, QPoint(5, 5));
-    ASSERT_EQ(opened.size(), 2);
-    EXPECT_EQ(opened[0].toString(), QStringLiteral("mailto:kalmira@example.org"));
-    EXPECT_EQ(opened[1].toString(), QStringLiteral("https://example.org/kalmira"));
-    opened.clear();
-    QMouseEvent dbl(QEvent::MouseButtonDblClick, QPointF(5, 5), QPointF(5, 5), QPointF(5, 5), Qt::LeftButton,
-                    Qt::LeftButton, Qt::NoModifier);
-    QApplication::sendEvent(About->HLabel1, &dbl);
-    ASSERT_EQ(opened.size(), 1);
-    EXPECT_EQ(opened[0].scheme(), QStringLiteral("mailto"));
-    // A home page that is not a web address is not handed on.
-    opened.clear();
-    About->HLabel2->setText(QStringLiteral("file:///etc/passwd"));
-    QTest::mouseClick(About->HLabel2, Qt::LeftButton, {}, QPoint(5, 5));
-    EXPECT_TRUE(opened.isEmpty());
+    struct Case {
+        const char* mail;
+        const char* home;
+        const char* mailUrl;   // what a click on the author opens, nullptr: nothing
+        const char* homeUrl;   // what a click on the home page opens, nullptr: nothing
+    };
+    const Case cases[] = {
+        {"kafedra@univ.ru", "https://univ.ru/sapr", "mailto:kafedra@univ.ru", "https://univ.ru/sapr"},
+        {"", "", nullptr, nullptr},
+        {"нет адреса", "www.univ.ru", nullptr, "http://www.univ.ru"},
+        {" a@b.ru ", "file:///etc/passwd", "mailto:a@b.ru", nullptr},
+    };
+    for (const Case& c : cases) {
+        const QString home = QString::fromUtf8(c.home);
+        Settings->WriteString(AboutInfo::Section, AboutInfo::MailKey, QString::fromUtf8(c.mail));
+        Settings->WriteString(AboutInfo::Section, AboutInfo::HomePageKey, home);
+        MainForm->miAboutClick();
+        QList<QUrl> opened;
+        OpenExternalUrl = [&](const QUrl& url) { opened << url; };
+        QTest::mouseClick(About->HLabel1, Qt::LeftButton, {}, QPoint(5, 5));
+        if (About->HLabel2->isVisible())
+            QTest::mouseClick(About->HLabel2, Qt::LeftButton, {}, QPoint(5, 5));
+        QList<QUrl> expected;
+        if (c.mailUrl)
+            expected << QUrl(QString::fromUtf8(c.mailUrl));
+        if (c.homeUrl)
+            expected << QUrl(QString::fromUtf8(c.homeUrl));
+        EXPECT_EQ(opened, expected) << c.mail << " | " << c.home;
+        // What the student sees: the home page line only with an address.
+        EXPECT_EQ(About->HLabel2->isVisible(), !home.isEmpty()) << c.home;
+        EXPECT_EQ(About->Label5->isVisible(), !home.isEmpty()) << c.home;
+        EXPECT_EQ(About->HLabel2->text(), home);
+        EXPECT_EQ(About->HLabel1->text(), AboutInfo::Author);
+        EXPECT_EQ(About->HLabel1->cursor().shape(), c.mailUrl ? Qt::PointingHandCursor : Qt::ArrowCursor) << c.mail;
+        EXPECT_EQ(About->HLabel2->cursor().shape(), c.homeUrl ? Qt::PointingHandCursor : Qt::ArrowCursor) << c.home;
+        if (c.mailUrl) {
+            opened.clear();
+            QMouseEvent dbl(QEvent::MouseButtonDblClick, QPointF(5, 5), QPointF(5, 5), QPointF(5, 5), Qt::LeftButton,
+                            Qt::LeftButton, Qt::NoModifier);
+            QApplication::sendEvent(About->HLabel1, &dbl);
+            EXPECT_EQ(opened.size(), 1);
+        }
+        About->hide();
+    }
+}
+
+TEST_F(AboutTest, ShippedSettingsHoldEmptyLinks)
+{
+    const QString ini = FromCp1251(ReadBytes(SourceDir() + QStringLiteral("/data/kalmira.ini")));
+    EXPECT_TRUE(ini.contains(QStringLiteral("[О программе]\r\nПочта автора=\r\nДомашняя страница=\r\n")))
+        << "a teacher finds the keys to fill in";
+    EXPECT_FALSE(ini.contains(QStringLiteral("example.org")));
 }
 
 TEST_F(AboutTest, DraggingTheFreePartMovesTheWindowButNotThePanel)

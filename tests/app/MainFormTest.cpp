@@ -21,6 +21,8 @@
 #include <QMenuBar>
 #include <QSignalSpy>
 #include <QTest>
+#include <QScreen>
+#include <QTextBrowser>
 #include <QToolTip>
 
 namespace {
@@ -293,63 +295,124 @@ TEST_F(MainFormTest, ResetViewsReturnsToTheEmptyArrangement)
     EXPECT_FALSE(VarSelForm->isHidden());   // the variant selection is not hidden here
 }
 
-// ---- Close query -----------------------------------------------------------
+// ---- Unsaved work: close, new work, open another ------------------------------
 
-struct CloseCase {
+enum class Cmd { Close, New, Open };
+
+struct UnsavedCase {
     const char* name;
-    int current;
-    bool saved;
-    bool answerOk;
-    const char* dialogAnswer;   // relative to AppDir; "" cancels
-    int expectAsked;
-    bool expectClosed;
-    const char* expectFile;     // relative to AppDir, nullptr: none written
+    Cmd cmd;
+    TSaveAnswer answer;
+    const char* saveAs;       // relative to AppDir; "" cancels the save dialog
+    bool goesOn;              // the command does what it was asked
+    const char* expectFile;   // relative to AppDir, nullptr: none written
 };
 
-class CloseQuery : public MainFormTest, public ::testing::WithParamInterface<CloseCase> {};
+class UnsavedWork : public AppFixture, public ::testing::WithParamInterface<UnsavedCase> {
+protected:
+    void SetUp() override
+    {
+        AppFixture::SetUp();
+        CopyShippedData();   // a new or opened work shows its page
+        StartApp();
+        MainForm->FormActivate();
+        MainForm->show();
+        // Another work, ready to be opened.
+        Work->TaskCount = 10;
+        Work->Current = Work->Reached = 1;
+        Work->VariantName = QStringLiteral("Открытая");
+        OtherWork = AppDirPath + QStringLiteral("/готовые/другая.раб");
+        QDir().mkpath(AppDirPath + QStringLiteral("/готовые"));
+        Work->SaveToPath(OtherWork);
+        // The student's work on step 3, not saved.
+        Work->Current = Work->Reached = 3;
+        Work->VariantName = QStringLiteral("В7");
+        Work->Saved = false;
+    }
+    static int WorkFilesIn(const QString& dir)
+    {
+        return QDir(dir, QStringLiteral("*.раб"), QDir::Name, QDir::Files).entryList().size();
+    }
+    QString OtherWork;
+};
 
-TEST_P(CloseQuery, AsksSavesAndCloses)
+TEST_P(UnsavedWork, AskSaveDontSaveOrCancelAndNothingIsLost)
 {
-    const CloseCase c = GetParam();
-    Work->Current = c.current;
-    Work->Reached = c.current;
-    Work->Saved = c.saved;
-    int asked = 0;
-    int dialogs = 0;
-    AskOkNo = [&](QWidget*, const QString& text) {
+    const UnsavedCase c = GetParam();
+    int asked = 0, saveDialogs = 0, openDialogs = 0;
+    AskSaveChanges = [&](QWidget*, const QString& text) {
         EXPECT_EQ(text, QStringLiteral("Хотите сохранить выполненную работу?"));
         ++asked;
-        return c.answerOk;
+        return c.answer;
     };
-    const QString answer = QString::fromUtf8(c.dialogAnswer);
+    const QString answer = QString::fromUtf8(c.saveAs);
     SaveFileDialog = [&](QWidget*, const QString&, const QString&) {
-        ++dialogs;
+        ++saveDialogs;
         return answer.isEmpty() ? QString() : AppDirPath + QLatin1Char('/') + answer;
     };
-    const bool closed = MainForm->close();
-    EXPECT_EQ(asked, c.expectAsked) << c.name;
-    EXPECT_EQ(dialogs, c.answerOk && c.expectAsked ? 1 : 0) << c.name;
-    EXPECT_EQ(closed, c.expectClosed) << c.name;
-    EXPECT_EQ(MainForm->isVisible(), !c.expectClosed) << c.name;
-    EXPECT_EQ(TerminateRequested(), c.expectClosed) << c.name;
+    OpenFileDialog = [&](QWidget*, const QString&, const QString&) {
+        ++openDialogs;
+        EXPECT_EQ(asked, 1) << "the question comes before the open dialog";
+        return OtherWork;
+    };
+    bool closed = false;
+    switch (c.cmd) {
+    case Cmd::Close: closed = MainForm->close(); break;
+    case Cmd::New: RunAsUserAction([] { MainForm->NewWork(); }); break;
+    case Cmd::Open: RunAsUserAction([] { MainForm->OpenWork(); }); break;
+    }
+    EXPECT_EQ(asked, 1);
+    EXPECT_EQ(saveDialogs, c.answer == TSaveAnswer::Save ? 1 : 0);
+    const bool failedSave = c.expectFile == nullptr && c.answer == TSaveAnswer::Save && !answer.isEmpty();
+    EXPECT_EQ(ShownErrors.size(), failedSave ? 1 : 0) << ShownErrors.join('\n').toStdString();
     if (c.expectFile)
-        EXPECT_TRUE(QFile::exists(AppDirPath + QLatin1Char('/') + QString::fromUtf8(c.expectFile))) << c.name;
-    const QStringList works = QDir(AppDirPath, QStringLiteral("*.раб"), QDir::Name, QDir::Files).entryList()
-        + QDir(AppDirPath + QStringLiteral("/Сохранения"), QStringLiteral("*.раб"), QDir::Name, QDir::Files).entryList();
-    EXPECT_EQ(works.size(), c.expectFile ? 1 : 0) << c.name;
-    EXPECT_EQ(ShownErrors.size(), c.expectClosed ? 0 : 1) << c.name;
+        EXPECT_TRUE(QFile::exists(AppDirPath + QLatin1Char('/') + QString::fromUtf8(c.expectFile)));
+    EXPECT_EQ(WorkFilesIn(AppDirPath + QStringLiteral("/Сохранения")) + WorkFilesIn(AppDirPath), c.expectFile ? 1 : 0);
+
+    EXPECT_EQ(closed, c.goesOn && c.cmd == Cmd::Close);
+    EXPECT_EQ(TerminateRequested(), c.goesOn && c.cmd == Cmd::Close);
+    EXPECT_EQ(MainForm->isVisible(), !(c.goesOn && c.cmd == Cmd::Close));
+    EXPECT_EQ(openDialogs, c.goesOn && c.cmd == Cmd::Open ? 1 : 0);
+    if (!c.goesOn) {
+        // The program stays with the work exactly as it was.
+        EXPECT_EQ(Work->Current, 3);
+        EXPECT_EQ(Work->Reached, 3);
+        EXPECT_EQ(Work->VariantName, QStringLiteral("В7"));
+        EXPECT_TRUE(Work->NeedsSave());
+    } else if (c.cmd == Cmd::New) {
+        EXPECT_EQ(Work->Current, 1);
+        EXPECT_EQ(Work->Reached, 0);
+    } else if (c.cmd == Cmd::Open) {
+        EXPECT_EQ(Work->VariantName, QStringLiteral("Открытая"));
+        EXPECT_EQ(Work->Current, 1);
+    }
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Cases, CloseQuery,
-    ::testing::Values(
-        CloseCase{"step1", 1, false, true, "итоги", 0, true, nullptr},
-        CloseCase{"saved", 3, true, true, "итоги", 0, true, nullptr},
-        CloseCase{"no", 3, false, false, "итоги", 1, true, nullptr},
-        CloseCase{"okCancel", 3, false, true, "", 1, true, nullptr},
-        CloseCase{"okSave", 3, false, true, "Сохранения/итоги", 1, true, "Сохранения/итоги.раб"},
-        CloseCase{"okFailed", 3, false, true, "нет каталога/итоги", 1, false, nullptr}),
-    [](const auto& info) { return std::string(info.param.name); });
+#define UNSAVED_CASES(prefix, cmd)                                                                            \
+    UnsavedCase{prefix "Cancel", cmd, TSaveAnswer::Cancel, "Сохранения/итоги", false, nullptr},             \
+        UnsavedCase{prefix "DontSave", cmd, TSaveAnswer::Discard, "Сохранения/итоги", true, nullptr},       \
+        UnsavedCase{prefix "SaveDialogCancelled", cmd, TSaveAnswer::Save, "", false, nullptr},              \
+        UnsavedCase{prefix "Saved", cmd, TSaveAnswer::Save, "Сохранения/итоги", true, "Сохранения/итоги.раб"}, \
+        UnsavedCase{prefix "SaveFailed", cmd, TSaveAnswer::Save, "нет каталога/итоги", false, nullptr}
+
+INSTANTIATE_TEST_SUITE_P(Cases, UnsavedWork,
+                         ::testing::Values(UNSAVED_CASES("close", Cmd::Close), UNSAVED_CASES("new", Cmd::New),
+                                           UNSAVED_CASES("open", Cmd::Open)),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(MainFormTest, NothingToSaveAsksNothing)
+{
+    int asked = 0;
+    AskSaveChanges = [&](QWidget*, const QString&) { return ++asked, TSaveAnswer::Cancel; };
+    // Step 1 (only the variant shown), and a work just saved.
+    for (const auto& [current, saved] : {std::pair{1, false}, std::pair{3, true}}) {
+        Work->Current = Work->Reached = current;
+        Work->Saved = saved;
+        MainForm->OpenWork();   // the dialog answers "cancel"
+    }
+    EXPECT_TRUE(MainForm->close());
+    EXPECT_EQ(asked, 0);
+}
 
 TEST_F(MainFormTest, ClosingHidesTheEditorAndTheVariantSelectionFirst)
 {
@@ -398,7 +461,8 @@ TEST_F(MainFormTest, WorkDialogsStartInTheSavesDirectoryAndCreateIt)
     MainForm->OpenWork();
     QDir(saves).removeRecursively();
     MainForm->SaveWork();
-    const QString filter = QStringLiteral("Сохранения работ (*.раб)");
+    // Blanks around the pattern: Qt reads a bracketed pattern only in ASCII.
+    const QString filter = QStringLiteral("Сохранения работ ( *.раб )");
     EXPECT_EQ(seen, (QStringList{saves, filter, "есть", saves, filter, "есть"}));
     EXPECT_TRUE(QDir(AppDirPath).entryList(QDir::Files).filter(QStringLiteral(".раб")).isEmpty());
 }
@@ -419,36 +483,49 @@ TEST_F(MainFormTest, OpeningAFileThatCannotBeOpenedShowsTheErrorAndKeepsTheWork)
     EXPECT_EQ(Work->VariantName, QStringLiteral("Вариант 7"));
 }
 
-TEST_F(MainFormTest, NewWorkAfterAFailedSaveKeepsTheWork)
-{
-    CopyShippedData();   // the new work shows a page
-    Work->Current = 3;
-    Work->Reached = 3;
-    Work->Saved = false;
-    AskOkNo = [](QWidget*, const QString&) { return true; };
-    SaveFileDialog = [&](QWidget*, const QString&, const QString&) { return AppDirPath + QStringLiteral("/нет/итоги"); };
-    RunAsUserAction([] { MainForm->NewWork(); });
-    EXPECT_EQ(ShownErrors.size(), 1);
-    EXPECT_EQ(Work->Current, 3);
-    // A cancelled save dialog lets the new work start anyway.
-    SaveFileDialog = [](QWidget*, const QString&, const QString&) { return QString(); };
-    ShownErrors.clear();
-    RunAsUserAction([] { MainForm->NewWork(); });
-    EXPECT_TRUE(ShownErrors.isEmpty());
-    EXPECT_NE(Work->Current, 3);
-}
-
 // ---- Help and about ----------------------------------------------------------
 
-TEST_F(MainFormTest, HelpOpensTheIndexAsAFileUrl)
+TEST_F(MainFormTest, HelpShowsTheIndexInTheProgramsOwnWindow)
 {
+    WriteBytes(AppDirPath + QStringLiteral("/Справка/индекс.htm"),
+               ToCp1251(QStringLiteral("<html><head><meta http-equiv=\"Content-Type\" content=\"text/html; "
+                                       "charset=windows-1251\"></head><body><p>Как выполнить работу</p></body></html>")));
     QList<QUrl> opened;
     OpenExternalUrl = [&](const QUrl& url) { opened << url; };
     F()->miHelp->trigger();
-    ASSERT_EQ(opened.size(), 1);
-    EXPECT_TRUE(opened[0].isLocalFile());
-    EXPECT_EQ(opened[0].toLocalFile(), AppDirPath + QStringLiteral("/Справка/индекс.htm"));
+    THelpForm* help = F()->HelpForm;
+    ASSERT_NE(help, nullptr);
+    EXPECT_TRUE(help->isVisible());
+    EXPECT_TRUE(help->isWindow());
+    EXPECT_EQ(help->parentWidget(), F()) << "stays with the main window";
+    EXPECT_TRUE(help->View->Browser->toPlainText().contains(QStringLiteral("Как выполнить работу")))
+        << help->View->Browser->toPlainText().toStdString();
+    EXPECT_TRUE(opened.isEmpty()) << "nothing is handed to a browser";
+    EXPECT_TRUE(F()->isEnabled()) << "the main window stays usable";
+    // The same window again.
+    help->hide();
+    F()->miHelp->trigger();
+    EXPECT_EQ(F()->HelpForm, help);
+    EXPECT_TRUE(help->isVisible());
     EXPECT_TRUE(ShownErrors.isEmpty());
+}
+
+TEST_F(MainFormTest, AboutIsCentredOnTheMainWindow)
+{
+    const QRect avail = F()->screen()->availableGeometry();
+    // In the middle of the screen, and pushed against its bottom-right corner.
+    for (const QPoint at : {QPoint(60, 40), QPoint(avail.right() - 300, avail.bottom() - 200)}) {
+        F()->setGeometry(QRect(at, QSize(560, 460)));
+        F()->miAbout->trigger();
+        ASSERT_TRUE(About->isVisible());
+        const QRect box = About->frameGeometry();
+        EXPECT_TRUE(avail.contains(box)) << "on the screen";
+        if (avail.contains(F()->frameGeometry())) {
+            EXPECT_LE((box.center() - F()->frameGeometry().center()).manhattanLength(), 2)
+                << box.center().x() << ',' << box.center().y();
+        }
+        About->hide();
+    }
 }
 
 TEST_F(MainFormTest, AboutOpensAsAWindowOfItsOwn)

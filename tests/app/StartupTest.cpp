@@ -18,6 +18,7 @@
 #include <QDir>
 #include <QGuiApplication>
 #include <QLabel>
+#include <QScreen>
 #include <QSplitter>
 
 namespace {
@@ -44,13 +45,17 @@ TEST_F(StartupTest, FirstRunWritesTheMainWindowSectionAtExit)
                   QString())
             << key;
     EXPECT_FALSE(started.contains(kMain));
+    // No place stored yet: the window opens in the middle of the screen.
+    const QRect avail = QGuiApplication::primaryScreen()->availableGeometry();
+    EXPECT_LE((MainForm->geometry().center() - avail.center()).manhattanLength(), 2);
     SaveMainSettings();
     const QByteArray bytes = ReadBytes(IniPath);
     const QByteArray expected = ToCp1251(QStringLiteral(
         "[Главное окно]\r\n"
         "Всплывающие подсказки=1\r\nОкно приветствия=1\r\nПоказывать заголовок=1\r\n"
         "Показ Сообщений=1\r\nЗапоминать размеры=1\r\n"
-        "Слева=196\r\nСверху=112\r\nВысота=246\r\nШирина=411\r\nШирина Панели=150\r\n"));
+        "Слева=%1\r\nСверху=%2\r\nВысота=246\r\nШирина=411\r\nШирина Панели=150\r\n")
+        .arg(MainForm->x()).arg(MainForm->y()));
     EXPECT_TRUE(bytes.contains(expected)) << FromCp1251(bytes).toStdString();
     EXPECT_TRUE(bytes.contains(ToCp1251(QStringLiteral("[Количество шагов]\r\nКоличество Шагов=0\r\n"))));
 }
@@ -91,6 +96,66 @@ TEST_F(StartupTest, StoredGeometryIsAppliedAndWrittenBackUnchanged)
     EXPECT_EQ(ini.ReadInteger(kMain, QStringLiteral("Высота"), 0), 300);
     EXPECT_EQ(ini.ReadInteger(kMain, QStringLiteral("Ширина"), 0), 500);
     EXPECT_EQ(ini.ReadInteger(kMain, QStringLiteral("Ширина Панели"), 0), 200);
+}
+
+// The data set's settings file gives a first run a usable size; with no place
+// stored the window is centred, and from then on it keeps what it had.
+struct FirstRunCase {
+    const char* name;
+    const char* mainSection;   // lines under "Главное окно"
+    bool centred;
+};
+
+class FirstRunGeometry : public AppFixture, public ::testing::WithParamInterface<FirstRunCase> {};
+
+TEST_P(FirstRunGeometry, SizeFromTheFileCentredWithoutAPlace)
+{
+    const FirstRunCase& c = GetParam();
+    WriteSettings(QStringLiteral("[Главное окно]\r\n") + QString::fromUtf8(c.mainSection));
+    StartApp();
+    const QRect avail = QGuiApplication::primaryScreen()->availableGeometry();
+    const QSize fileSize(TIniFile(IniPath).ReadInteger(kMain, QStringLiteral("Ширина"), 411),
+                         TIniFile(IniPath).ReadInteger(kMain, QStringLiteral("Высота"), 246));
+    if (c.centred) {
+        EXPECT_EQ(MainForm->size(), fileSize.boundedTo(avail.size())) << c.name;
+        EXPECT_LE((MainForm->geometry().center() - avail.center()).manhattanLength(), 2) << c.name;
+        EXPECT_TRUE(avail.contains(MainForm->geometry())) << c.name;
+    } else {
+        EXPECT_EQ(MainForm->pos(), QPoint(30, 40)) << c.name;
+        EXPECT_EQ(MainForm->size(), fileSize) << c.name;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, FirstRunGeometry,
+    ::testing::Values(FirstRunCase{"SizeOnly", "Высота=500\r\nШирина=700\r\n", true},
+                      FirstRunCase{"TooBigForTheScreen", "Высота=5000\r\nШирина=7000\r\n", true},
+                      FirstRunCase{"LeftOnly", "Слева=30\r\nВысота=300\r\nШирина=400\r\n", true},
+                      FirstRunCase{"NotANumber", "Слева=где-то\r\nСверху=40\r\n", true},
+                      FirstRunCase{"Placed", "Слева=30\r\nСверху=40\r\nВысота=300\r\nШирина=400\r\n", false}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(StartupTest, ShippedSettingsOpenAWholePageAndTheSizeIsRememberedAfterwards)
+{
+    CopyShippedData();
+    TIniFile shipped(IniPath);
+    EXPECT_EQ(shipped.ReadInteger(kMain, QStringLiteral("Ширина"), 0), 1000);
+    EXPECT_EQ(shipped.ReadInteger(kMain, QStringLiteral("Высота"), 0), 720);
+    EXPECT_EQ(shipped.ReadString(kMain, QStringLiteral("Слева"), QStringLiteral("нет")), QStringLiteral("нет"));
+    StartApp();
+    const QRect avail = QGuiApplication::primaryScreen()->availableGeometry();
+    EXPECT_EQ(MainForm->size(), QSize(1000, 720).boundedTo(avail.size()));
+    EXPECT_LE((MainForm->geometry().center() - avail.center()).manhattanLength(), 2);
+    // The student moves and resizes the window; the next run keeps it.
+    MainForm->show();
+    MainForm->setGeometry(20, 30, 640, 480);
+    const QPoint placed = MainForm->pos();
+    SaveMainSettings();
+    DestroyAll();
+    Started = false;
+    StartApp();
+    EXPECT_EQ(MainForm->pos(), placed);
+    EXPECT_EQ(MainForm->size(), QSize(640, 480));
 }
 
 struct OptionCase {

@@ -8,6 +8,7 @@
 #include "controls/ImButton.h"
 #include "controls/Images.h"
 #include "experiment/WorkUnit.h"
+#include "pages/ViewerUnit.h"
 #include "common/TestUtil.h"
 
 #include <QDir>
@@ -16,6 +17,7 @@
 #include <QPainter>
 #include <QScreen>
 #include <QTest>
+#include <QTextBrowser>
 #include <QTimer>
 
 namespace {
@@ -227,17 +229,23 @@ TEST_F(WelcomeTest, QuitEndsTheProgramAndTheMainWindowSettingsAreStillWritten)
     EXPECT_TRUE(ini.contains(QStringLiteral("Окно приветствия=1")));
 }
 
-TEST_F(WelcomeTest, IntroductionOpensTheHelpIndexAndLeavesTheEmptyMainWindow)
+TEST_F(WelcomeTest, IntroductionShowsHelpOverTheEmptyMainWindow)
 {
+    WriteBytes(AppDirPath + QStringLiteral("/Справка/индекс.htm"),
+               ToCp1251(QStringLiteral("<html><head><meta http-equiv=\"Content-Type\" content=\"text/html; "
+                                       "charset=windows-1251\"></head><body><p>Знакомство с программой</p></body></html>")));
     QList<QUrl> opened;
     OpenExternalUrl = [&](const QUrl& url) { opened << url; };
     QTimer::singleShot(0, [] { Click(StartForm->btnHelp); });
     ShowWelcome();
     EXPECT_FALSE(StartForm->isVisible());
     EXPECT_FALSE(TerminateRequested());
-    ASSERT_EQ(opened.size(), 1);
-    EXPECT_TRUE(opened[0].isLocalFile());
-    EXPECT_EQ(QDir::cleanPath(opened[0].toLocalFile()), QDir::cleanPath(AppDirPath + QStringLiteral("/Справка/индекс.htm")));
+    EXPECT_TRUE(opened.isEmpty()) << "no browser is needed";
+    // The student sees help, in front of the main window.
+    ASSERT_NE(MainForm->HelpForm, nullptr);
+    EXPECT_TRUE(MainForm->HelpForm->isVisible());
+    EXPECT_TRUE(MainForm->isVisible());
+    EXPECT_TRUE(MainForm->HelpForm->View->Browser->toPlainText().contains(QStringLiteral("Знакомство с программой")));
     EXPECT_TRUE(MainForm->isEnabled());
     EXPECT_EQ(Work->Current, -1);
     EXPECT_EQ(MainForm->windowTitle(), QStringLiteral("Кальмира"));

@@ -151,7 +151,7 @@ TEST_F(WizardFlow, SavedWorkOpensAgainOnItsStep)
 
     // A new work asks nothing: the work was just saved.
     int asked = 0;
-    AskOkNo = [&asked](QWidget*, const QString&) { return ++asked, false; };
+    AskSaveChanges = [&asked](QWidget*, const QString&) { return ++asked, TSaveAnswer::Discard; };
     RunAsUserAction([] { MainForm->NewWork(); });
     EXPECT_EQ(asked, 0);
     EXPECT_EQ(Work->Current, 1);
@@ -165,7 +165,7 @@ TEST_F(WizardFlow, SavedWorkOpensAgainOnItsStep)
     EXPECT_EQ(Work->VariantName, name);
     EXPECT_EQ(MainForm->windowTitle(), QStringLiteral("Кальмира : ") + name);
     Expect({2, 2, -1, true, true}, "opened");
-    EXPECT_EQ(asked, 0);   // opening replaces the work without the question
+    EXPECT_EQ(asked, 0);   // nothing to save: step 1 of the new work
 }
 
 TEST_F(WizardFlow, AMalformedWorkFileShowsTheErrorAndLeavesTheWork)
@@ -192,7 +192,7 @@ TEST_F(WizardFlow, ClosingAfterStepOneAsksAndSaves)
     Click(MainForm->btnNext);
     Click(MainForm->btnNext);
     QStringList questions;
-    AskOkNo = [&questions](QWidget*, const QString& text) { return questions << text, true; };
+    AskSaveChanges = [&questions](QWidget*, const QString& text) { return questions << text, TSaveAnswer::Save; };
     SaveFileDialog = [](QWidget*, const QString& dir, const QString&) { return dir + QStringLiteral("/итоги.раб"); };
     EXPECT_TRUE(MainForm->close());
     EXPECT_EQ(questions, QStringList{QStringLiteral("Хотите сохранить выполненную работу?")});

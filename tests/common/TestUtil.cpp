@@ -13,6 +13,7 @@ void AppFixture::SetUp()
     OpenFileDialog = [](QWidget*, const QString&, const QString&) { return QString(); };
     SaveFileDialog = [](QWidget*, const QString&, const QString&) { return QString(); };
     AskOkNo = [](QWidget*, const QString&) { return false; };
+    AskSaveChanges = [](QWidget*, const QString&) { return TSaveAnswer::Discard; };
     ShowErrorBox = [](QWidget*, const QString& text) { ShownErrors << text; };
     OpenExternalUrl = [](const QUrl&) {};
 }

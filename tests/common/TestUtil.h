@@ -12,7 +12,8 @@ extern QStringList ShownErrors;
 
 // A fresh program in a temporary AppDir: settings file (optionally with
 // Windows-1251 text), the work object and the windows, as start-up makes them.
-// Dialogs answer "cancel" and the question box "No" unless a test replaces them.
+// Dialogs answer "cancel", the question box "No" and the save question
+// "don't save" unless a test replaces them.
 class AppFixture : public DataDirFixture {
 protected:
     void SetUp() override;

@@ -3,6 +3,8 @@
 #include "base/IniFile.h"
 #include "base/KalError.h"
 #include "engine/InterUnit.h"
+#include "engine/Work_Int_Unit.h"
+#include "app/Startup.h"
 #include "app/MainUnit.h"
 #include "pages/ViewerUnit.h"
 
@@ -76,6 +78,36 @@ TEST_F(AppFixture, FreshSettingsFileGetsTheStepCount)
     EXPECT_TRUE(ReadBytes(IniPath).contains(ToCp1251(QStringLiteral("[Количество шагов]\r\nКоличество Шагов=0\r\n"))));
 }
 
+// A settings file without steps: the student is told so, and no task keys
+// for a step below 1 end up in the file.
+TEST_F(AppFixture, WithoutStepsShowStepRaisesAClearMessageAndWritesNoTaskKeys)
+{
+    for (const char* count : {"", "[Количество шагов]\r\nКоличество Шагов=0\r\n", "[Количество шагов]\r\nКоличество Шагов=-3\r\n"}) {
+        WriteSettings(QString::fromUtf8(count));
+        StartApp();
+        ASSERT_EQ(Work->TaskCount, 0);
+        Work->Reset();
+        QString message;
+        try {
+            Work->ShowStep();
+        } catch (const EKalmira& e) {
+            message = e.Message;
+        }
+        EXPECT_EQ(message, NoStepsMessage()) << count;
+        EXPECT_TRUE(message.contains(IniPath)) << message.toStdString();
+        EXPECT_TRUE(message.contains(QStringLiteral("Количество Шагов"))) << message.toStdString();
+        EXPECT_EQ(message.count(QLatin1Char('\n')), 1) << "two lines";
+        for (int n : {0, -1})
+            EXPECT_EQ(GetTaskName(n), QStringLiteral("Нет названия"));
+        const QString ini = FromCp1251(ReadBytes(IniPath));
+        EXPECT_FALSE(ini.contains(QStringLiteral("Задача №-1"))) << ini.toStdString();
+        EXPECT_FALSE(ini.contains(QStringLiteral("Задача №0"))) << ini.toStdString();
+        EXPECT_EQ(Work->Current, -1);
+        DestroyAll();
+        Started = false;
+    }
+}
+
 // ---- Message pages ------------------------------------------------------
 
 class StepMessages : public EngineFixture {
@@ -126,8 +158,8 @@ TEST_P(MessageErrorTest, RaisesTheExactTextAndChangesNothingAfterTheCheck)
         message = e.Message;
     }
     const QString expected = c.removeDir
-        ? QStringLiteral("Не найден каталог сообщений.\rПроверте правильность названия каталога")
-        : QStringLiteral(" Нет файла сообщения\r") + AppDirPath + QString::fromUtf8(c.expectedTail);
+        ? QStringLiteral("Не найден каталог сообщений.\nПроверте правильность названия каталога")
+        : QStringLiteral(" Нет файла сообщения\n") + AppDirPath + QString::fromUtf8(c.expectedTail);
     EXPECT_EQ(message, expected);
     EXPECT_EQ(ShownMessageStep, 7);
     EXPECT_FALSE(ViewForm->isVisible());

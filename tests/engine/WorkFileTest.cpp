@@ -125,6 +125,24 @@ TEST_F(WorkFile, SaveAndReopenGiveBackEveryBit)
     EXPECT_EQ(ReadBytes(Path(QStringLiteral("b.раб"))), ReadBytes(Path(QStringLiteral("a.раб"))));
 }
 
+TEST_F(WorkFile, EveryStateNavigationReachesIsAccepted)
+{
+    // {current, reached}: before the first step, a new step with or without
+    // its variant, a completed step, a step after going back, the next new step.
+    const int states[][2] = {{-1, -1}, {1, -1}, {1, 0}, {1, 1}, {4, 4}, {2, 7}, {5, 4}, {10, 10}};
+    for (const auto& st : states) {
+        TWorkInt a;
+        FillWork(a, 8, QStringLiteral("в"));
+        a.Current = st[0];
+        a.Reached = st[1];
+        a.SaveToPath(Path(QStringLiteral("a.раб")));
+        TWorkInt b;
+        EXPECT_NO_THROW(b.LoadFromPath(Path(QStringLiteral("a.раб")))) << st[0] << ' ' << st[1];
+        EXPECT_EQ(b.Current, st[0]);
+        EXPECT_EQ(b.Reached, st[1]);
+    }
+}
+
 TEST_F(WorkFile, LoadingBeforeTheFirstStepKeepsTheCurrentTable)
 {
     TWorkInt a;
@@ -163,6 +181,11 @@ const BadFileCase BadFiles[] = {
     {"ReachedBelowMinusOne", [](QByteArray& b) { SetInt(b, 4, -2); }, "пройденный шаг -2"},
     {"CurrentAboveStepCount", [](QByteArray& b) { SetInt(b, 8, 11); }, "текущий шаг 11"},
     {"CurrentBelowMinusOne", [](QByteArray& b) { SetInt(b, 8, -5); }, "текущий шаг -5"},
+    // Hand-made files that would leave the student at a dead "Далее".
+    {"CurrentZero", [](QByteArray& b) { SetInt(b, 8, 0); }, "текущий шаг 0"},
+    {"CurrentZeroNothingReached", [](QByteArray& b) { SetInt(b, 4, -1); SetInt(b, 8, 0); }, "текущий шаг 0"},
+    {"StepCountZero", [](QByteArray& b) { SetInt(b, 0, 0); SetInt(b, 4, -1); SetInt(b, 8, -1); }, "число шагов 0"},
+    {"CurrentBeyondTheNextStep", [](QByteArray& b) { SetInt(b, 8, 6); }, "текущий шаг 6"},
     {"TableColumnsAbove50", [](QByteArray& b) { SetInt(b, T3, 51); }, "таблица шага 3"},
     {"TableRowsNegative", [](QByteArray& b) { SetInt(b, T3 + 4, -1); }, "таблица шага 3"},
     {"LastTableRowsAbove50", [](QByteArray& b) { SetInt(b, 16 + 9 + 9 * Record + 4, 1000); }, "таблица шага 10"},

@@ -9,6 +9,7 @@
 #include <QFontInfo>
 #include <QImage>
 #include <QPainter>
+#include <QPushButton>
 #include <QTest>
 #include <QTextBrowser>
 #include <QTextCursor>
@@ -31,9 +32,9 @@ protected:
     void WritePage(const QString& name, const QString& html) { WriteBytes(Messages + '/' + name, ToCp1251(html)); }
     QString Text() const { return ViewForm->Browser->toPlainText(); }
     // Clicks the first occurrence of a text in the browser.
-    void ClickText(const QString& text)
+    void ClickText(const QString& text) { ClickText(ViewForm->Browser, text); }
+    static void ClickText(QTextBrowser* b, const QString& text)
     {
-        QTextBrowser* b = ViewForm->Browser;
         const QTextCursor c = b->document()->find(text);
         ASSERT_FALSE(c.isNull()) << text.toStdString();
         QTextCursor mid(b->document());
@@ -146,7 +147,6 @@ TEST_F(ViewerTest, MissingPageIsShownAsAMessageInTheBrowser)
     EXPECT_TRUE(ShownErrors.isEmpty());
 }
 
-} // namespace
 
 TEST_F(ViewerTest, LessThanThatStartsNoTagIsShownAsText)
 {
@@ -158,3 +158,71 @@ TEST_F(ViewerTest, LessThanThatStartsNoTagIsShownAsText)
     EXPECT_TRUE(Text().contains(QStringLiteral("Нуль-гипотеза принимается"))) << Text().toStdString();
     EXPECT_TRUE(Text().contains(QStringLiteral("a<3 and b <= c"))) << Text().toStdString();
 }
+
+// ---- The help window ------------------------------------------------------
+
+class HelpWindowTest : public ViewerTest {
+protected:
+    void WriteHelp(const QString& name, const QString& body)
+    {
+        WriteBytes(AppDirPath + QStringLiteral("/Справка/") + name,
+                   ToCp1251(QStringLiteral("<html><head><meta http-equiv=\"Content-Type\" content=\"text/html; "
+                                           "charset=windows-1251\"></head><body>")
+                            + body + QStringLiteral("</body></html>")));
+    }
+    QString Index() const { return AppDirPath + QStringLiteral("/Справка/индекс.htm"); }
+};
+
+TEST_F(HelpWindowTest, FollowsLinksInsideAndHandsWebLinksToTheDesktop)
+{
+    WriteHelp(QStringLiteral("индекс.htm"),
+              QStringLiteral("<p>Оглавление справки</p><p><a href=\"шаги.htm\">Шаги работы</a></p>"
+                             "<p><a href=\"https://example.com/kalmira\">Сайт кафедры</a></p>"));
+    WriteHelp(QStringLiteral("шаги.htm"), QStringLiteral("<p>Десять шагов работы</p>"));
+    THelpForm help;
+    help.ShowIndex(Index());
+    QTextBrowser* b = help.View->Browser;
+    auto page = [b] { return b->toPlainText(); };
+    EXPECT_TRUE(help.isWindow());
+    EXPECT_TRUE(help.isVisible());
+    EXPECT_TRUE(help.View->isVisible());
+    EXPECT_TRUE(page().contains(QStringLiteral("Оглавление справки"))) << page().toStdString();
+    EXPECT_FALSE(help.btnBack->isEnabled());
+
+    ClickText(b, QStringLiteral("Шаги работы"));
+    EXPECT_TRUE(page().contains(QStringLiteral("Десять шагов работы"))) << page().toStdString();
+    EXPECT_TRUE(help.btnBack->isEnabled());
+    QTest::mouseClick(help.btnBack, Qt::LeftButton);
+    EXPECT_TRUE(page().contains(QStringLiteral("Оглавление справки")));
+    EXPECT_TRUE(help.btnForward->isEnabled());
+    QTest::mouseClick(help.btnForward, Qt::LeftButton);
+    EXPECT_TRUE(page().contains(QStringLiteral("Десять шагов работы")));
+    QTest::mouseClick(help.btnIndex, Qt::LeftButton);
+    EXPECT_TRUE(page().contains(QStringLiteral("Оглавление справки")));
+    EXPECT_TRUE(Opened.isEmpty()) << "help pages stay inside the program";
+
+    ClickText(b, QStringLiteral("Сайт кафедры"));
+    EXPECT_EQ(Opened, QList<QUrl>{QUrl(QStringLiteral("https://example.com/kalmira"))});
+    EXPECT_TRUE(page().contains(QStringLiteral("Оглавление справки")));
+
+    QTest::mouseClick(help.btnClose, Qt::LeftButton);
+    EXPECT_FALSE(help.isVisible());
+    // Shown again: the index, not the page last read.
+    ClickText(b, QStringLiteral("Шаги работы"));
+    help.ShowIndex(Index());
+    EXPECT_TRUE(help.isVisible());
+    EXPECT_TRUE(page().contains(QStringLiteral("Оглавление справки")));
+}
+
+TEST_F(HelpWindowTest, MissingIndexIsSaidInTheWindow)
+{
+    THelpForm help;
+    help.ShowIndex(Index());
+    EXPECT_TRUE(help.isVisible());
+    const QString text = help.View->Browser->toPlainText();
+    EXPECT_TRUE(text.contains(QStringLiteral("Не удалось открыть страницу"))) << text.toStdString();
+    EXPECT_TRUE(text.contains(QStringLiteral("индекс.htm"))) << text.toStdString();
+    EXPECT_TRUE(Opened.isEmpty());
+}
+
+} // namespace

@@ -33,8 +33,14 @@ TEST(ShippedSettings, StepCountsAndTheTenTasks)
     ASSERT_TRUE(QFileInfo::exists(Ini()));
     EXPECT_EQ(ini.ReadInteger(QStringLiteral("Количество шагов"), QStringLiteral("Количество Шагов"), -1), 10);
     EXPECT_EQ(ini.ReadInteger(QStringLiteral("Задания"), QStringLiteral("Количество заданий"), -1), 10);
-    // The main window's section is the program's own, written at exit.
-    EXPECT_FALSE(FromCp1251(ReadBytes(Ini())).contains(QStringLiteral("[Главное окно]")));
+    // The main window's section carries only a first-run size; its place and
+    // the rest are the program's own, written at exit.
+    EXPECT_EQ(ini.ReadInteger(QStringLiteral("Главное окно"), QStringLiteral("Ширина"), -1), 1000);
+    EXPECT_EQ(ini.ReadInteger(QStringLiteral("Главное окно"), QStringLiteral("Высота"), -1), 720);
+    for (const char* key : {"Слева", "Сверху", "Запоминать размеры"})
+        EXPECT_EQ(ini.ReadString(QStringLiteral("Главное окно"), QString::fromUtf8(key), QStringLiteral("нет")),
+                  QStringLiteral("нет"))
+            << key;
 
     QSet<QString> names;
     for (int n = 1; n <= 10; ++n) {
