@@ -244,6 +244,7 @@ TTabEditForm::TTabEditForm(QWidget* parent)
     lb->setSelectionMode(QAbstractItemView::SingleSelection);
     lb->viewport()->setMouseTracking(true);
     lb->viewport()->installEventFilter(this);
+    lb->installEventFilter(this);
     connect(lb, &QListWidget::itemClicked, this, [this] { lbClick(); });
     // Keyboard moves in the list select like a click does.
     connect(lb, &QListWidget::currentRowChanged, this, [this](int row) {
@@ -691,6 +692,7 @@ void TTabEditForm::FormShow()
 {
     FollowHost();
     OpenStore();
+    Grid->hide(); // nothing is selected yet
     PlaceButtons();
     ShowCaption(EditorCaption);
     ShowHelpText(QStringLiteral("В этом окне можно добавлять и изменять варианты работ"));
@@ -938,6 +940,13 @@ bool TTabEditForm::eventFilter(QObject* watched, QEvent* event)
             return v > kMaxCount;
         }
         return false;
+    }
+
+    // Focus coming back to the list (after a question box, say) would make its
+    // first entry current and so load it; nothing is selected until chosen.
+    if (type == QEvent::FocusIn && watched == lb && lb->currentRow() < 0) {
+        lb->viewport()->update();
+        return true;
     }
 
     if (type == QEvent::MouseMove) {

@@ -330,6 +330,12 @@ TEST_F(Editor, DeletingAsksAndThenRemovesTheFileAtOnce)
     EXPECT_EQ(E->lb->currentRow(), -1);
     EXPECT_TRUE(E->Grid->isHidden());
     EXPECT_FALSE(E->edName->isEnabled());
+    // The list getting the focus back after the question selects nothing.
+    E->lb->setFocus(Qt::OtherFocusReason);
+    QFocusEvent focusIn(QEvent::FocusIn, Qt::OtherFocusReason);
+    QCoreApplication::sendEvent(E->lb, &focusIn);
+    EXPECT_EQ(E->lb->currentRow(), -1);
+    EXPECT_TRUE(E->Grid->isHidden());
     // Nothing selected: nothing more is asked or deleted.
     E->btnDelClick();
     EXPECT_EQ(asked.size(), 2);
