@@ -687,6 +687,26 @@ void SetMainCaption(const QString& caption)
         MainForm->setWindowTitle(caption);
 }
 
+// A work in progress comes back on its current step: the task panel, the step
+// buttons and the step's page, or the variant choice that is still waiting.
+void ReturnToWork()
+{
+    if (!Work || Work->Current < 1 || Work->Current > Work->TaskCount)
+        return;
+    ShowTaskPanel();
+    MarkTasks(Work->Current);
+    if (VarSelForm && VarSelForm->Waiting()) {
+        VarSelForm->ShowPrompt();
+        return;
+    }
+    SetMainCaption(QStringLiteral("Кальмира : ") + Work->VariantName);
+    if (Work->Current <= Work->Reached)
+        Work->OpenStep(Work->Current);   // the stored result, never recomputed
+    else
+        Work->ShowStep();                // its message page, or what Next would show
+    UpdateStepButtons();
+}
+
 void ShowStepButtons()
 {
     if (MainForm)

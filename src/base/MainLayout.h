@@ -15,6 +15,8 @@ void ShowStepButtons();
 void PlaceButton(QWidget* control);
 void HideBarButtons();
 void ResetViews();
+// The work in progress comes back after a view over it closes.
+void ReturnToWork();
 // The main window's caption ("Кальмира : " + variant name).
 void SetMainCaption(const QString& caption);
 

@@ -184,11 +184,8 @@ void TCoolBtn::DrawFace(QPainter& p, int x0, int y0)
         line(pos, BlendColor(M, FColor_1, quint32(pos - G), quint32(E - G)));
 }
 
-void TCoolBtn::DrawCaption(QPainter& p, const QRect& r)
+QFont TCoolBtn::CaptionFont() const
 {
-    const QString caption = text();
-    if (caption.isEmpty())
-        return;
     // The caption font is drawn wider than natural: its average character
     // width is set to the font's point size.
     QFont f = font();
@@ -200,6 +197,20 @@ void TCoolBtn::DrawCaption(QPainter& p, const QRect& r)
     if (avg > 0 && pt > 0)
         f.setStretch(qBound(1, qRound(pt * 100.0 / avg), 4000));
     f.setWeight(font().bold() ? QFont::Black : QFont::Normal);
+    return f;
+}
+
+int TCoolBtn::CaptionWidth() const
+{
+    return QFontMetrics(CaptionFont()).horizontalAdvance(text());
+}
+
+void TCoolBtn::DrawCaption(QPainter& p, const QRect& r)
+{
+    const QString caption = text();
+    if (caption.isEmpty())
+        return;
+    const QFont f = CaptionFont();
     p.setFont(f);
     p.setPen(ToQColor(FFontColor));
     p.setBackgroundMode(Qt::TransparentMode);

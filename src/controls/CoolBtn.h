@@ -36,6 +36,9 @@ public:
     // Whether the button counts as its window's active button (focused, or the
     // default button while no other push button has the focus).
     bool IsActive() const;
+    // The font the caption is drawn in, and the caption's width in it.
+    QFont CaptionFont() const;
+    int CaptionWidth() const;
 
 Q_SIGNALS:
     void OnMouseEnter(QObject* sender, QPoint screenPos);

@@ -1,7 +1,9 @@
 #include "controls/Images.h"
 #include "controls/EffectsUnit.h"
 
+#include <QApplication>
 #include <QCursor>
+#include <QWindow>
 #include <QMouseEvent>
 #include <QPainter>
 
@@ -94,6 +96,7 @@ void TImages::MouseEnter()
     if (!isEnabled())
         return;
     FState = imHighLight;
+    WatchPointer(true);
     update();
     Q_EMIT OnMouseEnter(this, QCursor::pos());
 }
@@ -102,9 +105,68 @@ void TImages::MouseLeave()
 {
     if (!isEnabled())
         return;
+    WatchPointer(false);
     FState = imNormal;
     update();
     Q_EMIT OnMouseLeave(this, QCursor::pos());
+}
+
+// The window system does not always report leaving: a menu or a window that
+// opens under the pointer takes the mouse, and a hidden parent takes the
+// control away without a word. While hovered, the control looks for itself.
+void TImages::WatchPointer(bool on)
+{
+    if (on == FWatching || !qApp)
+        return;
+    FWatching = on;
+    if (on)
+        qApp->installEventFilter(this);
+    else
+        qApp->removeEventFilter(this);
+}
+
+bool TImages::eventFilter(QObject* watched, QEvent* event)
+{
+    if (!FWatching || FState != imHighLight || FPressed)
+        return false;
+    bool away = false;
+    if (event->type() == QEvent::MouseMove) {
+        const QPoint at = static_cast<QMouseEvent*>(event)->globalPosition().toPoint();
+        QWindow* mine = window()->windowHandle();
+        QWindow* under = qobject_cast<QWindow*>(watched);
+        if (auto* w = qobject_cast<QWidget*>(watched))
+            under = w->window()->windowHandle();
+        away = !rect().contains(mapFromGlobal(at)) || (under && mine && under != mine);
+    } else if (event->type() == QEvent::Show) {
+        auto* w = qobject_cast<QWidget*>(watched);
+        away = w && w->isWindow() && w != window() && w->windowType() != Qt::ToolTip
+            && w->frameGeometry().contains(QCursor::pos());
+    }
+    if (away)
+        MouseLeave();
+    return false;
+}
+
+void TImages::hideEvent(QHideEvent* e)
+{
+    QWidget::hideEvent(e);
+    if (FState == imHighLight && !FPressed)
+        MouseLeave();
+}
+
+void TImages::changeEvent(QEvent* e)
+{
+    QWidget::changeEvent(e);
+    // A disabled control ignores the pointer; it is not hovered when enabled again.
+    if (e->type() == QEvent::EnabledChange && !isEnabled() && FState == imHighLight) {
+        WatchPointer(false);
+        FState = imNormal;
+    }
+}
+
+TImages::~TImages()
+{
+    WatchPointer(false);
 }
 
 void TImages::DrawPicture(QPainter& p, QPoint pos) const

@@ -33,6 +33,7 @@ class TImages : public QWidget {
     Q_OBJECT
 public:
     explicit TImages(QWidget* parent = nullptr);
+    ~TImages() override;
 
     TImageList* Images() const { return FImages; }
     virtual void SetImages(TImageList* list);
@@ -68,6 +69,9 @@ protected:
     void mousePressEvent(QMouseEvent* e) override;
     void mouseReleaseEvent(QMouseEvent* e) override;
     void mouseDoubleClickEvent(QMouseEvent* e) override;
+    void hideEvent(QHideEvent* e) override;
+    void changeEvent(QEvent* e) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
     // Draws the image for the current state at P, with its frame.
     void DrawPicture(QPainter& p, QPoint pos) const;
@@ -81,4 +85,8 @@ protected:
     bool FParentColor = true;
     TImagesState FPressState = imNormal;
     bool FPressed = false;
+
+private:
+    void WatchPointer(bool on);
+    bool FWatching = false;   // hovered: the application's events are watched
 };

@@ -121,6 +121,15 @@ void TSPanel::SetBounds(const QRect& r)
         Resized();
 }
 
+void TSPanel::SetFullHeight(int h)
+{
+    // A rolled-up or moving panel keeps its roll; it returns to the new height.
+    if (FHiding || FTimer->isActive())
+        FSaved.setHeight(h);
+    else if (height() != h)
+        resize(width(), h);
+}
+
 void TSPanel::Resized()
 {
     if (!FHiding)

@@ -49,6 +49,10 @@ public:
     quint16 MinHeight() const { return FMinHeight; }
     quint16 MinWidth() const { return FMinWidth; }
 
+    // The height of the rolled-out panel: set at once when rolled out,
+    // otherwise the height the next roll-out ends at.
+    void SetFullHeight(int h);
+
     // One animation step, as the timer runs it.
     void SlideTick();
 

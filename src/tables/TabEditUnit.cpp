@@ -1,9 +1,9 @@
 #include "tables/TabEditUnit.h"
 #include "tables/ViewHost.h"
+#include "base/Dialogs.h"
 #include "base/Globals.h"
 #include "base/IniFile.h"
 #include "base/KalError.h"
-#include "base/Dialogs.h"
 #include "base/MainLayout.h"
 #include "controls/CoolBtn.h"
 #include "controls/EffectsUnit.h"
@@ -11,6 +11,7 @@
 #include "controls/ToolPanel.h"
 #include "pages/PageText.h"
 #include "tables/TableFile.h"
+#include "tables/VarSelUnit.h"
 
 #include <QApplication>
 #include <QBoxLayout>
@@ -42,19 +43,21 @@ const QString kGridHelp = QStringLiteral(
 constexpr int kMaxCount = TTableBlock::MaxCount;
 constexpr quint32 clSkyBlue = 0xF0CAA6;
 
-// A size field that does not hold a whole number.
-class ENotANumber : public EKalmira {
-public:
-    using EKalmira::EKalmira;
-};
-
-int FieldCount(const QLineEdit* field)
+// The count a size field stands for. While the field is empty or half-typed
+// the current table keeps its own count, so nothing that reads or writes a
+// table depends on what is being typed.
+int FieldCount(const QLineEdit* field, int own)
 {
     bool ok = false;
     const int v = field->text().trimmed().toInt(&ok);
-    if (!ok)
-        throw ENotANumber(QStringLiteral("\"%1\" не является целым числом").arg(field->text()));
-    return qBound(0, v, kMaxCount);
+    return ok ? qBound(0, v, kMaxCount) : own;
+}
+
+bool HoldsCount(const QLineEdit* field)
+{
+    bool ok = false;
+    field->text().trimmed().toInt(&ok);
+    return ok;
 }
 
 } // namespace
@@ -230,6 +233,7 @@ TTabEditForm::TTabEditForm(QWidget* parent)
     lb->setSelectionMode(QAbstractItemView::SingleSelection);
     lb->viewport()->setMouseTracking(true);
     lb->viewport()->installEventFilter(this);
+    lb->installEventFilter(this);
     ConnectGuarded(lb, &QListWidget::itemClicked, this, [this] { lbClick(); });
     // Keyboard moves in the list select like a click does.
     ConnectGuarded(lb, &QListWidget::currentRowChanged, this, [this](int row) {
@@ -304,8 +308,8 @@ QString TTabEditForm::SettingText(const QString& key, const QString& def) const
     return TTableStore::SettingText(Settings, StoreSection, key, def);
 }
 
-int TTabEditForm::ColCount() const { return FieldCount(edN); }
-int TTabEditForm::RowCount() const { return FieldCount(edM); }
+int TTabEditForm::ColCount() const { return FieldCount(edN, FCols); }
+int TTabEditForm::RowCount() const { return FieldCount(edM, FRows); }
 
 QString TTabEditForm::TablePath(const QString& name) const
 {
@@ -350,6 +354,7 @@ void TTabEditForm::OpenStore()
     for (const QString& name : names)
         lb->addItem(name);
     FSelecting = false;
+    FitListPanel();
 }
 
 void TTabEditForm::ResetValues()
@@ -398,6 +403,8 @@ void TTabEditForm::LoadTable(const QString& name)
         TTableBlock block;
         ReadTableFile(path, block);
         std::memcpy(Values, block.Values, sizeof(Values));
+        FCols = qBound(0, block.Cols, kMaxCount);
+        FRows = qBound(0, block.Rows, kMaxCount);
         FLoading = true;
         FLoadChanged = false;
         edN->setText(QString::number(block.Cols));
@@ -494,17 +501,38 @@ void TTabEditForm::edMChange()
         }
     } else if (edN->text().isEmpty() || edM->text().isEmpty())
         return;
+    for (QLineEdit* f : {edN, edM}) {
+        if (field && f != field)
+            continue;
+        if (!f->text().isEmpty() && !HoldsCount(f)) {
+            ShowError(kBadNumber);
+            return;
+        }
+    }
+    // The typed counts become the table's own.
+    FCols = ColCount();
+    FRows = RowCount();
+    if (FRestoring)
+        return;
     try {
         ShowTable();
         if (FLoading)
             FLoadChanged = true;
         else
             SaveItem(0);
-    } catch (const ENotANumber&) {
-        ShowError(kBadNumber);
     } catch (const EKalmira& e) {
         ShowError(e.Message);
     }
+}
+
+void TTabEditForm::RestoreSizeFields()
+{
+    FRestoring = true;
+    if (!HoldsCount(edN))
+        edN->setText(QString::number(FCols));
+    if (!HoldsCount(edM))
+        edM->setText(QString::number(FRows));
+    FRestoring = false;
 }
 
 // ---------------------------------------------------------------- editor
@@ -515,6 +543,7 @@ void TTabEditForm::btnAddClick()
     FSelecting = true;
     lb->addItem(name);
     FSelecting = false;
+    FitListPanel();
     SelectItem(lb->count() - 1);
     lbClick();
 }
@@ -525,10 +554,19 @@ void TTabEditForm::btnDelClick()
     if (i < 0)
         return;
     const QString name = lb->item(i)->text();
+    if (!AskOkNo(window(), QStringLiteral("Удалить «%1»?").arg(name)))
+        return;
     Store.Remove(name);
     OpenStore();
     ResetValues();
     Grid->hide();
+    // Nothing is selected now: neither the name field nor the caption may
+    // keep the deleted table's name.
+    FSelecting = true;
+    edName->clear();
+    FSelecting = false;
+    if (!isHidden())
+        ShowCaption(EditorCaption);
     UpdateInfEnabled();
 }
 
@@ -627,6 +665,7 @@ void TTabEditForm::FormShow()
 {
     FollowHost();
     OpenStore();
+    Grid->hide(); // nothing is selected yet
     PlaceButtons();
     ShowCaption(EditorCaption);
     ShowHelpText(QStringLiteral("В этом окне можно добавлять и изменять варианты работ"));
@@ -639,6 +678,7 @@ void TTabEditForm::FormShow()
 
 void TTabEditForm::FormHide()
 {
+    RestoreSizeFields();
     HideCaption();
     HideHelpText();
     Grid->hide();
@@ -647,6 +687,13 @@ void TTabEditForm::FormHide()
 
 void TTabEditForm::PlaceButtons()
 {
+    // Wide enough for its caption inside the frame, and never narrower than
+    // the step buttons.
+    const int w = qMax(75, btnClose->CaptionWidth() + 16);
+    if (w != btnClose->width() && !btnClose->Hovered()) {
+        const int right = btnClose->x() + btnClose->width();
+        btnClose->setGeometry(right - w, btnClose->y(), w, btnClose->height());
+    }
     PlaceButton(btnClose);
 }
 
@@ -655,6 +702,12 @@ void TTabEditForm::btnCloseClick()
     ResetViews();
     if (!isHidden())
         hide();
+    ReturnToWork();
+}
+
+void TTabEditForm::ReturnToWork()
+{
+    ::ReturnToWork();
 }
 
 void TTabEditForm::tpInfSlide(QObject*, quint16, bool hiding)
@@ -704,10 +757,11 @@ void TTabEditForm::UpdateInfEnabled()
 void TTabEditForm::LayoutToolPanels()
 {
     const int w = tpTab->width();
-    lb->setGeometry(6, 24, w - 12, 117);
+    const int h = FTabHeight;
+    lb->setGeometry(6, 24, w - 12, h - 60);
     const int bw = (w - 18) / 2;
-    btnAdd->setGeometry(6, 147, bw, 24);
-    btnDel->setGeometry(12 + bw, 147, w - 18 - bw, 24);
+    btnAdd->setGeometry(6, h - 30, bw, 24);
+    btnDel->setGeometry(12 + bw, h - 30, w - 18 - bw, 24);
 
     const int wi = tpInf->width();
     laName->setGeometry(8, 22, wi - 16, 16);
@@ -716,6 +770,26 @@ void TTabEditForm::LayoutToolPanels()
     edN->setGeometry(wi - 58, 68, 50, 21);
     laM->setGeometry(8, 94, wi - 70, 21);
     edM->setGeometry(wi - 58, 94, 50, 21);
+}
+
+// The list panel grows with the store up to the room the main window's left
+// panel has, keeping space below for the help text.
+void TTabEditForm::FitListPanel()
+{
+    constexpr int kDesignHeight = 177;
+    constexpr int kHelpRoom = 120;
+    int room = kDesignHeight;
+    QWidget* left = MainPanel(TMainPanel::Left);
+    if (left && paLeft->parentWidget() == left)
+        room = left->contentsRect().height() - Panel1->height() - tpInf->MinHeight() - kHelpRoom;
+    const int row = lb->count() > 0 ? lb->sizeHintForRow(0) : lb->fontMetrics().height();
+    const int needed = lb->count() * row + 2 * lb->frameWidth() + 60;
+    const int h = qMax(kDesignHeight, qMin(needed, room));
+    if (h == FTabHeight)
+        return;
+    FTabHeight = h;
+    tpTab->SetFullHeight(h);
+    LayoutToolPanels();
 }
 
 // The three parts of the left column stack from the top, following the tool
@@ -765,6 +839,11 @@ void TTabEditForm::AttachToMainForm()
         paLeft->setVisible(!wasHidden);
         StackLeftPanel();
     }
+    if (FLeftHost != left) {
+        FLeftHost = left;
+        FLeftHost->installEventFilter(this);
+    }
+    FitListPanel();
 }
 
 void TTabEditForm::resizeEvent(QResizeEvent* event)
@@ -824,6 +903,13 @@ bool TTabEditForm::eventFilter(QObject* watched, QEvent* event)
         return false;
     }
 
+    // Focus coming back to the list (after a question box, say) would make its
+    // first entry current and so load it; nothing is selected until chosen.
+    if (type == QEvent::FocusIn && watched == lb && lb->currentRow() < 0) {
+        lb->viewport()->update();
+        return true;
+    }
+
     if (type == QEvent::MouseMove) {
         if (watched == edN || watched == edM)
             ShowHelpText(QStringLiteral("Введите чилсо не более ") + QString::number(kMaxCount));
@@ -852,6 +938,8 @@ bool TTabEditForm::eventFilter(QObject* watched, QEvent* event)
     if (type == QEvent::Resize || type == QEvent::Move || type == QEvent::Show || type == QEvent::Hide) {
         if (watched == FHost)
             FollowHost();
+        else if (watched == FLeftHost && type == QEvent::Resize)
+            FitListPanel();
         else if (watched == tpTab || watched == tpInf || watched == Panel1) {
             if (type == QEvent::Resize)
                 LayoutToolPanels();

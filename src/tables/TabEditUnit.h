@@ -31,6 +31,9 @@ public:
     void ShowTable();
     void lbClick();
     void edMChange();
+    // Puts the current table's counts back into a size field left empty or
+    // half-typed.
+    void RestoreSizeFields();
 
     // Counts held by the size fields, clamped to 0..25; raise EKalmira when a
     // field does not hold a whole number.
@@ -62,6 +65,7 @@ public:
     void FormHide();
     void PlaceButtons();
     void btnCloseClick();
+    void ReturnToWork();
     void tpInfSlide(QObject* sender, quint16 step, bool hiding);
     void tpTabSlide(QObject* sender, quint16 step, bool hiding);
     void tpInfPaint();
@@ -102,10 +106,16 @@ protected:
 private:
     void StackLeftPanel();
     void LayoutToolPanels();
+    void FitListPanel();
     void FollowHost();
     void UpdateInfEnabled();
     QString SettingText(const QString& key, const QString& def) const;
 
+    int FTabHeight = 177;        // the list panel's rolled-out height
+    QPointer<QWidget> FLeftHost; // the main window's left panel
+    int FCols = 5;               // the current table's own counts
+    int FRows = 5;
+    bool FRestoring = false;     // RestoreSizeFields is setting the size fields
     bool FLoading = false;       // LoadTable is setting the size fields
     bool FLoadChanged = false;   // a size field changed during LoadTable
     bool FSelecting = false;     // selection changed by the program

@@ -87,6 +87,11 @@ void TVarSelForm::FormShow()
     SelName.clear();
     SelCols = 0;
     SelRows = 0;
+    ShowPrompt();
+}
+
+void TVarSelForm::ShowPrompt()
+{
     ShowCaption(QStringLiteral("Выберите ваиант"));
     ShowHelpText(QStringLiteral("Чтобы выбрать вариант нажмите на названии варианта."));
     HideBarButtons();

@@ -21,6 +21,8 @@ public:
     void btnClick(QObject* sender);
     void FormShow();
     void FormHide();
+    // The choice's caption and help text, with the button bar cleared.
+    void ShowPrompt();
     // True while a selection waits for the student's choice.
     bool Waiting() const { return FWaitLoop != nullptr; }
     // Places the view over the main window's work area; nothing when already there.

@@ -195,6 +195,68 @@ TEST_F(TaskPanel, MouseOverPaintsBlackAndLeavingRestoresTheColour)
     }
 }
 
+// The window system does not report leaving in these cases; the caption must
+// not stay black with its halo once the pointer is elsewhere.
+TEST_F(TaskPanel, AHoveredTaskLetsGoWhenAMenuOrWindowTakesThePointer)
+{
+    StartEngine();
+    ShowMessagesEnabled = false;
+    NewWork();
+    NewWork();
+    Nav()->GoNext();   // step 2 current, task 1 completed
+    ASSERT_NE(MainForm, nullptr);
+    MainForm->resize(700, 500);
+    MainForm->show();
+    MainForm->FormActivate();
+    QCoreApplication::processEvents();
+    TImButton* b = Button(1);
+    ASSERT_TRUE(b->isVisible());
+    ASSERT_TRUE(b->isEnabled());
+    const QPoint over = b->mapToGlobal(b->rect().center());
+    QCursor::setPos(over);
+
+    auto enter = [&] {
+        QEnterEvent e(QPointF(5, 5), QPointF(5, 5), QPointF(over));
+        QCoreApplication::sendEvent(b, &e);
+        ASSERT_EQ(b->State(), imHighLight);
+        ASSERT_EQ(b->FontColor(), 0u);
+    };
+    auto expectLetGo = [&](const char* how) {
+        EXPECT_EQ(b->State(), imNormal) << how;
+        EXPECT_EQ(b->FontColor(), paForm->ColorNormal) << how;
+    };
+
+    // The panel hidden under the pointer (the editor opened from the keyboard).
+    enter();
+    HideTaskPanel();
+    ShowTaskPanel();
+    expectLetGo("panel hidden");
+
+    // A popup opening under the pointer, which then moves inside it.
+    enter();
+    QWidget popup(nullptr, Qt::Popup);
+    popup.setGeometry(QRect(over - QPoint(20, 20), QSize(120, 80)));
+    popup.show();
+    expectLetGo("popup shown over the pointer");
+    popup.hide();
+
+    // The pointer moving over another window without a leave for the task.
+    enter();
+    QWidget other;
+    other.setGeometry(QRect(over + QPoint(300, 0), QSize(100, 100)));
+    other.show();
+    EXPECT_EQ(b->State(), imHighLight) << "a window elsewhere changes nothing";
+    QMouseEvent move(QEvent::MouseMove, QPointF(5, 5), QPointF(over + QPoint(305, 5)), Qt::NoButton, Qt::NoButton,
+                     Qt::NoModifier);
+    QCoreApplication::sendEvent(&other, &move);
+    expectLetGo("moved over another window");
+
+    // Still hovering works as before afterwards.
+    enter();
+    b->MouseLeave();
+    expectLetGo("plain leave");
+}
+
 TEST_F(TaskPanel, ClickingACompletedTaskOnAnotherTasksMessageShowsItsResult)
 {
     StartEngine();

@@ -1,4 +1,5 @@
 #include "StoreFixture.h"
+#include "base/Dialogs.h"
 #include "base/KalError.h"
 #include "app/MainUnit.h"
 #include "controls/CoolBtn.h"
@@ -295,21 +296,49 @@ TEST_F(Editor, EnterMovesTheCurrentCellAndWraps)
     EXPECT_EQ(E->Values[3][2], 7.0);
 }
 
-TEST_F(Editor, DeletingRemovesTheFileAtOnce)
+TEST_F(Editor, DeletingAsksAndThenRemovesTheFileAtOnce)
 {
+    ASSERT_NE(MainForm, nullptr);
     WriteBytes(VarPath(QStringLiteral("Альфа")), TableBytes(3, 3));
     WriteBytes(VarPath(QStringLiteral("Бета")), TableBytes(3, 3));
     OpenVariantEditor();
     Select(QStringLiteral("Бета"));
     ASSERT_FALSE(E->Grid->isHidden());
-    E->btnDelClick();
+    ASSERT_EQ(MainForm->laCap->text(), QStringLiteral("Редактор вариантов  :  Бета"));
+    QStringList asked;
+    bool answer = false;
+    AskOkNo = [&](QWidget*, const QString& text) { return asked << text, answer; };
+
+    // "No" keeps everything as it was.
+    QTest::mouseClick(E->btnDel, Qt::LeftButton, Qt::NoModifier, QPoint(5, 5));
+    EXPECT_EQ(asked, QStringList{QStringLiteral("Удалить «Бета»?")});
+    EXPECT_TRUE(QFileInfo::exists(VarPath(QStringLiteral("Бета"))));
+    EXPECT_EQ(Entries(), (QStringList{QStringLiteral("Альфа"), QStringLiteral("Бета")}));
+    EXPECT_EQ(E->lb->currentRow(), 1);
+    EXPECT_FALSE(E->Grid->isHidden());
+    EXPECT_EQ(E->edName->text(), QStringLiteral("Бета"));
+
+    answer = true;
+    QTest::mouseClick(E->btnDel, Qt::LeftButton, Qt::NoModifier, QPoint(5, 5));
+    EXPECT_EQ(asked.size(), 2);
     EXPECT_FALSE(QFileInfo::exists(VarPath(QStringLiteral("Бета"))));
+    // Neither the caption nor the name field keeps the deleted name.
+    EXPECT_EQ(MainForm->laCap->text(), QStringLiteral("Редактор вариантов"));
+    EXPECT_TRUE(E->edName->text().isEmpty());
+    EXPECT_EQ(StoreFiles(), QStringList{QStringLiteral("Альфа.var")});
     EXPECT_EQ(Entries(), QStringList{QStringLiteral("Альфа")});
     EXPECT_EQ(E->lb->currentRow(), -1);
     EXPECT_TRUE(E->Grid->isHidden());
     EXPECT_FALSE(E->edName->isEnabled());
-    // Nothing selected: nothing more is deleted.
+    // The list getting the focus back after the question selects nothing.
+    E->lb->setFocus(Qt::OtherFocusReason);
+    QFocusEvent focusIn(QEvent::FocusIn, Qt::OtherFocusReason);
+    QCoreApplication::sendEvent(E->lb, &focusIn);
+    EXPECT_EQ(E->lb->currentRow(), -1);
+    EXPECT_TRUE(E->Grid->isHidden());
+    // Nothing selected: nothing more is asked or deleted.
     E->btnDelClick();
+    EXPECT_EQ(asked.size(), 2);
     EXPECT_TRUE(QFileInfo::exists(VarPath(QStringLiteral("Альфа"))));
 }
 

@@ -208,7 +208,8 @@ TEST_F(Store, ASizeFieldThatIsNotANumberWritesNothing)
     E->edN->setText(QStringLiteral("три"));
     EXPECT_EQ(ShownErrors, QStringList{QStringLiteral("Недопустимое число в поле ввода чисел")});
     EXPECT_EQ(E->edN->text(), QStringLiteral("три"));
-    EXPECT_THROW(E->SaveItem(0), EKalmira);
+    // A save meanwhile (a cell edit) keeps the table's own count of 3.
+    EXPECT_NO_THROW(E->SaveItem(0));
     EXPECT_EQ(ReadBytes(VarPath(QStringLiteral("Т"))), bytes);
 }
 
