@@ -1,4 +1,5 @@
 #include "app/Startup.h"
+#include "base/AppPaths.h"
 #include "app/AboutUnit.h"
 #include "base/Dialogs.h"
 #include "base/Globals.h"
@@ -14,6 +15,8 @@
 #include "tables/VarSelUnit.h"
 
 #include <QAction>
+#include <cstdio>
+#include <cstring>
 #include <QFrame>
 #include <QGuiApplication>
 #include <QLibraryInfo>
@@ -215,10 +218,24 @@ void LoadQtTranslation()
 
 int RunKalmira(int argc, char** argv)
 {
+    for (int i = 1; i < argc; ++i)
+        if (std::strcmp(argv[i], "--version") == 0) {
+            // Answered before any window system is touched.
+            std::printf("kalmira %s\n", KAL_VERSION);
+            return 0;
+        }
     TKalApplication app(argc, argv);
+    QCoreApplication::setApplicationVersion(QStringLiteral(KAL_VERSION));
     LoadQtTranslation();
     const QString exe = QCoreApplication::applicationFilePath();
-    if (!StartKalmira(QCoreApplication::applicationDirPath(), SettingsPathFor(exe)))
+    AppPaths::TLocation where;
+    try {
+        where = AppPaths::Locate(SettingsPathFor(exe), QCoreApplication::applicationDirPath(), AppPaths::UserDataDir());
+    } catch (const EKalmira& e) {
+        ShowErrorBox(nullptr, e.Message);
+        return 1;
+    }
+    if (!StartKalmira(where.Dir, where.SettingsPath))
         return 1;
     ShowWelcome();
     int rc = 0;

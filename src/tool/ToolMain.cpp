@@ -28,7 +28,8 @@ QString Overview()
         "Команды:\n");
     for (const TToolCommand& c : ToolCommands())
         text += QStringLiteral("  %1  %2\n").arg(c.Name.leftJustified(8), c.Summary);
-    text += QStringLiteral("\nСправка по команде: kalmira-tool КОМАНДА --help\n");
+    text += QStringLiteral("\nСправка по команде: kalmira-tool КОМАНДА --help\n"
+                           "Версия программы: kalmira-tool --version\n");
     return text;
 }
 
@@ -77,6 +78,10 @@ int main(int argc, char** argv)
         return ExitFailed;
     }
     const QString name = args.takeFirst();
+    if (name == QLatin1String("--version")) {
+        ToolOut(QStringLiteral("kalmira-tool " KAL_VERSION "\n"));
+        return 0;
+    }
     if (name == QLatin1String("--help") || name == QLatin1String("-h") || name == QLatin1String("help")) {
         ToolOut(Overview());
         return ExitOk;

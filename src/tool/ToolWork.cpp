@@ -1,4 +1,5 @@
 #include "tool/ToolWork.h"
+#include "base/AppPaths.h"
 #include "base/IniFile.h"
 #include "base/KalError.h"
 #include "engine/Work_Int_Unit.h"
@@ -535,8 +536,14 @@ TToolArgs ParseToolArgs(const QStringList& args, const QStringList& valueOptions
 
 QString DataDirArgument(const TToolArgs& args)
 {
-    return args.Has(QStringLiteral("--data")) ? args.Option(QStringLiteral("--data"))
-                                              : QCoreApplication::applicationDirPath();
+    if (args.Has(QStringLiteral("--data")))
+        return args.Option(QStringLiteral("--data"));
+    // Beside the tool in the build tree or a copied folder; installed, the
+    // user's own data directory, as the program uses it.
+    const QString exeDir = QCoreApplication::applicationDirPath();
+    return AppPaths::Locate(exeDir + QLatin1Char('/') + QLatin1String(AppPaths::SettingsFile), exeDir,
+                            AppPaths::UserDataDir())
+        .Dir;
 }
 
 void LoadWorkFile(const QString& path, TWorkInt& work)
