@@ -36,12 +36,8 @@ bool TKalApplication::notify(QObject* receiver, QEvent* event)
 {
     try {
         return QApplication::notify(receiver, event);
-    } catch (const EKalmira& e) {
-        ShowError(e.Message);
-    } catch (const std::exception& e) {
-        ShowError(QString::fromLocal8Bit(e.what()));
     } catch (...) {
-        ShowError(QStringLiteral("Непредвиденная ошибка."));
+        ShowCurrentError();
     }
     return false;
 }

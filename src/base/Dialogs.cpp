@@ -1,6 +1,7 @@
 #include "base/Dialogs.h"
 #include "base/KalError.h"
 
+#include <new>
 #include <QDesktopServices>
 #include <QFileDialog>
 #include <QGuiApplication>
@@ -129,15 +130,26 @@ void CentreOver(QWidget* window, const QWidget* host)
     window->move(topLeft);
 }
 
-void RunGuarded(const std::function<void()>& action)
+void ShowCurrentError()
 {
     try {
-        action();
+        throw;
     } catch (const EKalmira& e) {
         ShowError(e.Message);
+    } catch (const std::bad_alloc&) {
+        ShowError(QStringLiteral("Недостаточно памяти для этой операции."));
     } catch (const std::exception& e) {
         ShowError(QString::fromLocal8Bit(e.what()));
     } catch (...) {
         ShowError(QStringLiteral("Непредвиденная ошибка."));
+    }
+}
+
+void RunGuarded(const std::function<void()>& action)
+{
+    try {
+        action();
+    } catch (...) {
+        ShowCurrentError();
     }
 }

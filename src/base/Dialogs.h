@@ -47,6 +47,8 @@ void ShowError(const QString& message);
 // Runs a user action's handler and shows an error it raises right there, so
 // that no exception travels through Qt's signal code.
 void RunGuarded(const std::function<void()>& action);
+// Shows the error being handled, in Russian; only inside a catch block.
+void ShowCurrentError();
 
 // A slot wrapper around RunGuarded; it takes the arguments its handler takes,
 // so Qt drops the signal's other arguments as for a plain lambda.
