@@ -51,6 +51,19 @@ struct TFileResult {
     QString Note;        // beside a work that agrees
 };
 
+// A work file is 16 bytes, the variant's name and ten table records; a store
+// name never comes near 4 KB. Anything longer is refused before it is read,
+// so one hostile file cannot take the memory the rest of the class needs.
+void RefuseOversized(const QString& path)
+{
+    constexpr qint64 MaxWorkSize = 16 + 4096 + 10 * TData::RecordSize;
+    const QFileInfo info(path);
+    if (info.isFile() && info.size() > MaxWorkSize)
+        throw EKalmira(QStringLiteral("Файл «%1» слишком велик для файла работы (%2 байт).")
+                           .arg(QDir::toNativeSeparators(path))
+                           .arg(info.size()));
+}
+
 bool SameTable(const TData& a, const TData& b)
 {
     if (a.ColCount != b.ColCount || a.RowCount != b.RowCount)
@@ -93,6 +106,7 @@ TFileResult CheckFile(const QString& path, const QString& shown, const TReferenc
     res.Shown = shown;
     try {
         auto work = std::make_unique<TWork>();
+        RefuseOversized(path);
         LoadWorkFile(path, *work);
         res.Variant = work->VariantName;
         res.Reached = qMax(work->Reached, 0);
@@ -200,6 +214,7 @@ int CheckOneInDetail(const QString& path, const TToolArgs& args)
     }
 
     TWork work;
+    RefuseOversized(path);
     LoadWorkFile(path, work);
 
     // The store's variant of the same name, when there is a readable one.

@@ -86,6 +86,13 @@ TEST_F(ClassCheckTest, DirectoryOfRightWrongTruncatedAndForeignFiles)
     WriteBytes(ClassDir() + QStringLiteral("/Обрезанный.раб"), good.left(good.size() / 2));
     WriteBytes(ClassDir() + QStringLiteral("/Реферат.раб"), "Это не работа, а текст.\n");
     WriteBytes(ClassDir() + QStringLiteral("/заметки.txt"), "не работа и не *.раб");
+    // A name length that would have the reader take a gigabyte.
+    {
+        TWorkBytes big{good};
+        big.SetInt(12, 1 << 30);
+        big.Bytes += QByteArray(64 * 1024, 'x');
+        WriteBytes(ClassDir() + QStringLiteral("/Огромный.раб"), big.Bytes);
+    }
     QDir().mkpath(ClassDir() + QStringLiteral("/архив.раб")); // a directory, not a work
 
     const QString csvPath = TmpPath(QStringLiteral("итог.csv"));
@@ -96,9 +103,10 @@ TEST_F(ClassCheckTest, DirectoryOfRightWrongTruncatedAndForeignFiles)
 
     // One line per *.раб file, in name order, then the summary.
     const QStringList lines = out.trimmed().split(u'\n');
-    ASSERT_EQ(lines.size(), 1 + 5 + 1) << Show(r);
+    ASSERT_EQ(lines.size(), 1 + 6 + 1) << Show(r);
     EXPECT_TRUE(lines[0].startsWith(QStringLiteral("Файл"))) << Show(r);
-    const QStringList order = {QStringLiteral("Иванов.раб"), QStringLiteral("Обрезанный.раб"), QStringLiteral("Петрова.раб"),
+    const QStringList order = {QStringLiteral("Иванов.раб"), QStringLiteral("Обрезанный.раб"), QStringLiteral("Огромный.раб"),
+                               QStringLiteral("Петрова.раб"),
                                QStringLiteral("Реферат.раб"), QStringLiteral("Сидоров.раб")};
     for (int i = 0; i < order.size(); ++i)
         EXPECT_TRUE(lines[i + 1].startsWith(dir + order[i])) << i << Show(r);
@@ -121,13 +129,14 @@ TEST_F(ClassCheckTest, DirectoryOfRightWrongTruncatedAndForeignFiles)
     EXPECT_TRUE(LineOf(out, dir + QStringLiteral("Обрезанный.раб")).contains(QStringLiteral("не читается: ")));
     EXPECT_TRUE(LineOf(out, dir + QStringLiteral("Обрезанный.раб")).contains(QStringLiteral("повреждён")));
     EXPECT_TRUE(LineOf(out, dir + QStringLiteral("Реферат.раб")).contains(QStringLiteral("не читается: ")));
-    EXPECT_EQ(lines.last(), QStringLiteral("Итог: проверено работ: 5; верно: 2, с расхождениями: 1, не читаются: 2."));
+    EXPECT_TRUE(LineOf(out, dir + QStringLiteral("Огромный.раб")).contains(QStringLiteral("слишком велик")));
+    EXPECT_EQ(lines.last(), QStringLiteral("Итог: проверено работ: 6; верно: 2, с расхождениями: 1, не читаются: 3."));
 
     // The CSV holds the same table, UTF-8 with a byte-order mark.
     const QByteArray bytes = ReadBytes(csvPath);
     ASSERT_TRUE(bytes.startsWith("\xEF\xBB\xBF"));
     const QList<QStringList> rows = ParseCsv(QString::fromUtf8(bytes.mid(3)));
-    ASSERT_EQ(rows.size(), 6);
+    ASSERT_EQ(rows.size(), 7);
     EXPECT_EQ(rows[0], (QStringList{QStringLiteral("Файл"), QStringLiteral("Вариант"), QStringLiteral("Пройдено шагов"),
                                     QStringLiteral("Всего шагов"), QStringLiteral("Итог"), QStringLiteral("Шаг расхождения"),
                                     QStringLiteral("Подробности")}));
@@ -136,11 +145,12 @@ TEST_F(ClassCheckTest, DirectoryOfRightWrongTruncatedAndForeignFiles)
     EXPECT_EQ(rows[1].mid(0, 6), (QStringList{dir + QStringLiteral("Иванов.раб"), QStringLiteral("Вариант 01"),
                                               QStringLiteral("10"), QStringLiteral("10"), QStringLiteral("верно"), QString()}));
     EXPECT_EQ(rows[2][4], QStringLiteral("не читается"));
-    EXPECT_EQ(rows[4][4], QStringLiteral("не читается"));
-    EXPECT_EQ(rows[5].mid(1, 5), (QStringList{QStringLiteral("Вариант 03"), QStringLiteral("10"), QStringLiteral("10"),
+    EXPECT_EQ(rows[3][4], QStringLiteral("не читается"));
+    EXPECT_EQ(rows[5][4], QStringLiteral("не читается"));
+    EXPECT_EQ(rows[6].mid(1, 5), (QStringList{QStringLiteral("Вариант 03"), QStringLiteral("10"), QStringLiteral("10"),
                                               QStringLiteral("расхождение"), QStringLiteral("4")}));
     // The detail holds a comma, so the field was quoted and reads back whole.
-    EXPECT_TRUE(rows[5][6].startsWith(QStringLiteral("T4(0, 2): в работе "))) << rows[5][6].toStdString();
+    EXPECT_TRUE(rows[6][6].startsWith(QStringLiteral("T4(0, 2): в работе "))) << rows[6][6].toStdString();
 }
 
 // The exit code follows the worst work; every work is still reported.
