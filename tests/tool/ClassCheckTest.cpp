@@ -239,4 +239,21 @@ TEST_F(ClassCheckTest, HostileNamesStayInertText)
     EXPECT_EQ(rows[2][1], QStringLiteral("'=HYPERLINK(\"http://example.org\")"));
 }
 
+// One work keeps its step-by-step report; --csv still writes its row.
+TEST_F(ClassCheckTest, SingleWorkReportsStepsAndWritesItsRow)
+{
+    HandTampered(QStringLiteral("Вариант 08"), QStringLiteral("одна.раб"), 5, 0, 3, 0.5);
+    const QString csvPath = TmpPath(QStringLiteral("одна.csv"));
+    const TToolOutput r = RunToolWith({QStringLiteral("check"), ClassDir() + QStringLiteral("/одна.раб"),
+                                       QStringLiteral("--csv"), csvPath});
+    EXPECT_EQ(r.Code, 1) << Show(r);
+    EXPECT_TRUE(r.OutText().contains(QStringLiteral("Шаг  5: РАСХОЖДЕНИЕ"))) << Show(r);
+    EXPECT_TRUE(r.OutText().contains(QStringLiteral("Итог: расхождения в шагах 5."))) << Show(r);
+    const QList<QStringList> rows = ParseCsv(QString::fromUtf8(ReadBytes(csvPath).mid(3)));
+    ASSERT_EQ(rows.size(), 2);
+    EXPECT_EQ(rows[1][4], QStringLiteral("расхождение"));
+    EXPECT_EQ(rows[1][5], QStringLiteral("5"));
+    EXPECT_TRUE(rows[1][6].startsWith(QStringLiteral("T5(0, 3): в работе "))) << rows[1][6].toStdString();
+}
+
 } // namespace
