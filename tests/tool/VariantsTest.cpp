@@ -239,7 +239,8 @@ TEST_F(VariantsTest, ShippedVariantsAreTheGeneratorsOutput)
         ASSERT_EQ(int(csv.size()), v.Rows);
         for (int r2 = 1; r2 <= v.Rows; ++r2)
             for (int c = 1; c <= v.Cols; ++c)
-                ASSERT_EQ(v.Values[c][r2], csv[size_t(r2 - 1)][size_t(c - 1)]) << c << "," << r2;
+                ASSERT_EQ(v.Values[c][r2], csv[size_t(r2 - 1)][size_t(c - 1)])
+                    << c << "," << r2 << ": the generator or the reference tables changed; run tools/gen_variants.sh";
     }
 }
 
