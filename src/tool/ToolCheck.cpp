@@ -1,12 +1,18 @@
-// kalmira-tool check: recomputes a student's saved work and reports, step by
-// step, whether the stored results agree.
+// kalmira-tool check: recomputes students' saved works and reports whether
+// the stored results agree — one work step by step, or a whole class at once.
 #include "tool/ToolCommands.h"
+#include "tool/ToolCsv.h"
 #include "tool/ToolWork.h"
 #include "base/KalError.h"
 #include "experiment/WorkUnit.h"
 #include "tables/VDataUnit.h"
 
 #include <QDir>
+#include <QFileInfo>
+#include <QHash>
+#include <QSet>
+#include <exception>
+#include <memory>
 
 using namespace ToolWork;
 
@@ -14,31 +20,202 @@ namespace {
 
 const QString Help = QStringLiteral(
     "Использование:\n"
-    "  kalmira-tool check ФАЙЛ.раб [--data КАТАЛОГ]\n\n"
+    "  kalmira-tool check ФАЙЛ.раб|КАТАЛОГ ... [--data КАТАЛОГ] [--csv ФАЙЛ]\n\n"
     "Пересчитывает каждый пройденный шаг работы из её собственного варианта\n"
-    "(шаг 1) со справочными таблицами каталога данных и сообщает по шагам,\n"
-    "совпадают ли записанные в работе результаты (ячейки, которые пишет шаг,\n"
-    "с относительной точностью 1e-9).\n\n"
+    "(шаг 1) со справочными таблицами каталога данных и сравнивает с записанными\n"
+    "в работе результатами (ячейки, которые пишет шаг, с относительной точностью\n"
+    "1e-9).\n\n"
+    "Один файл работы — отчёт по шагам. Несколько файлов или каталог (берутся его\n"
+    "файлы *.раб) — по строке на работу: файл, вариант, пройденный шаг и «верно»\n"
+    "или первый шаг с расхождением (ячейка и оба значения) либо причина, по которой\n"
+    "файл не читается; в конце — сколько работ верны, с расхождениями, не читаются.\n"
+    "Нечитаемый файл не мешает проверить остальные.\n\n"
     "  --data КАТАЛОГ   каталог данных программы; по умолчанию — каталог, где\n"
-    "                   лежит kalmira-tool. Файл настроек только читается.\n\n"
-    "Коды завершения: 0 — все пройденные шаги совпадают, 1 — есть расхождения,\n"
-    "2 — файл работы или таблица не читается или повреждены.\n");
+    "                   лежит kalmira-tool. Файл настроек только читается.\n"
+    "  --csv ФАЙЛ       записать ту же таблицу в CSV-файл (UTF-8 с меткой порядка\n"
+    "                   байтов) для электронной таблицы.\n\n"
+    "Коды завершения: 0 — все работы верны, 1 — есть расхождения, 2 — какой-то\n"
+    "файл не читается (остальные всё равно проверены) или не читаются справочные\n"
+    "таблицы.\n");
 
-int RunCheck(const QStringList& argList)
+// The outcome of one work file in a class check.
+struct TFileResult {
+    enum State { Right, Wrong, Unreadable };
+    QString Shown;       // the file as the teacher named it
+    State Result = Right;
+    QString Variant;
+    int Reached = 0;
+    int TaskCount = 0;
+    int Step = 0;        // the first differing step
+    QString Detail;      // its first differing cell, or why the file is unreadable
+    QString Note;        // beside a work that agrees
+};
+
+// A work file is 16 bytes, the variant's name and ten table records; a store
+// name never comes near 4 KB. Anything longer is refused before it is read,
+// so one hostile file cannot take the memory the rest of the class needs.
+void RefuseOversized(const QString& path)
 {
-    if (WantsHelp(argList)) {
-        ToolOut(Help);
-        return ExitOk;
-    }
-    const TToolArgs args = ParseToolArgs(argList, {QStringLiteral("--data")}, QStringLiteral("check"));
-    if (args.Positional.size() != 1)
-        return ToolFail(QStringLiteral("check ждёт один файл работы (kalmira-tool check --help)."));
-    const QString path = args.Positional.first();
+    constexpr qint64 MaxWorkSize = 16 + 4096 + 10 * TData::RecordSize;
+    const QFileInfo info(path);
+    if (info.isFile() && info.size() > MaxWorkSize)
+        throw EKalmira(QStringLiteral("Файл «%1» слишком велик для файла работы (%2 байт).")
+                           .arg(QDir::toNativeSeparators(path))
+                           .arg(info.size()));
+}
 
-    TWork work;
-    LoadWorkFile(path, work);
+bool SameTable(const TData& a, const TData& b)
+{
+    if (a.ColCount != b.ColCount || a.RowCount != b.RowCount)
+        return false;
+    for (int c = 0; c < TData::Size; ++c)
+        for (int r = 0; r < TData::Size; ++r)
+            if (a.Cells[c][r] != b.Cells[c][r])
+                return false;
+    return true;
+}
+
+// The store's variants, each read once however many works name it.
+class TStoredVariants {
+public:
+    explicit TStoredVariants(const TDataDir& dir) : FDir(dir) {}
+    // nullptr when the store has no readable variant of that name.
+    const TData* Find(const QString& name)
+    {
+        auto it = FCache.find(name);
+        if (it == FCache.end()) {
+            std::shared_ptr<TData> t = std::make_shared<TData>();
+            try {
+                LoadVariant(FDir, name, *t);
+            } catch (const EKalmira&) {
+                t.reset();
+            }
+            it = FCache.insert(name, t);
+        }
+        return it->get();
+    }
+
+private:
+    const TDataDir& FDir;
+    QHash<QString, std::shared_ptr<TData>> FCache;
+};
+
+TFileResult CheckFile(const QString& path, const QString& shown, const TReferenceTables& refs, TStoredVariants& store)
+{
+    TFileResult res;
+    res.Shown = shown;
+    try {
+        auto work = std::make_unique<TWork>();
+        RefuseOversized(path);
+        LoadWorkFile(path, *work);
+        res.Variant = work->VariantName;
+        res.Reached = qMax(work->Reached, 0);
+        res.TaskCount = work->TaskCount;
+        const TData* stored = store.Find(work->VariantName);
+        for (const TStepCheck& c : CheckWork(*work, refs, stored)) {
+            if (c.Result != TStepCheck::Differs)
+                continue;
+            res.Result = TFileResult::Wrong;
+            res.Step = c.Step;
+            res.Detail = c.Details.value(0);
+            break;
+        }
+        if (res.Result == TFileResult::Right && work->Reached >= 1) {
+            if (!stored)
+                res.Note = QStringLiteral("варианта с этим названием нет в хранилище");
+            else if (!SameTable(*work->Tables[1], *stored))
+                res.Note = QStringLiteral("вариант отличается от варианта с этим названием в хранилище");
+        }
+    } catch (const EKalmira& e) {
+        res.Result = TFileResult::Unreadable;
+        res.Detail = e.Message;
+    } catch (const std::exception& e) {
+        res.Result = TFileResult::Unreadable;
+        res.Detail = QString::fromUtf8(e.what());
+    }
+    return res;
+}
+
+QString ResultText(const TFileResult& r)
+{
+    switch (r.Result) {
+    case TFileResult::Right:
+        return r.Note.isEmpty() ? QStringLiteral("верно") : QStringLiteral("верно (%1)").arg(r.Note);
+    case TFileResult::Wrong:
+        return QStringLiteral("шаг %1: %2").arg(r.Step).arg(Printable(r.Detail));
+    case TFileResult::Unreadable:
+        return QStringLiteral("не читается: %1").arg(Printable(r.Detail));
+    }
+    return {};
+}
+
+QList<QStringList> CsvRows(const QList<TFileResult>& results)
+{
+    QList<QStringList> rows{{QStringLiteral("Файл"), QStringLiteral("Вариант"), QStringLiteral("Пройдено шагов"),
+                             QStringLiteral("Всего шагов"), QStringLiteral("Итог"), QStringLiteral("Шаг расхождения"),
+                             QStringLiteral("Подробности")}};
+    for (const TFileResult& r : results) {
+        const bool read = r.Result != TFileResult::Unreadable;
+        rows << QStringList{Printable(r.Shown),
+                            Printable(r.Variant),
+                            read ? QString::number(r.Reached) : QString(),
+                            read ? QString::number(r.TaskCount) : QString(),
+                            r.Result == TFileResult::Right  ? QStringLiteral("верно")
+                            : r.Result == TFileResult::Wrong ? QStringLiteral("расхождение")
+                                                             : QStringLiteral("не читается"),
+                            r.Result == TFileResult::Wrong ? QString::number(r.Step) : QString(),
+                            Printable(r.Result == TFileResult::Right ? r.Note : r.Detail)};
+    }
+    return rows;
+}
+
+// The work files the arguments name: files as given, directories by their
+// *.раб files in name order; each file once.
+QList<QPair<QString, QString>> CollectFiles(const QStringList& args, QStringList& emptyDirs)
+{
+    QList<QPair<QString, QString>> files; // path, shown
+    QSet<QString> seen;
+    auto add = [&](const QString& path, const QString& shown) {
+        const QFileInfo info(path);
+        const QString key = info.exists() ? info.canonicalFilePath() : info.absoluteFilePath();
+        if (!seen.contains(key)) {
+            seen.insert(key);
+            files << qMakePair(path, shown);
+        }
+    };
+    for (const QString& arg : args) {
+        if (!QFileInfo(arg).isDir()) {
+            add(arg, QDir::toNativeSeparators(arg));
+            continue;
+        }
+        const QDir dir(arg);
+        // System entries too, so that a pipe or a dangling link named *.раб is
+        // reported rather than skipped; hidden files are left out.
+        const QStringList names = dir.entryList({QStringLiteral("*.раб")}, QDir::Files | QDir::System,
+                                                QDir::Name | QDir::IgnoreCase);
+        if (names.isEmpty())
+            emptyDirs << arg;
+        const QString base = QDir::cleanPath(arg);
+        for (const QString& name : names)
+            add(dir.filePath(name), QDir::toNativeSeparators(base == QLatin1String(".") ? name : base + u'/' + name));
+    }
+    return files;
+}
+
+// One work, step by step, as before the class check existed.
+int CheckOneInDetail(const QString& path, const TToolArgs& args)
+{
     const TDataDir dir = OpenDataDir(DataDirArgument(args));
     const TReferenceTables refs = LoadReferenceTables(dir);
+    if (args.Has(QStringLiteral("--csv"))) {
+        TStoredVariants store(dir);
+        WriteCsvFile(args.Option(QStringLiteral("--csv")),
+                     CsvRows({CheckFile(path, QDir::toNativeSeparators(path), refs, store)}));
+    }
+
+    TWork work;
+    RefuseOversized(path);
+    LoadWorkFile(path, work);
 
     // The store's variant of the same name, when there is a readable one.
     TData stored;
@@ -50,14 +227,14 @@ int RunCheck(const QStringList& argList)
     }
     const QList<TStepCheck> checks = CheckWork(work, refs, haveStored ? &stored : nullptr);
     QString out = QStringLiteral("Работа «%1»: вариант «%2», пройдено шагов: %3 из %4, текущий шаг %5.\n")
-                      .arg(QDir::toNativeSeparators(path), work.VariantName)
+                      .arg(Printable(QDir::toNativeSeparators(path)), Printable(work.VariantName))
                       .arg(qMax(work.Reached, 0)).arg(work.TaskCount).arg(work.Current);
     QList<int> differing;
     for (const TStepCheck& c : checks) {
         QString line = QStringLiteral("Шаг %1: ").arg(c.Step, 2);
         switch (c.Result) {
         case TStepCheck::NotReached: line += QStringLiteral("не пройден, не проверяется"); break;
-        case TStepCheck::Source: line += c.Note; break;
+        case TStepCheck::Source: line += Printable(c.Note); break;
         case TStepCheck::Agrees:
             line += QStringLiteral("совпадает");
             if (!c.Note.isEmpty())
@@ -70,7 +247,7 @@ int RunCheck(const QStringList& argList)
         }
         out += line + QLatin1Char('\n');
         for (const QString& d : c.Details)
-            out += QStringLiteral("         ") + d + QLatin1Char('\n');
+            out += QStringLiteral("         ") + Printable(d) + QLatin1Char('\n');
     }
     if (differing.isEmpty()) {
         out += QStringLiteral("Итог: все пройденные шаги совпадают с пересчётом.\n");
@@ -84,8 +261,65 @@ int RunCheck(const QStringList& argList)
     return differing.isEmpty() ? ExitOk : ExitDiffer;
 }
 
+int CheckClass(const TToolArgs& args)
+{
+    QStringList emptyDirs;
+    const QList<QPair<QString, QString>> files = CollectFiles(args.Positional, emptyDirs);
+    for (const QString& d : emptyDirs)
+        ToolErr(QStringLiteral("kalmira-tool: в каталоге «%1» нет файлов работ *.раб.\n")
+                    .arg(Printable(QDir::toNativeSeparators(d))));
+    if (files.isEmpty())
+        return ToolFail(QStringLiteral("check: не найдено ни одного файла работы для проверки."));
+
+    const TDataDir dir = OpenDataDir(DataDirArgument(args));
+    const TReferenceTables refs = LoadReferenceTables(dir);
+    TStoredVariants store(dir);
+
+    QList<TFileResult> results;
+    int right = 0, wrong = 0, unreadable = 0;
+    for (const auto& [path, shown] : files) {
+        results << CheckFile(path, shown, refs, store);
+        switch (results.last().Result) {
+        case TFileResult::Right: ++right; break;
+        case TFileResult::Wrong: ++wrong; break;
+        case TFileResult::Unreadable: ++unreadable; break;
+        }
+    }
+    if (args.Has(QStringLiteral("--csv")))
+        WriteCsvFile(args.Option(QStringLiteral("--csv")), CsvRows(results));
+
+    QList<QStringList> rows{{QStringLiteral("Файл"), QStringLiteral("Вариант"), QStringLiteral("Пройдено"),
+                             QStringLiteral("Результат")}};
+    for (const TFileResult& r : results) {
+        const bool read = r.Result != TFileResult::Unreadable;
+        rows << QStringList{Printable(r.Shown), read ? Printable(r.Variant) : QStringLiteral("—"),
+                            read ? QStringLiteral("%1 из %2").arg(r.Reached).arg(r.TaskCount) : QStringLiteral("—"),
+                            ResultText(r)};
+    }
+    QString out = TextTable(rows);
+    out += QStringLiteral("Итог: проверено работ: %1; верно: %2, с расхождениями: %3, не читаются: %4.\n")
+               .arg(files.size()).arg(right).arg(wrong).arg(unreadable);
+    ToolOut(out);
+    return unreadable > 0 ? ExitFailed : wrong > 0 ? ExitDiffer : ExitOk;
+}
+
+int RunCheck(const QStringList& argList)
+{
+    if (WantsHelp(argList)) {
+        ToolOut(Help);
+        return ExitOk;
+    }
+    const TToolArgs args = ParseToolArgs(argList, {QStringLiteral("--data"), QStringLiteral("--csv")},
+                                         QStringLiteral("check"));
+    if (args.Positional.isEmpty())
+        return ToolFail(QStringLiteral("check ждёт файлы работ или каталоги с ними (kalmira-tool check --help)."));
+    if (args.Positional.size() == 1 && !QFileInfo(args.Positional.first()).isDir())
+        return CheckOneInDetail(args.Positional.first(), args);
+    return CheckClass(args);
+}
+
 const TToolCommandRegistrar Registrar({QStringLiteral("check"),
-                                       QStringLiteral("проверка сохранённой работы студента пересчётом"),
+                                       QStringLiteral("проверка сохранённых работ студентов пересчётом (файлы или каталоги)"),
                                        &RunCheck});
 
 } // namespace

@@ -15,7 +15,7 @@ struct TOutcome {
     bool Adequate = false;
 };
 
-// The outcome of every shipped variant as its generator computed it.
+// The outcome of every shipped variant as pinned when it was made.
 QList<TOutcome> Outcomes()
 {
     QList<TOutcome> list;
@@ -72,9 +72,9 @@ TEST_F(ToolTest, SolvedWorkIsCompleteAtStepTenWithTheVariantAsChosen)
     EXPECT_EQ(w.Cell(10, 0, 0), 0.0);
 }
 
-// Every shipped variant's answer key against the outcome its generator
-// computed independently: significant terms, Fisher's ratio, critical F and
-// the verdict; and every key passes the check.
+// Every shipped variant's answer key against the outcome pinned when the
+// variants were made: significant terms, Fisher's ratio, critical F and the
+// verdict; and every key passes the check.
 TEST_F(ToolTest, EveryShippedVariantSolvesToItsKnownOutcome)
 {
     const QList<TOutcome> outcomes = Outcomes();

@@ -18,7 +18,7 @@
 
 namespace {
 
-// The outcome the generator's own implementation of the steps found.
+// The outcome pinned when the variants were made.
 struct TOutcome {
     int L = 0;
     double F = 0;

@@ -1,0 +1,172 @@
+#include "tool/ToolCsv.h"
+#include "base/KalError.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QRandomGenerator>
+#include <QSaveFile>
+#include <QStringDecoder>
+#include <charconv>
+
+namespace ToolWork {
+
+namespace {
+
+bool IsControl(char16_t u)
+{
+    return u < 0x20 || (u >= 0x7f && u < 0xa0) || u == 0x2028 || u == 0x2029;
+}
+
+bool IsPlainNumber(const QString& s)
+{
+    const QByteArray text = s.toLatin1();
+    if (text.isEmpty() || text.size() != s.size())
+        return false;
+    double v = 0;
+    const char* begin = text.constData();
+    const char* end = begin + text.size();
+    const auto res = std::from_chars(begin, end, v);
+    return res.ec == std::errc() && res.ptr == end;
+}
+
+} // namespace
+
+QString Printable(const QString& text)
+{
+    QString out = text;
+    for (QChar& ch : out)
+        if (IsControl(ch.unicode()))
+            ch = QLatin1Char('?');
+    return out;
+}
+
+QString TextTable(const QList<QStringList>& rows)
+{
+    QList<int> widths;
+    for (const QStringList& row : rows)
+        for (int i = 0; i + 1 < row.size(); ++i) {
+            if (widths.size() <= i)
+                widths << 0;
+            widths[i] = qMax(widths[i], int(row[i].size()));
+        }
+    QString out;
+    for (const QStringList& row : rows) {
+        QString line;
+        for (int i = 0; i < row.size(); ++i)
+            line += i + 1 < row.size() ? row[i].leftJustified(widths[i] + 2) : row[i];
+        out += line.trimmed().isEmpty() ? QString() : line;
+        out += QLatin1Char('\n');
+    }
+    return out;
+}
+
+QString CsvField(const QString& field)
+{
+    QString f = field;
+    static const QString formulaStart = QStringLiteral("=+-@\t\r");
+    if (!f.isEmpty() && formulaStart.contains(f.front()) && !IsPlainNumber(f))
+        f.prepend(QLatin1Char('\''));
+    if (f.contains(QLatin1Char(',')) || f.contains(QLatin1Char('"')) || f.contains(QLatin1Char(';'))
+        || f.contains(QLatin1Char('\n')) || f.contains(QLatin1Char('\r'))) {
+        f.replace(QLatin1String("\""), QLatin1String("\"\""));
+        f = QLatin1Char('"') + f + QLatin1Char('"');
+    }
+    return f;
+}
+
+QByteArray CsvBytes(const QList<QStringList>& rows)
+{
+    QString text;
+    for (const QStringList& row : rows) {
+        QStringList fields;
+        for (const QString& f : row)
+            fields << CsvField(f);
+        text += fields.join(QLatin1Char(',')) + QStringLiteral("\r\n");
+    }
+    return QByteArray("\xEF\xBB\xBF") + text.toUtf8();
+}
+
+void WriteCsvFile(const QString& path, const QList<QStringList>& rows)
+{
+    const QByteArray bytes = CsvBytes(rows);
+    QSaveFile f(path);
+    if (!f.open(QIODevice::WriteOnly) || f.write(bytes) != bytes.size() || !f.commit())
+        throw EKalmira(QStringLiteral("Не удалось записать файл «%1»: %2.")
+                           .arg(QDir::toNativeSeparators(path), f.errorString()));
+}
+
+QStringList ReadTextLines(const QString& path)
+{
+    const QString shown = QDir::toNativeSeparators(path);
+    QFile f(path);
+    if (!QFileInfo(path).isFile())
+        throw EKalmira(QStringLiteral("Нет файла «%1».").arg(shown));
+    // A class list is small; anything far bigger is not one.
+    constexpr qint64 MaxBytes = 4 * 1024 * 1024;
+    if (f.size() > MaxBytes)
+        throw EKalmira(QStringLiteral("Файл «%1» слишком велик для списка (больше 4 МБ).").arg(shown));
+    if (!f.open(QIODevice::ReadOnly))
+        throw EKalmira(QStringLiteral("Не удаётся открыть файл «%1»: %2.").arg(shown, f.errorString()));
+    QByteArray bytes = f.read(MaxBytes + 1);
+    if (bytes.startsWith("\xEF\xBB\xBF"))
+        bytes.remove(0, 3);
+    QStringDecoder utf8(QStringDecoder::Utf8);
+    QString text = utf8.decode(bytes);
+    if (utf8.hasError()) {
+        QStringDecoder cp1251("windows-1251");
+        text = cp1251.decode(bytes);
+    }
+    text.replace(QLatin1String("\r\n"), QLatin1String("\n"));
+    text.replace(QLatin1Char('\r'), QLatin1Char('\n'));
+    return text.split(QLatin1Char('\n'));
+}
+
+QStringList SplitCsvLine(const QString& line)
+{
+    QStringList fields;
+    QString field;
+    bool quoted = false;
+    for (int i = 0; i < line.size(); ++i) {
+        const QChar ch = line[i];
+        if (quoted) {
+            if (ch == QLatin1Char('"')) {
+                if (i + 1 < line.size() && line[i + 1] == QLatin1Char('"')) {
+                    field += ch;
+                    ++i;
+                } else {
+                    quoted = false;
+                }
+            } else {
+                field += ch;
+            }
+        } else if (ch == QLatin1Char('"')) {
+            quoted = true;
+        } else if (ch == QLatin1Char(',') || ch == QLatin1Char(';') || ch == QLatin1Char('\t')) {
+            fields << field;
+            field.clear();
+        } else {
+            field += ch;
+        }
+    }
+    fields << field;
+    return fields;
+}
+
+quint64 ParseSeed(const QString& text, const QString& command)
+{
+    bool ok = false;
+    const quint64 seed = text.trimmed().toULongLong(&ok, 10);
+    if (!ok || text.trimmed().startsWith(QLatin1Char('+')))
+        throw EKalmira(QStringLiteral("%1: зерно «%2» — не целое число от 0 до 18446744073709551615.")
+                           .arg(command, Printable(text)));
+    return seed;
+}
+
+quint64 FreshSeed()
+{
+    // Short enough to copy into the next command line.
+    return QRandomGenerator::system()->bounded(quint32(1000000000));
+}
+
+} // namespace ToolWork
