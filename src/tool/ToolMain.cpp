@@ -1,9 +1,13 @@
 #include "tool/ToolCommands.h"
 #include "base/KalError.h"
+#include "report/Charts.h"
 
 #include <QCoreApplication>
+#include <QGuiApplication>
 #include <cstdio>
+#include <cstring>
 #include <exception>
+#include <memory>
 
 namespace {
 
@@ -67,9 +71,16 @@ bool WantsHelp(const QStringList& args)
 
 int main(int argc, char** argv)
 {
-    // Core only: the tool runs on machines without a display.
-    QCoreApplication app(argc, argv);
-    QStringList args = app.arguments();
+    // The tool runs on machines without a display: the commands that draw
+    // (charts, the report) get a Gui application on the offscreen platform.
+    const bool draws = argc > 1 && (std::strcmp(argv[1], "report") == 0 || std::strcmp(argv[1], "solve") == 0);
+    if (draws)
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    const std::unique_ptr<QCoreApplication> app =
+        draws ? std::make_unique<QGuiApplication>(argc, argv) : std::make_unique<QCoreApplication>(argc, argv);
+    if (draws)
+        Charts::InstallChartWriter();
+    QStringList args = app->arguments();
     args.removeFirst();
 
     if (args.isEmpty()) {
