@@ -47,6 +47,8 @@ int TickDecimals(double step)
     return 6;
 }
 
+void ResponseRange(const TStepChart& c, double& lo, double& hi);
+
 // A bar far above all others (b0's t is often a hundred times the rest)
 // would flatten them; the scale then follows the others and that bar is
 // drawn broken at the top with its value written on it.
@@ -344,7 +346,7 @@ QSize DefaultSize() { return {640, 300}; }
 QColor SignificantColor() { return QColor(0x1f, 0x3a, 0x93); }
 QColor PlainBarColor() { return QColor(0xc6, 0xd0, 0xea); }
 QColor CriticalLineColor() { return QColor(0xb0, 0x10, 0x10); }
-QColor ShadedColor() { return QColor(0xf0, 0xb0, 0xb0); }
+QColor ShadedColor() { return QColor(0xe0, 0x90, 0x90); }
 QColor BackgroundColor() { return Qt::white; }
 
 QRectF PlotRect(QSize size)

@@ -4,6 +4,7 @@
 
 #include <QCoreApplication>
 #include <QGuiApplication>
+#include <QLoggingCategory>
 #include <cstdio>
 #include <cstring>
 #include <exception>
@@ -74,8 +75,12 @@ int main(int argc, char** argv)
     // The tool runs on machines without a display: the commands that draw
     // (charts, the report) get a Gui application on the offscreen platform.
     const bool draws = argc > 1 && (std::strcmp(argv[1], "report") == 0 || std::strcmp(argv[1], "solve") == 0);
-    if (draws)
+    if (draws) {
         qputenv("QT_QPA_PLATFORM", "offscreen");
+        // The platform's start-up notes (no runtime directory on a build
+        // server) are not the tool's messages; its own go to standard error.
+        QLoggingCategory::setFilterRules(QStringLiteral("default.warning=false"));
+    }
     const std::unique_ptr<QCoreApplication> app =
         draws ? std::make_unique<QGuiApplication>(argc, argv) : std::make_unique<QCoreApplication>(argc, argv);
     if (draws)
