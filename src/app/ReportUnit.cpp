@@ -117,7 +117,7 @@ bool PrintReport(QWidget* parent)
         return false;
     QPrinter printer(QPrinter::HighResolution);
     printer.setPageSize(QPageSize(QPageSize::A4));
-    printer.setDocName(QStringLiteral("Отчёт: ") + Work->VariantName);
+    printer.setDocName(QStringLiteral("Отчёт — ") + Work->VariantName); // also the default file name
     if (!RunPrintDialog(parent, printer))
         return false;
     LabReport::PrintDocument(*doc, printer);

@@ -6,6 +6,8 @@
 #include "base/Dialogs.h"
 #include "base/Globals.h"
 #include "base/IniFile.h"
+#include "base/KalError.h"
+#include "report/LabReport.h"
 #include "common/TestUtil.h"
 #include "engine/Work_Int_Unit.h"
 #include "experiment/WorkUnit.h"
@@ -139,6 +141,35 @@ TEST_F(ReportTool, AFailureWritesNothingAndSaysWhy)
     EXPECT_FALSE(QFile::exists(missingDir));
     EXPECT_FALSE(QFile::exists(Dir.path() + QStringLiteral("/x.pdf")));
     EXPECT_EQ(QDir(Dir.path()).entryList(QDir::Files), QStringList{QStringLiteral("итог.раб")});
+}
+
+// A work stopped halfway reports the steps it reached and no more; the
+// student's name is taken as text, never as markup.
+TEST_F(ReportTool, AWorkHalfwayReportsItsReachedStepsOnly)
+{
+    TWork work;
+    QFile f(Work);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    work.LoadFromFile(&f);
+    work.Reached = 4;
+    const QString messages = BinPath(QStringLiteral("Сообщения"));
+    const auto steps = LabReport::ReportSteps(work, messages, [](int n) {
+        static const char* names[] = {"", "Выбор варианта", "Таблица опытов", "Критерий Кохрена", "Коэффициенты"};
+        return QString::fromUtf8(names[n]);
+    }, TTableBlock());
+    ASSERT_EQ(steps.size(), 4);
+    LabReport::TReportInfo info;
+    info.Variant = work.VariantName;
+    info.Student = QStringLiteral("<b>Ким</b> & Ли");
+    const auto doc = LabReport::ReportDocument(info, steps);
+    const QString text = doc->toPlainText();
+    EXPECT_TRUE(text.contains(QStringLiteral("Шаг 4. Коэффициенты")));
+    EXPECT_FALSE(text.contains(QStringLiteral("Шаг 5.")));
+    EXPECT_TRUE(text.contains(QStringLiteral("<b>Ким</b> & Ли")));
+    EXPECT_TRUE(text.contains(FixedText(work.Tables[4]->Cells[0][1], 3)));
+
+    work.Reached = 0;
+    EXPECT_THROW(LabReport::ReportSteps(work, messages, [](int) { return QString(); }, TTableBlock()), EKalmira);
 }
 
 // solve --pages writes the charts its pages refer to.
