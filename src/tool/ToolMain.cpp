@@ -1,6 +1,5 @@
 #include "tool/ToolCommands.h"
 #include "base/KalError.h"
-#include "report/Charts.h"
 
 #include <QCoreApplication>
 #include <QGuiApplication>
@@ -83,8 +82,6 @@ int main(int argc, char** argv)
     }
     const std::unique_ptr<QCoreApplication> app =
         draws ? std::make_unique<QGuiApplication>(argc, argv) : std::make_unique<QCoreApplication>(argc, argv);
-    if (draws)
-        Charts::InstallChartWriter();
     QStringList args = app->arguments();
     args.removeFirst();
 
