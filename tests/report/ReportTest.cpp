@@ -260,6 +260,26 @@ TEST_F(ReportMenu, SavesThePdfAndRemembersTheStudent)
     EXPECT_EQ(GroupAsked, QStringLiteral("ХТ-21"));
 }
 
+// Another work's page 10 shows that work's chart, not the one seen before.
+TEST_F(ReportMenu, TheViewerNeverShowsAnEarlierChart)
+{
+    OpenSolvedWork();
+    const QString other = AppDirPath + QStringLiteral("/Сохранения/другая.раб");
+    const TToolRun solved = RunTool({QStringLiteral("solve"), QStringLiteral("Вариант 11"), QStringLiteral("--data"),
+                                     AppDirPath, QStringLiteral("--out"), other});
+    ASSERT_EQ(solved.ExitCode, 0) << solved.Err.toStdString();
+    const QUrl url(QStringLiteral("Temp10.png"));
+    const QImage first = ViewForm->Browser->document()->resource(QTextDocument::ImageResource, url).value<QImage>();
+    WorkFile = other;
+    OpenSolvedWork();
+    const QImage onDisk(MessagesDir() + QStringLiteral("/Temp10.png"));
+    const QImage shown = ViewForm->Browser->document()->resource(QTextDocument::ImageResource, url).value<QImage>();
+    ASSERT_FALSE(shown.isNull());
+    EXPECT_NE(onDisk.convertToFormat(QImage::Format_RGB32), first.convertToFormat(QImage::Format_RGB32))
+        << "the two works have different F";
+    EXPECT_EQ(shown.convertToFormat(QImage::Format_RGB32), onDisk.convertToFormat(QImage::Format_RGB32));
+}
+
 TEST_F(ReportMenu, CancelOrAFailedWriteLeavesNoFile)
 {
     OpenSolvedWork();
