@@ -1,4 +1,5 @@
 #include "app/MainUnit.h"
+#include "app/ReportUnit.h"
 #include "app/AboutUnit.h"
 #include "base/Dialogs.h"
 #include "base/Globals.h"
@@ -164,6 +165,13 @@ TMainForm::TMainForm(QWidget* parent) : QMainWindow(parent), FHints(new THintFil
     miNew = mFile->addAction(QStringLiteral("&Новая работа"));
     miOpen = mFile->addAction(QStringLiteral("&Открыть ..."));
     miSave = mFile->addAction(QStringLiteral("&Сохранить ..."));
+    mFile->addSeparator();
+    QAction* miReport = mFile->addAction(QStringLiteral("О&тчёт…"));
+    QAction* miPrint = mFile->addAction(QStringLiteral("&Печать…"));
+    miReport->setObjectName(QStringLiteral("miReport"));
+    miPrint->setObjectName(QStringLiteral("miPrint"));
+    ConnectGuarded(miReport, &QAction::triggered, this, [this] { SaveReport(this); });
+    ConnectGuarded(miPrint, &QAction::triggered, this, [this] { PrintReport(this); });
     mFile->addSeparator();
     miExit = mFile->addAction(QStringLiteral("В&ыход"));
 

@@ -1,5 +1,6 @@
 #include "app/Startup.h"
 #include "base/AppPaths.h"
+#include "report/Charts.h"
 #include "app/AboutUnit.h"
 #include "base/Dialogs.h"
 #include "base/Globals.h"
@@ -57,6 +58,8 @@ void InitGlobals(const QString& appDir, const QString& settingsPath)
     // The work object's construction reads the step count and writes it back:
     // the first write to the settings file.
     Work = new TWork;
+    // The result pages' charts are painted beside "Temp.htm".
+    Charts::InstallChartWriter();
     // The name the task list shows. Not the display name: that one would be
     // appended to every window caption ("Кальмира — Тарвелин").
     QCoreApplication::setApplicationName(QStringLiteral("Тарвелин"));

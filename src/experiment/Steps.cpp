@@ -1,4 +1,5 @@
 #include "experiment/Steps.h"
+#include "experiment/Probability.h"
 #include "base/KalError.h"
 #include "pages/PageFiles.h"
 #include "pages/PageText.h"
@@ -314,6 +315,11 @@ PageValues CochranTableValues(const TTableBlock& cochran)
     return values;
 }
 
+double CochranCriticalValue(const TTableBlock& cochran)
+{
+    return BlockCell(cochran, 2, 7);
+}
+
 PageValues CochranCriticalValues(const TTableBlock& cochran)
 {
     return {Fixed(BlockCell(cochran, 2, 7), 3)};
@@ -459,12 +465,15 @@ TPagePlan StepPage(int step, TData* const* tables, const TTableBlock& cochran, c
     case 5: plan << show(templ, StudentTValues(*tables[5])); break;
     case 6:
         plan << expand(templ, *tables[6], false) << show(temp, StudentTableValues(*tables[6]))
-             << show(temp, StudentVerdictValues(*tables[5], *tables[6]));
+             << show(temp, StudentVerdictValues(*tables[5], *tables[6])) << show(temp, StudentPValues(*tables[5]));
         break;
     case 7: plan << show(templ, {RegressionEquationText(*tables[4], *tables[7])}); break;
     case 8: plan << show(templ, PredictionValues(*tables[5], *tables[8])); break;
     case 9: plan << expand(templ, *tables[9], false) << show(temp, FisherTableValues(*tables[9])); break;
-    case 10: plan << show(templ, VerdictValues(*tables[5], *tables[8], *tables[9])); break;
+    case 10:
+        plan << show(templ, VerdictValues(*tables[5], *tables[8], *tables[9]))
+             << show(temp, FisherPValues(*tables[5], *tables[8], *tables[9]));
+        break;
     default: break;
     }
     return plan;

@@ -93,6 +93,7 @@ PageValues ExperimentTableValues(const TData& t2);     // page 2, row by row
 PageValues CochranResultValues(const TData& t3);       // page 3, the three results
 PageValues CochranTableValues(const TTableBlock& cochran); // page 3, the table
 PageValues CochranCriticalValues(const TTableBlock& cochran); // page 3, V(2,7)
+double CochranCriticalValue(const TTableBlock& cochran);      // V(2,7)
 PageValues CoefficientValues(const TData& t4);         // page 4
 PageValues StudentTValues(const TData& t5);            // page 5
 // Four significant digits, so a small variance never reads as zero.

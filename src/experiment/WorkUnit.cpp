@@ -2,6 +2,7 @@
 #include "base/Globals.h"
 #include "base/KalError.h"
 #include "engine/InterUnit.h"
+#include "experiment/StepCharts.h"
 #include "experiment/Steps.h"
 #include "pages/PageFiles.h"
 #include "tables/TableFile.h"
@@ -86,9 +87,12 @@ void TWork::ShowResults(int N)
         // before the page is written, so a missing table leaves no half page.
         TTableBlock cochran;
         LoadStoredTable(Experiment::CochranTableName(), cochran);
+        Experiment::WriteStepChart(3, Tables, Experiment::CochranCriticalValue(cochran), MessagesDir());
         ShowPage(templ, Experiment::CochranResultValues(*Tables[3]));
         RunPage(Experiment::CochranTablePage(*Tables[3], cochran));
         return;
     }
+    // The chart goes first: the page refers to it as soon as it is shown.
+    Experiment::WriteStepChart(N, Tables, 0, MessagesDir());
     RunPage(Experiment::StepPage(N, Tables, TTableBlock(), templ));
 }

@@ -2,8 +2,12 @@
 #include "base/KalError.h"
 
 #include <QCoreApplication>
+#include <QGuiApplication>
+#include <QLoggingCategory>
 #include <cstdio>
+#include <cstring>
 #include <exception>
+#include <memory>
 
 namespace {
 
@@ -68,9 +72,22 @@ bool WantsHelp(const QStringList& args)
 
 int main(int argc, char** argv)
 {
-    // Core only: the tool runs on machines without a display.
-    QCoreApplication app(argc, argv);
-    QStringList args = app.arguments();
+    // The tool runs on machines without a display: the commands that draw
+    // (charts, the report) get a Gui application on the offscreen platform.
+    // A plain solve or check stays a Core-only process, which starts fast.
+    bool draws = argc > 1 && std::strcmp(argv[1], "report") == 0;
+    if (argc > 1 && std::strcmp(argv[1], "solve") == 0)
+        for (int i = 2; i < argc; ++i)
+            draws = draws || std::strcmp(argv[i], "--pages") == 0;
+    if (draws) {
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+        // The platform's start-up notes (no runtime directory on a build
+        // server) are not the tool's messages; its own go to standard error.
+        QLoggingCategory::setFilterRules(QStringLiteral("default.warning=false"));
+    }
+    const std::unique_ptr<QCoreApplication> app =
+        draws ? std::make_unique<QGuiApplication>(argc, argv) : std::make_unique<QCoreApplication>(argc, argv);
+    QStringList args = app->arguments();
     args.removeFirst();
 
     if (args.isEmpty()) {

@@ -3,7 +3,10 @@
 #include "tool/ToolCommands.h"
 #include "tool/ToolWork.h"
 #include "base/KalError.h"
+#include "experiment/StepCharts.h"
+#include "experiment/Steps.h"
 #include "experiment/WorkUnit.h"
+#include "report/Charts.h"
 #include "tables/VDataUnit.h"
 
 #include <QDir>
@@ -27,7 +30,8 @@ const QString Help = QStringLiteral(
     "                   читается.\n"
     "  --out ФАЙЛ.раб   файл работы; по умолчанию «ВАРИАНТ.раб» в текущем каталоге.\n"
     "  --pages КАТАЛОГ  записать в КАТАЛОГ десять страниц результатов (HTML,\n"
-    "                   Windows-1251) в том виде, в каком их показывает программа.\n\n"
+    "                   Windows-1251) в том виде, в каком их показывает программа,\n"
+    "                   и их графики (Temp3.png, Temp6.png, Temp8.png, Temp10.png).\n\n"
     "Коды завершения: 0 — работа записана, 2 — ошибка (сообщение на стандартном\n"
     "потоке ошибок).\n");
 
@@ -73,6 +77,11 @@ int RunSolve(const QStringList& argList)
             return ToolFail(QStringLiteral("не удалось создать каталог страниц «%1».").arg(QDir::toNativeSeparators(pagesDir)));
         for (int n = 1; n <= pages.size(); ++n)
             WritePage(pagesDir + QLatin1Char('/') + PageFileName(n, dir.TaskName(n)), pages[n - 1]);
+        // The pages refer to their charts by the names the program writes beside "Temp.htm".
+        for (int n = 1; n <= pages.size(); ++n)
+            if (!Experiment::StepChartFile(n).isEmpty())
+                Charts::SaveChart(Experiment::StepChart(n, work.Tables, Experiment::CochranCriticalValue(refs.Cochran)),
+                                  pagesDir + QLatin1Char('/') + Experiment::StepChartFile(n));
     }
     ToolOut(QStringLiteral("Работа по варианту «%1» записана в «%2».\n")
                 .arg(variantName, QDir::toNativeSeparators(QFileInfo(out).absoluteFilePath())));

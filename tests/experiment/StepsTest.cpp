@@ -356,7 +356,7 @@ TEST(Student, TableCopyAndCriticalValue)
     Fx::Tables t;
     t[6] = t6;
     const TPagePlan plan = StepPage(6, t.T, TTableBlock(), QStringLiteral("~t.htm"));
-    ASSERT_EQ(plan.size(), 3);
+    ASSERT_EQ(plan.size(), 4); // the table, its cells, the verdicts, the p-values
     EXPECT_EQ(plan[0].Op, TPageOp::Expand);
     EXPECT_EQ(plan[0].Name, QStringLiteral("~t.htm"));
     EXPECT_EQ(plan[0].Rows, 15);
@@ -366,6 +366,8 @@ TEST(Student, TableCopyAndCriticalValue)
     ASSERT_EQ(plan[2].Values.size(), 9);
     EXPECT_EQ(plan[2].Values[0].kind(), PageValue::Float);
     EXPECT_EQ(plan[2].Values[0].ToText(), QStringLiteral("2,228"));
+    EXPECT_EQ(plan[3].Name, QStringLiteral("Temp.htm"));
+    EXPECT_EQ(plan[3].Values.size(), 8);
 }
 
 TEST(Student, EmptyStoredTableGivesNoCellsAndNoCorner)
@@ -653,8 +655,9 @@ TEST(Fisher, VerdictAcceptsOnlyWhenTheCriticalValueIsAbove)
         t[8].Cells[0][0] = k.residual;
         t[9].Cells[0][0] = k.critical;
         const TPagePlan plan = StepPage(10, t.T, TTableBlock(), QStringLiteral("~v.htm"));
-        ASSERT_EQ(plan.size(), 1);
+        ASSERT_EQ(plan.size(), 2); // the verdict, then its p-value
         EXPECT_EQ(Fx::Texts(plan[0].Values), k.page);
+        EXPECT_EQ(plan[1].Values.size(), 1);
     }
 }
 

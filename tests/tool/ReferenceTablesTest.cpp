@@ -3,74 +3,26 @@
 #include "tool/ToolTestUtil.h"
 
 #include <QSet>
+#include <boost/math/distributions/fisher_f.hpp>
+#include <boost/math/distributions/students_t.hpp>
 #include <cmath>
 #include <functional>
 
 namespace {
 
-// Regularised incomplete beta I_x(a, b) by its continued fraction.
-double BetaCf(double a, double b, double x)
-{
-    const double tiny = 1e-300;
-    double c = 1, d = 1 - (a + b) * x / (a + 1);
-    if (std::fabs(d) < tiny)
-        d = tiny;
-    d = 1 / d;
-    double h = d;
-    for (int m = 1; m <= 10000; ++m) {
-        const int m2 = 2 * m;
-        double aa = m * (b - m) * x / ((a + m2 - 1) * (a + m2));
-        d = 1 + aa * d;
-        c = 1 + aa / c;
-        d = std::fabs(d) < tiny ? 1 / tiny : 1 / d;
-        c = std::fabs(c) < tiny ? tiny : c;
-        h *= d * c;
-        aa = -(a + m) * (a + b + m) * x / ((a + m2) * (a + m2 + 1));
-        d = 1 + aa * d;
-        c = 1 + aa / c;
-        d = std::fabs(d) < tiny ? 1 / tiny : 1 / d;
-        c = std::fabs(c) < tiny ? tiny : c;
-        const double del = d * c;
-        h *= del;
-        if (std::fabs(del - 1) < 1e-15)
-            break;
-    }
-    return h;
-}
-
-double IncBeta(double a, double b, double x)
-{
-    if (x <= 0)
-        return 0;
-    if (x >= 1)
-        return 1;
-    const double front = std::exp(std::lgamma(a + b) - std::lgamma(a) - std::lgamma(b) + a * std::log(x) + b * std::log(1 - x));
-    if (x < (a + 1) / (a + b + 2))
-        return front * BetaCf(a, b, x) / a;
-    return 1 - front * BetaCf(b, a, 1 - x) / b;
-}
-
-// The x at which a decreasing tail probability equals p.
-double Invert(const std::function<double(double)>& tail, double p)
-{
-    double lo = 0, hi = 1e4;
-    for (int i = 0; i < 200; ++i) {
-        const double mid = (lo + hi) / 2;
-        (tail(mid) > p ? lo : hi) = mid;
-    }
-    return (lo + hi) / 2;
-}
+// The distributions come from Boost.Math, the one implementation the program
+// uses as well; the tables were generated independently.
 
 // Two-sided Student: P(|T| > t) = q.
 double StudentCritical(double df, double q)
 {
-    return Invert([df](double t) { return IncBeta(df / 2, 0.5, df / (df + t * t)); }, q);
+    return boost::math::quantile(boost::math::complement(boost::math::students_t(df), q / 2));
 }
 
 // Upper tail of Fisher's F: P(F > x) = alpha.
 double FisherCritical(double f1, double f2, double alpha)
 {
-    return Invert([f1, f2](double x) { return IncBeta(f2 / 2, f1 / 2, f2 / (f2 + f1 * x)); }, alpha);
+    return boost::math::quantile(boost::math::complement(boost::math::fisher_f(f1, f2), alpha));
 }
 
 // Cochran's G for k variances of f degrees of freedom each.

@@ -106,11 +106,11 @@ TEST(ShippedPages, EveryTemplateHasTheMarkersItsStepFills)
                               6,  // three results, the table, one consumed by the expansion, critical G
                               8,  // b0..b7
                               11, // reproducibility variance, variances of b0 and of b1..b7, eight t
-                              11, // the table, one consumed, critical t, eight verdicts
+                              19, // the table, one consumed, critical t, eight verdicts, eight p-values
                               1,  // the equation
                               13, // eleven predictions, residual variance, F
                               4,  // the table, one consumed, f1, critical F
-                              2}; // F against the critical F, the verdict
+                              3}; // F against the critical F, the verdict, its p-value
     for (int n = 1; n <= 10; ++n) {
         const QString text = PageText(Messages() + QStringLiteral("/~") + TaskName(n) + QStringLiteral(".htm"));
         EXPECT_EQ(text.count(Marker), expected[n]) << "step " << n;

@@ -1,0 +1,252 @@
+#include "report/LabReport.h"
+#include "base/KalError.h"
+#include "engine/Work_Int_Unit.h"
+#include "experiment/Steps.h"
+#include "pages/PageFiles.h"
+#include "pages/PageText.h"
+#include "report/Charts.h"
+#include "tables/VDataUnit.h"
+
+#include <QBuffer>
+#include <QDir>
+#include <QPageLayout>
+#include <QPageSize>
+#include <QPdfWriter>
+#include <QRegularExpression>
+#include <QSaveFile>
+#include <QStringDecoder>
+#include <QTextDocument>
+#include <QUrl>
+
+#include <algorithm>
+
+namespace LabReport {
+
+namespace {
+
+const QString WorkingPage = QStringLiteral("Temp.htm");
+
+// Builds one page in memory the way the page operations build "Temp.htm".
+class TBuilder {
+public:
+    explicit TBuilder(QString dir) : FDir(std::move(dir)) {}
+    void Show(const QString& name, const PageValues& values) { FPage = FillTemplate(Read(name), values); }
+    void Expand(const QString& name, int rows, int cols, bool header)
+    {
+        const QByteArray skeleton = FillTemplate(Read(name), {PageValue(QString::fromLatin1(TableSkeleton(rows, header)))});
+        FPage = FillTemplate(skeleton, TableRowValues(rows, cols, header));
+    }
+    void Run(const Experiment::TPagePlan& plan)
+    {
+        for (const Experiment::TPageOp& op : plan)
+            op.Op == Experiment::TPageOp::Expand ? Expand(op.Name, op.Rows, op.Cols, op.Header) : Show(op.Name, op.Values);
+    }
+    QByteArray Page() const { return FPage; }
+
+private:
+    QByteArray Read(const QString& name) const
+    {
+        return name == WorkingPage ? FPage : ReadPageTemplate(FDir, name);
+    }
+    QString FDir;
+    QByteArray FPage;
+};
+
+QString Escaped(const QString& s)
+{
+    return s.toHtmlEscaped();
+}
+
+// A "<" that starts no tag is text ("0,14 < 2,15"); the rich text parser
+// would take it for a tag.
+QString EscapeStrayLessThan(QString html)
+{
+    for (qsizetype i = html.indexOf(QLatin1Char('<')); i >= 0; i = html.indexOf(QLatin1Char('<'), i + 1)) {
+        const QChar next = i + 1 < html.size() ? html.at(i + 1) : QChar();
+        if (next.isLetter() || next == QLatin1Char('/') || next == QLatin1Char('!') || next == QLatin1Char('?'))
+            continue;
+        html.replace(i, 1, QStringLiteral("&lt;"));
+    }
+    return html;
+}
+
+QString Decoded(const QByteArray& bytes)
+{
+    QStringDecoder dec("windows-1251");
+    return EscapeStrayLessThan(dec.decode(bytes));
+}
+
+// The pages set a table beside its verdict in a borderless two-column layout
+// table; on a portrait sheet the columns get too narrow for the numbers, so
+// the layout's cells follow one another instead.
+QString FlattenLayoutTables(const QString& html)
+{
+    static const QRegularExpression tag(QStringLiteral("<(/?)(table|tr|td)\\b[^>]*>"), QRegularExpression::CaseInsensitiveOption);
+    QString out;
+    QList<bool> layout; // one entry per open table: is it a layout table?
+    qsizetype from = 0;
+    for (auto it = tag.globalMatch(html); it.hasNext();) {
+        const auto m = it.next();
+        out += html.mid(from, m.capturedStart() - from);
+        from = m.capturedEnd();
+        const bool closing = !m.captured(1).isEmpty();
+        const QString name = m.captured(2).toLower();
+        QString replacement = m.captured(0);
+        if (name == QLatin1String("table")) {
+            if (!closing) {
+                const QString t = m.captured(0).toLower();
+                layout << (t.contains(QLatin1String("border=\"0\"")) && t.contains(QLatin1String("width=\"100%\"")));
+                if (layout.last())
+                    replacement.clear();
+            } else if (!layout.isEmpty()) {
+                if (layout.takeLast())
+                    replacement.clear();
+            }
+        } else if (!layout.isEmpty() && layout.last()) {
+            replacement = name == QLatin1String("td") ? (closing ? QStringLiteral("</div>") : QStringLiteral("<div>")) : QString();
+        }
+        out += replacement;
+    }
+    out += html.mid(from);
+    return out;
+}
+
+QString StyleOf(const QString& page)
+{
+    static const QRegularExpression style(QStringLiteral("<style[^>]*>(.*?)</style>"),
+                                          QRegularExpression::DotMatchesEverythingOption | QRegularExpression::CaseInsensitiveOption);
+    const auto m = style.match(page);
+    return m.hasMatch() ? m.captured(1) : QString();
+}
+
+// The body of a page without what only makes sense on screen: the hints that
+// tell which button to press next.
+QString BodyOf(const QString& page)
+{
+    static const QRegularExpression body(QStringLiteral("<body[^>]*>(.*?)(</body>|$)"),
+                                         QRegularExpression::DotMatchesEverythingOption | QRegularExpression::CaseInsensitiveOption);
+    static const QRegularExpression next(QStringLiteral("<p class=\"next\">.*?</p>"),
+                                         QRegularExpression::DotMatchesEverythingOption);
+    const auto m = body.match(page);
+    QString text = m.hasMatch() ? m.captured(1) : page;
+    text.remove(next);
+    return FlattenLayoutTables(text);
+}
+
+} // namespace
+
+QList<TReportStep> ReportSteps(TWorkInt& work, const QString& messagesDir,
+                               const std::function<QString(int)>& taskName, const TTableBlock& cochran)
+{
+    const int last = std::min({work.Reached, work.TaskCount, 10});
+    if (last < 1 || work.Tables[1] == nullptr)
+        throw EKalmira(QStringLiteral("В работе нет выполненных шагов: отчёт составлять не из чего."));
+    QList<TReportStep> steps;
+    TBuilder b(messagesDir);
+    auto templ = [&](int n) { return QLatin1Char('~') + taskName(n) + QStringLiteral(".htm"); };
+
+    const TData& v = *work.Tables[1];
+    const int cols = std::clamp<int>(v.ColCount, 0, TData::Size - 1);
+    const int rows = std::clamp<int>(v.RowCount, 0, TData::Size - 1);
+    b.Show(templ(1), {work.VariantName, int(v.ColCount), int(v.RowCount)});
+    b.Expand(WorkingPage, rows, cols, true);
+    PageValues cells;
+    for (int r = 1; r <= rows; ++r)
+        for (int c = 1; c <= cols; ++c)
+            cells << PageValue(v.Cells[c][r]);
+    b.Show(WorkingPage, cells);
+    steps << TReportStep{1, taskName(1), b.Page(), {}};
+
+    for (int n = 2; n <= last; ++n) {
+        if (n == 3) {
+            b.Show(templ(n), Experiment::CochranResultValues(*work.Tables[3]));
+            b.Run(Experiment::CochranTablePage(*work.Tables[3], cochran));
+        } else {
+            b.Run(Experiment::StepPage(n, work.Tables, cochran, templ(n)));
+        }
+        steps << TReportStep{n, taskName(n), b.Page(),
+                             Experiment::StepChart(n, work.Tables, Experiment::CochranCriticalValue(cochran))};
+    }
+    return steps;
+}
+
+std::unique_ptr<QTextDocument> ReportDocument(const TReportInfo& info, const QList<TReportStep>& steps)
+{
+    auto doc = std::make_unique<QTextDocument>();
+    QFont font(QStringList{QStringLiteral("Liberation Serif"), QStringLiteral("DejaVu Serif")});
+    font.setPointSize(11);
+    doc->setDefaultFont(font);
+
+    QString css;
+    QString html = QStringLiteral("<html><body>");
+    const QString student = info.Student.trimmed().isEmpty() ? QStringLiteral("—") : Escaped(info.Student.trimmed());
+    const QString group = info.Group.trimmed().isEmpty() ? QStringLiteral("—") : Escaped(info.Group.trimmed());
+    html += QStringLiteral(
+                "<p class=\"title\" style=\"font-size: 18pt\">Отчёт о лабораторной работе</p>"
+                "<p class=\"section\">Полный факторный эксперимент: три фактора на двух уровнях, 11 опытов, "
+                "5 параллельных измерений</p>"
+                "<table border=\"1\" cellspacing=\"0\" cellpadding=\"5\">"
+                "<tr><td>Программа</td><td><b>Кальмира</b></td></tr>"
+                "<tr><td>Вариант</td><td><b>%1</b></td></tr>"
+                "<tr><td>Студент</td><td><b>%2</b></td></tr>"
+                "<tr><td>Группа</td><td><b>%3</b></td></tr>"
+                "<tr><td>Дата</td><td><b>%4</b></td></tr>"
+                "<tr><td>Выполнено шагов</td><td><b>%5</b></td></tr>"
+                "</table>")
+                .arg(Escaped(info.Variant), student, group, info.Date.toString(QStringLiteral("dd.MM.yyyy")))
+                .arg(steps.isEmpty() ? 0 : steps.last().Step);
+    for (const TReportStep& s : steps) {
+        const QString page = Decoded(s.Page);
+        if (css.isEmpty())
+            css = StyleOf(page);
+        // Every step after the first starts a new sheet.
+        html += QStringLiteral("<p class=\"section\" style=\"font-size: 14pt;%1\">Шаг %2. %3</p>")
+                    .arg(s.Step > 1 ? QStringLiteral(" page-break-before: always;") : QString())
+                    .arg(s.Step)
+                    .arg(Escaped(s.Title));
+        html += BodyOf(page);
+        const QString file = Experiment::StepChartFile(s.Step);
+        if (!file.isEmpty() && s.Chart.Type != Experiment::TStepChart::None)
+            doc->addResource(QTextDocument::ImageResource, QUrl(file), Charts::DrawChart(s.Chart));
+    }
+    html += QStringLiteral("</body></html>");
+    doc->setDefaultStyleSheet(css);
+    doc->setHtml(html);
+    doc->setMetaInformation(QTextDocument::DocumentTitle, QStringLiteral("Отчёт: ") + info.Variant);
+    return doc;
+}
+
+void PrintDocument(QTextDocument& doc, QPagedPaintDevice& device)
+{
+    // Left unpaginated, print() breaks the text into the device's pages and
+    // numbers them at the foot.
+    doc.print(&device);
+}
+
+QByteArray ReportPdf(QTextDocument& doc, const QString& title)
+{
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    {
+        QPdfWriter pdf(&buffer);
+        pdf.setPageSize(QPageSize(QPageSize::A4));
+        pdf.setResolution(300);
+        pdf.setTitle(title);
+        pdf.setCreator(QStringLiteral("Кальмира"));
+        PrintDocument(doc, pdf);
+    }
+    buffer.close();
+    return bytes;
+}
+
+void WriteReportFile(const QString& path, const QByteArray& pdf)
+{
+    QSaveFile f(path);
+    if (!f.open(QIODevice::WriteOnly) || f.write(pdf) != pdf.size() || !f.commit())
+        throw EKalmira(QStringLiteral("Не удалось записать отчёт \"%1\": %2. Проверьте, что каталог существует "
+                                      "и доступен для записи, а файл не открыт в другой программе.")
+                           .arg(QDir::toNativeSeparators(path), f.errorString()));
+}
+
+} // namespace LabReport

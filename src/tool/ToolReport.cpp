@@ -1,0 +1,72 @@
+// kalmira-tool report: the lab report of a saved work as a PDF file.
+#include "tool/ToolCommands.h"
+#include "tool/ToolWork.h"
+#include "base/KalError.h"
+#include "experiment/WorkUnit.h"
+#include "report/LabReport.h"
+
+#include <QDate>
+#include <QDir>
+#include <QFileInfo>
+#include <QTextDocument>
+
+using namespace ToolWork;
+
+namespace {
+
+const QString Help = QStringLiteral(
+    "Использование:\n"
+    "  kalmira-tool report ФАЙЛ.раб --out ФАЙЛ.pdf [--name \"Фамилия И. О.\"] [--group ГРУППА]\n"
+    "                      [--data КАТАЛОГ]\n\n"
+    "Составляет отчёт о работе в PDF (A4): титульный блок (программа, вариант, дата,\n"
+    "студент и группа), затем страница результатов каждого выполненного шага с её\n"
+    "графиком, номера страниц внизу. Тот же отчёт, что «Файл → Отчёт…» в программе.\n\n"
+    "  --out ФАЙЛ.pdf   куда записать отчёт (обязательно).\n"
+    "  --name ИМЯ       студент, как он будет назван в отчёте.\n"
+    "  --group ГРУППА   учебная группа.\n"
+    "  --data КАТАЛОГ   каталог данных программы (шаблоны страниц, таблицы);\n"
+    "                   по умолчанию — каталог, где лежит kalmira-tool.\n\n"
+    "Коды завершения: 0 — отчёт записан, 2 — ошибка (сообщение на стандартном\n"
+    "потоке ошибок); при ошибке файл отчёта не создаётся.\n");
+
+int RunReport(const QStringList& argList)
+{
+    if (WantsHelp(argList)) {
+        ToolOut(Help);
+        return ExitOk;
+    }
+    const TToolArgs args = ParseToolArgs(argList,
+                                         {QStringLiteral("--out"), QStringLiteral("--name"), QStringLiteral("--group"),
+                                          QStringLiteral("--data")},
+                                         QStringLiteral("report"));
+    if (args.Positional.size() != 1)
+        return ToolFail(QStringLiteral("report ждёт один файл работы (kalmira-tool report --help)."));
+    const QString out = args.Option(QStringLiteral("--out"));
+    if (out.isEmpty())
+        return ToolFail(QStringLiteral("укажите файл отчёта: --out ФАЙЛ.pdf."));
+
+    TWork work;
+    LoadWorkFile(args.Positional.first(), work);
+    const TDataDir dir = OpenDataDir(DataDirArgument(args));
+    const TReferenceTables refs = LoadReferenceTables(dir);
+
+    LabReport::TReportInfo info;
+    info.Variant = work.VariantName;
+    info.Student = args.Option(QStringLiteral("--name"));
+    info.Group = args.Option(QStringLiteral("--group"));
+    info.Date = QDate::currentDate();
+    const auto steps = LabReport::ReportSteps(work, dir.MessagesDir(), [&dir](int n) { return dir.TaskName(n); },
+                                              refs.Cochran);
+    auto doc = LabReport::ReportDocument(info, steps);
+    LabReport::WriteReportFile(out, LabReport::ReportPdf(*doc, QStringLiteral("Отчёт: ") + info.Variant));
+    ToolOut(QStringLiteral("Отчёт по работе «%1» (шагов: %2) записан в «%3».\n")
+                .arg(info.Variant)
+                .arg(steps.size())
+                .arg(QDir::toNativeSeparators(QFileInfo(out).absoluteFilePath())));
+    return ExitOk;
+}
+
+const TToolCommandRegistrar Registrar({QStringLiteral("report"),
+                                       QStringLiteral("отчёт о работе в PDF с графиками"), &RunReport});
+
+} // namespace

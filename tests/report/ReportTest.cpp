@@ -1,0 +1,347 @@
+// The lab report end to end: from a solved work to the PDF a student hands
+// in, read back with pdftotext as a person would read it.
+#include "app/MainUnit.h"
+#include "app/ReportUnit.h"
+#include "app/AppTestUtil.h"
+#include "base/Dialogs.h"
+#include "base/Globals.h"
+#include "base/IniFile.h"
+#include "base/KalError.h"
+#include "report/LabReport.h"
+#include "common/TestUtil.h"
+#include "engine/Work_Int_Unit.h"
+#include "experiment/WorkUnit.h"
+#include "pages/PageText.h"
+#include "pages/ViewerUnit.h"
+#include "tables/VDataUnit.h"
+#include "tool/ToolTestUtil.h"
+
+#include <QAction>
+#include <QDir>
+#include <QFile>
+#include <QImage>
+#include <QPrinter>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QTextBrowser>
+#include <QTextDocument>
+
+namespace {
+
+QString Run(const QString& program, const QStringList& args)
+{
+    QProcess p;
+    p.start(program, args);
+    if (!p.waitForFinished(60000))
+        return {};
+    return QString::fromUtf8(p.readAllStandardOutput());
+}
+
+// The text of a PDF, or of its page n.
+QString PdfText(const QString& path, int page = 0)
+{
+    QStringList args;
+    if (page > 0)
+        args << QStringLiteral("-f") << QString::number(page) << QStringLiteral("-l") << QString::number(page);
+    return Run(QStringLiteral("pdftotext"), args << path << QStringLiteral("-"));
+}
+
+int PdfPages(const QString& path)
+{
+    const auto m = QRegularExpression(QStringLiteral("Pages:\\s+(\\d+)")).match(Run(QStringLiteral("pdfinfo"), {path}));
+    return m.hasMatch() ? m.captured(1).toInt() : 0;
+}
+
+// What a report of a complete work must show, page by page: the title block,
+// then "Шаг n." for n = 1..10, each step on its own sheet and in order, every
+// coefficient as page 4 shows it, and the verdict.
+void ExpectCompleteReport(const QString& pdf, const TWorkInt& work, const QStringList& mustHold)
+{
+    ASSERT_TRUE(QFile::exists(pdf));
+    EXPECT_TRUE(QFile(pdf).open(QIODevice::ReadOnly) && QFile(pdf).size() > 1000);
+    const int pages = PdfPages(pdf);
+    ASSERT_GE(pages, 10);
+    int lastPage = 0;
+    for (int n = 1; n <= 10; ++n) {
+        int found = 0;
+        for (int p = std::max(1, lastPage); p <= pages && !found; ++p)
+            if (PdfText(pdf, p).contains(QStringLiteral("Шаг %1. ").arg(n)))
+                found = p;
+        ASSERT_GT(found, 0) << "step " << n;
+        EXPECT_GT(found, lastPage) << "step " << n << " shares a page with the step before";
+        lastPage = found;
+    }
+    EXPECT_TRUE(PdfText(pdf, pages).contains(QRegularExpression(QStringLiteral("\\b%1\\b").arg(pages))))
+        << "the last page carries its number";
+    const QString text = PdfText(pdf);
+    EXPECT_TRUE(text.contains(work.VariantName));
+    // Either decimal separator: the tool and the program each use the locale they run under.
+    for (int j = 1; j <= 8; ++j) {
+        QStringList parts = FixedText(work.Tables[4]->Cells[0][j], 3).split(QRegularExpression(QStringLiteral("[.,]")));
+        for (QString& part : parts)
+            part = QRegularExpression::escape(part);
+        const QString b = parts.join(QStringLiteral("[.,]"));
+        EXPECT_TRUE(text.contains(QRegularExpression(QStringLiteral("(^|[^\\d])") + b + QStringLiteral("($|[^\\d])"))))
+            << "b" << j - 1 << " " << FixedText(work.Tables[4]->Cells[0][j], 3).toStdString();
+    }
+    EXPECT_TRUE(text.contains(QStringLiteral("Нуль-гипотеза принимается")) ||
+                text.contains(QStringLiteral("Нуль-гипотеза отвергается")));
+    EXPECT_TRUE(text.contains(QStringLiteral("p-значение")));
+    for (const QString& s : mustHold)
+        EXPECT_TRUE(text.contains(s)) << s.toStdString();
+    // The on-screen hints ("нажмите «Далее»") stay out of the report.
+    EXPECT_FALSE(text.contains(QStringLiteral("«Далее»")));
+}
+
+class ReportTool : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(Dir.isValid());
+        Work = Dir.path() + QStringLiteral("/итог.раб");
+        const TToolRun solved = RunTool({QStringLiteral("solve"), QStringLiteral("Вариант 07"), QStringLiteral("--out"), Work});
+        ASSERT_EQ(solved.ExitCode, 0) << solved.Err.toStdString();
+    }
+    QTemporaryDir Dir;
+    QString Work;
+};
+
+TEST_F(ReportTool, MakesThePdfOfASolvedWork)
+{
+    const QString pdf = Dir.path() + QStringLiteral("/отчёт.pdf");
+    const TToolRun r = RunTool({QStringLiteral("report"), Work, QStringLiteral("--out"), pdf, QStringLiteral("--name"),
+                                QStringLiteral("Сидоров П. П."), QStringLiteral("--group"), QStringLiteral("МТ-22")},
+                               true);
+    ASSERT_EQ(r.ExitCode, 0) << r.Err.toStdString();
+    TWork work;
+    QFile f(Work);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    work.LoadFromFile(&f);
+    ExpectCompleteReport(pdf, work, {QStringLiteral("Сидоров П. П."), QStringLiteral("МТ-22"), QStringLiteral("Кальмира")});
+}
+
+TEST_F(ReportTool, AFailureWritesNothingAndSaysWhy)
+{
+    struct Case {
+        QStringList Args;
+        QString Message;
+    };
+    const QString missingDir = Dir.path() + QStringLiteral("/нет/отчёт.pdf");
+    const Case cases[] = {
+        {{QStringLiteral("report"), Work, QStringLiteral("--out"), missingDir}, QStringLiteral("Не удалось записать отчёт")},
+        {{QStringLiteral("report"), Work}, QStringLiteral("--out")},
+        {{QStringLiteral("report"), Dir.path() + QStringLiteral("/нет.раб"), QStringLiteral("--out"), Dir.path() + QStringLiteral("/x.pdf")},
+         QStringLiteral("Нет файла работы")},
+    };
+    for (const Case& c : cases) {
+        const TToolRun r = RunTool(c.Args, true);
+        EXPECT_EQ(r.ExitCode, 2) << c.Args.join(' ').toStdString();
+        EXPECT_TRUE(r.Err.contains(c.Message)) << r.Err.toStdString();
+    }
+    EXPECT_FALSE(QFile::exists(missingDir));
+    EXPECT_FALSE(QFile::exists(Dir.path() + QStringLiteral("/x.pdf")));
+    EXPECT_EQ(QDir(Dir.path()).entryList(QDir::Files), QStringList{QStringLiteral("итог.раб")});
+}
+
+// A work stopped halfway reports the steps it reached and no more; the
+// student's name is taken as text, never as markup.
+TEST_F(ReportTool, AWorkHalfwayReportsItsReachedStepsOnly)
+{
+    TWork work;
+    QFile f(Work);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    work.LoadFromFile(&f);
+    work.Reached = 4;
+    const QString messages = BinPath(QStringLiteral("Сообщения"));
+    const auto steps = LabReport::ReportSteps(work, messages, [](int n) {
+        static const char* names[] = {"", "Выбор варианта", "Таблица опытов", "Критерий Кохрена", "Коэффициенты"};
+        return QString::fromUtf8(names[n]);
+    }, TTableBlock());
+    ASSERT_EQ(steps.size(), 4);
+    LabReport::TReportInfo info;
+    info.Variant = work.VariantName;
+    info.Student = QStringLiteral("<b>Ким</b> & Ли");
+    const auto doc = LabReport::ReportDocument(info, steps);
+    const QString text = doc->toPlainText();
+    EXPECT_TRUE(text.contains(QStringLiteral("Шаг 4. Коэффициенты")));
+    EXPECT_FALSE(text.contains(QStringLiteral("Шаг 5.")));
+    EXPECT_TRUE(text.contains(QStringLiteral("<b>Ким</b> & Ли")));
+    EXPECT_TRUE(text.contains(FixedText(work.Tables[4]->Cells[0][1], 3)));
+
+    work.Reached = 0;
+    EXPECT_THROW(LabReport::ReportSteps(work, messages, [](int) { return QString(); }, TTableBlock()), EKalmira);
+}
+
+// solve --pages writes the charts its pages refer to.
+TEST_F(ReportTool, SolvedPagesComeWithTheirCharts)
+{
+    const QString pages = Dir.path() + QStringLiteral("/стр");
+    const TToolRun r = RunTool({QStringLiteral("solve"), QStringLiteral("Вариант 07"), QStringLiteral("--out"),
+                                Dir.path() + QStringLiteral("/2.раб"), QStringLiteral("--pages"), pages},
+                               true);
+    ASSERT_EQ(r.ExitCode, 0) << r.Err.toStdString();
+    int referred = 0;
+    for (const QString& page : QDir(pages).entryList({QStringLiteral("*.htm")})) {
+        QFile f(pages + QLatin1Char('/') + page);
+        ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+        const QByteArray bytes = f.readAll();
+        for (auto it = QRegularExpression(QStringLiteral("src=\"([^\"]+)\"")).globalMatch(QString::fromLatin1(bytes)); it.hasNext();) {
+            const QString file = it.next().captured(1);
+            const QImage image(pages + QLatin1Char('/') + file);
+            EXPECT_EQ(image.size(), QSize(640, 300)) << page.toStdString() << " -> " << file.toStdString();
+            ++referred;
+        }
+    }
+    EXPECT_EQ(referred, 4);
+}
+
+// The program: a saved work opened, then "Файл → Отчёт…" and "Файл → Печать…".
+class ReportMenu : public AppFixture {
+protected:
+    void SetUp() override
+    {
+        AppFixture::SetUp();
+        CopyShippedData();
+        StartApp();
+        WorkFile = AppDirPath + QStringLiteral("/Сохранения/готово.раб");
+        const TToolRun solved = RunTool({QStringLiteral("solve"), QStringLiteral("Вариант 03"), QStringLiteral("--data"),
+                                         AppDirPath, QStringLiteral("--out"), WorkFile});
+        ASSERT_EQ(solved.ExitCode, 0) << solved.Err.toStdString();
+        AskStudentDialog = [this](QWidget*, QString& student, QString& group) {
+            StudentAsked = student;
+            GroupAsked = group;
+            student = QStringLiteral("Петрова А. В.");
+            group = QStringLiteral("ХТ-21");
+            return true;
+        };
+    }
+    void TearDown() override
+    {
+        AskStudentDialog = nullptr;
+        RunPrintDialog = nullptr;
+        AppFixture::TearDown();
+    }
+    void OpenSolvedWork()
+    {
+        OpenFileDialog = [this](QWidget*, const QString&, const QString&) { return WorkFile; };
+        RunAsUserAction([] { MainForm->OpenWork(); });
+        ASSERT_TRUE(ShownErrors.isEmpty()) << ShownErrors.join('\n').toStdString();
+        ASSERT_EQ(Work->Reached, 10);
+    }
+    static void Trigger(const char* name)
+    {
+        QAction* a = MainForm->findChild<QAction*>(QString::fromLatin1(name));
+        ASSERT_NE(a, nullptr) << name;
+        RunAsUserAction([a] { a->trigger(); });
+    }
+    QString WorkFile;
+    QString StudentAsked, GroupAsked;
+};
+
+TEST_F(ReportMenu, SavesThePdfAndRemembersTheStudent)
+{
+    OpenSolvedWork();
+    // The page on screen shows its chart, written beside "Temp.htm".
+    const QImage chart(MessagesDir() + QStringLiteral("/Temp10.png"));
+    EXPECT_EQ(chart.size(), QSize(640, 300));
+    EXPECT_FALSE(ViewForm->Browser->document()->resource(QTextDocument::ImageResource, QUrl(QStringLiteral("Temp10.png"))).isNull());
+
+    SaveFileDialog = [](QWidget*, const QString& dir, const QString&) { return dir + QStringLiteral("/отчёт"); };
+    Trigger("miReport");
+    ASSERT_TRUE(ShownErrors.isEmpty()) << ShownErrors.join('\n').toStdString();
+    const QString pdf = AppDirPath + QStringLiteral("/Сохранения/отчёт.pdf");
+    ExpectCompleteReport(pdf, *Work, {QStringLiteral("Петрова А. В."), QStringLiteral("ХТ-21")});
+    EXPECT_EQ(Settings->ReadString(QStringLiteral("Отчёт"), QStringLiteral("Студент"), QString()), QStringLiteral("Петрова А. В."));
+    EXPECT_EQ(Settings->ReadString(QStringLiteral("Отчёт"), QStringLiteral("Группа"), QString()), QStringLiteral("ХТ-21"));
+
+    // The next report starts from what was typed last time.
+    Trigger("miReport");
+    EXPECT_EQ(StudentAsked, QStringLiteral("Петрова А. В."));
+    EXPECT_EQ(GroupAsked, QStringLiteral("ХТ-21"));
+}
+
+// Another work's page 10 shows that work's chart, not the one seen before.
+TEST_F(ReportMenu, TheViewerNeverShowsAnEarlierChart)
+{
+    OpenSolvedWork();
+    const QString other = AppDirPath + QStringLiteral("/Сохранения/другая.раб");
+    const TToolRun solved = RunTool({QStringLiteral("solve"), QStringLiteral("Вариант 11"), QStringLiteral("--data"),
+                                     AppDirPath, QStringLiteral("--out"), other});
+    ASSERT_EQ(solved.ExitCode, 0) << solved.Err.toStdString();
+    const QUrl url(QStringLiteral("Temp10.png"));
+    const QImage first = ViewForm->Browser->document()->resource(QTextDocument::ImageResource, url).value<QImage>();
+    WorkFile = other;
+    OpenSolvedWork();
+    const QImage onDisk(MessagesDir() + QStringLiteral("/Temp10.png"));
+    const QImage shown = ViewForm->Browser->document()->resource(QTextDocument::ImageResource, url).value<QImage>();
+    ASSERT_FALSE(shown.isNull());
+    EXPECT_NE(onDisk.convertToFormat(QImage::Format_RGB32), first.convertToFormat(QImage::Format_RGB32))
+        << "the two works have different F";
+    EXPECT_EQ(shown.convertToFormat(QImage::Format_RGB32), onDisk.convertToFormat(QImage::Format_RGB32));
+}
+
+TEST_F(ReportMenu, CancelOrAFailedWriteLeavesNoFile)
+{
+    OpenSolvedWork();
+    const QString saves = AppDirPath + QStringLiteral("/Сохранения");
+    const QStringList before = QDir(saves).entryList(QDir::Files);
+
+    // Cancelled in the name dialog: no save dialog, nothing written.
+    int saveAsked = 0;
+    SaveFileDialog = [&saveAsked](QWidget*, const QString& dir, const QString&) { return ++saveAsked, dir + QStringLiteral("/a"); };
+    AskStudentDialog = [](QWidget*, QString&, QString&) { return false; };
+    Trigger("miReport");
+    EXPECT_EQ(saveAsked, 0);
+    // Cancelled in the save dialog.
+    AskStudentDialog = [](QWidget*, QString&, QString&) { return true; };
+    SaveFileDialog = [](QWidget*, const QString&, const QString&) { return QString(); };
+    Trigger("miReport");
+    EXPECT_TRUE(ShownErrors.isEmpty()) << ShownErrors.join('\n').toStdString();
+    EXPECT_EQ(QDir(saves).entryList(QDir::Files), before);
+
+    // A directory that is not there: a Russian error naming the file, no file.
+    const QString bad = saves + QStringLiteral("/нет/отчёт.pdf");
+    SaveFileDialog = [bad](QWidget*, const QString&, const QString&) { return bad; };
+    Trigger("miReport");
+    ASSERT_EQ(ShownErrors.size(), 1);
+    EXPECT_TRUE(ShownErrors[0].contains(QStringLiteral("Не удалось записать отчёт"))) << ShownErrors[0].toStdString();
+    EXPECT_TRUE(ShownErrors[0].contains(QStringLiteral("отчёт.pdf")));
+    EXPECT_FALSE(QFile::exists(bad));
+    EXPECT_EQ(QDir(saves).entryList(QDir::Files), before);
+}
+
+TEST_F(ReportMenu, PrintsTheSameReportThroughThePrinter)
+{
+    OpenSolvedWork();
+    const QString out = AppDirPath + QStringLiteral("/печать.pdf");
+    RunPrintDialog = [out](QWidget*, QPrinter& printer) {
+        printer.setOutputFormat(QPrinter::PdfFormat);
+        printer.setOutputFileName(out);
+        return true;
+    };
+    Trigger("miPrint");
+    ASSERT_TRUE(ShownErrors.isEmpty()) << ShownErrors.join('\n').toStdString();
+    ExpectCompleteReport(out, *Work, {QStringLiteral("Петрова А. В.")});
+
+    // Cancelled print dialog: nothing printed.
+    const QString none = AppDirPath + QStringLiteral("/нет.pdf");
+    RunPrintDialog = [none](QWidget*, QPrinter& printer) {
+        printer.setOutputFormat(QPrinter::PdfFormat);
+        printer.setOutputFileName(none);
+        return false;
+    };
+    Trigger("miPrint");
+    EXPECT_FALSE(QFile::exists(none));
+}
+
+TEST_F(ReportMenu, WithoutAWorkItSaysWhatToDo)
+{
+    int asked = 0;
+    AskStudentDialog = [&asked](QWidget*, QString&, QString&) { return ++asked, true; };
+    Trigger("miReport");
+    ASSERT_EQ(ShownErrors.size(), 1);
+    EXPECT_TRUE(ShownErrors[0].contains(QStringLiteral("Новая работа"))) << ShownErrors[0].toStdString();
+    EXPECT_EQ(asked, 0);
+}
+
+} // namespace
