@@ -1,4 +1,5 @@
 #include "app/Startup.h"
+#include "app/FirstWindowProbe.h"
 #include "app/AboutUnit.h"
 #include "base/Dialogs.h"
 #include "base/Globals.h"
@@ -216,6 +217,7 @@ void LoadQtTranslation()
 int RunKalmira(int argc, char** argv)
 {
     TKalApplication app(argc, argv);
+    kalbench::InstallFirstWindowProbe();
     LoadQtTranslation();
     const QString exe = QCoreApplication::applicationFilePath();
     if (!StartKalmira(QCoreApplication::applicationDirPath(), SettingsPathFor(exe)))

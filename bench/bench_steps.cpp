@@ -1,0 +1,110 @@
+// Time from pressing "Далее" (or choosing a variant) to the page painted in
+// the viewer, for every press of a whole work. Runs the real windows on the
+// data directory given as the argument (it rewrites its settings file and
+// "Temp.htm"). Prints one line per press: "KALSTEP <label> <ms>", the median
+// of the rounds.
+#include "app/MainUnit.h"
+#include "app/Startup.h"
+#include "base/Dialogs.h"
+#include "base/Globals.h"
+#include "controls/CoolBtn.h"
+#include "controls/ImButton.h"
+#include "engine/Work_Int_Unit.h"
+#include "experiment/WorkUnit.h"
+#include "pages/ViewerUnit.h"
+#include "tables/VarSelUnit.h"
+
+#include <QAbstractScrollArea>
+#include <QElapsedTimer>
+#include <QTextBrowser>
+#include <QTimer>
+
+#include <algorithm>
+#include <cstdio>
+#include <map>
+#include <vector>
+
+namespace {
+
+QStringList Errors;
+QElapsedTimer Clock;
+qint64 ChoiceStart = 0;
+
+// What the user sees: events handled, the viewer painted.
+void OnScreen()
+{
+    QCoreApplication::processEvents();
+    ViewForm->Browser->viewport()->repaint();
+    MainForm->repaint();
+}
+
+void AnswerVariantChoice(int index, int triesLeft = 400)
+{
+    QTimer::singleShot(1, [index, triesLeft] {
+        if (VarSelForm && VarSelForm->VariantButtons.size() > index && VarSelForm->isVisible()) {
+            ChoiceStart = Clock.nsecsElapsed();
+            VarSelForm->btnClick(VarSelForm->VariantButtons[index]);
+        } else if (triesLeft > 0) {
+            AnswerVariantChoice(index, triesLeft - 1);
+        }
+    });
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    TKalApplication app(argc, argv);
+    if (argc < 2) {
+        std::fprintf(stderr, "usage: bench_steps DATA_DIR [ROUNDS]\n");
+        return 2;
+    }
+    const QString dir = QString::fromLocal8Bit(argv[1]);
+    const int rounds = argc > 2 ? std::max(1, atoi(argv[2])) : 5;
+    ShowErrorBox = [](QWidget*, const QString& text) { Errors << text; };
+    AskSaveChanges = [](QWidget*, const QString&) { return TSaveAnswer::Discard; };
+    if (!StartKalmira(dir, dir + QStringLiteral("/kalmira.ini")))
+        return 1;
+    MainForm->show();
+    OnScreen();
+    Clock.start();
+
+    std::map<QString, std::vector<double>> times;
+    std::vector<QString> order;
+    const auto record = [&](const QString& label, qint64 ns) {
+        if (!times.count(label))
+            order.push_back(label);
+        times[label].push_back(ns / 1e6);
+    };
+    for (int r = 0; r < rounds; ++r) {
+        MainForm->NewWork();
+        OnScreen();
+        for (int press = 0; press < 40 && Errors.isEmpty(); ++press) {
+            if (!MainForm->btnNext->isVisible() || !MainForm->btnNext->isEnabled())
+                break;
+            const bool choosing = Work->Reached == 0;
+            if (choosing)
+                AnswerVariantChoice(0);
+            const qint64 t0 = Clock.nsecsElapsed();
+            MainForm->btnNext->click();
+            OnScreen();
+            const qint64 t1 = Clock.nsecsElapsed();
+            const QString label = choosing ? QStringLiteral("variant")
+                                  : ShownMessageStep > 0 ? QStringLiteral("step%1-message").arg(ShownMessageStep)
+                                                         : QStringLiteral("step%1-page").arg(Work->Current);
+            record(label, t1 - (choosing ? ChoiceStart : t0));
+        }
+        if (!Errors.isEmpty()) {
+            std::fprintf(stderr, "error: %s\n", qPrintable(Errors.join(QLatin1Char('\n'))));
+            return 1;
+        }
+    }
+    for (const QString& label : order) {
+        std::vector<double>& v = times[label];
+        std::sort(v.begin(), v.end());
+        std::printf("KALSTEP %s %.2f\n", qPrintable(label), v[v.size() / 2]);
+    }
+    Work->Saved = true;
+    DestroyAll();
+    return 0;
+}
