@@ -20,6 +20,7 @@
 #include <QTimer>
 
 #include <algorithm>
+#include <clocale>
 #include <cstdio>
 #include <map>
 #include <vector>
@@ -55,6 +56,8 @@ void AnswerVariantChoice(int index, int triesLeft = 400)
 int main(int argc, char** argv)
 {
     TKalApplication app(argc, argv);
+    // Figures are printed and read with a decimal point whatever the language.
+    std::setlocale(LC_NUMERIC, "C");
     if (argc < 2) {
         std::fprintf(stderr, "usage: bench_steps DATA_DIR [ROUNDS]\n");
         return 2;
