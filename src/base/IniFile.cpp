@@ -1,16 +1,12 @@
 #include "base/IniFile.h"
+#include "base/FileReplace.h"
 #include "base/KalError.h"
 
 #include <QFile>
-#include <QFileInfo>
 #include <QStringDecoder>
 #include <QStringEncoder>
-#include <QTemporaryFile>
 
-#include <cstdio>
-#include <fcntl.h>
 #include <sys/stat.h>
-#include <unistd.h>
 
 namespace {
 
@@ -106,28 +102,8 @@ void TIniFile::WriteLines(const QStringList& lines)
         bytes += enc.encode(l);
         bytes += "\r\n";
     }
-    const auto fail = [this] {
+    if (!ReplaceFileContents(FFileName, bytes))
         throw EKalmira(QStringLiteral("Не удалось записать файл настроек \"%1\".").arg(FFileName));
-    };
-    // A symbolic link keeps pointing at the file it named.
-    QString target = FFileName;
-    const QFileInfo info(FFileName);
-    if (info.isSymLink())
-        target = info.symLinkTarget();
-    // Written beside the file and renamed over it, as QSaveFile does, but without
-    // its sync to disk on every key: a crash still leaves the old file or the new one.
-    QTemporaryFile tmp(target + QStringLiteral(".XXXXXX"));
-    if (!tmp.open() || tmp.write(bytes) != bytes.size() || !tmp.flush())
-        fail();
-    QFile::Permissions perms = QFile::ReadOwner | QFile::WriteOwner | QFile::ReadUser | QFile::WriteUser
-                               | QFile::ReadGroup | QFile::ReadOther;
-    if (QFileInfo::exists(target))
-        perms = QFileInfo(target).permissions();
-    tmp.setPermissions(perms);
-    tmp.close();
-    if (std::rename(QFile::encodeName(tmp.fileName()).constData(), QFile::encodeName(target).constData()) != 0)
-        fail();
-    tmp.setAutoRemove(false);
     ++FWrites;
     FUnsynced = true;
     FLines = lines;
@@ -140,20 +116,7 @@ void TIniFile::Sync()
     if (!FUnsynced)
         return;
     FUnsynced = false;
-    QString target = FFileName;
-    const QFileInfo info(FFileName);
-    if (info.isSymLink())
-        target = info.symLinkTarget();
-    QFile f(target);
-    if (f.open(QIODevice::ReadOnly))
-        ::fsync(f.handle());
-    // The rename itself lives in the directory.
-    QFile dir(QFileInfo(target).absolutePath());
-    const int fd = ::open(QFile::encodeName(dir.fileName()).constData(), O_RDONLY | O_DIRECTORY);
-    if (fd >= 0) {
-        ::fsync(fd);
-        ::close(fd);
-    }
+    SyncFileToDisk(FFileName);
 }
 
 QString TIniFile::ReadString(const QString& section, const QString& key, const QString& def) const
