@@ -12,8 +12,8 @@
 #include <QPushButton>
 #include <QGuiApplication>
 #include <QScreen>
+#include <QScrollBar>
 #include <QShortcut>
-#include <QSaveFile>
 #include <QStringDecoder>
 #include <QTextBrowser>
 #include <QVBoxLayout>
@@ -31,10 +31,17 @@ public:
     QVariant loadResource(int type, const QUrl& name) override
     {
         QVariant r = QTextBrowser::loadResource(type, name);
-        if (type == QTextDocument::HtmlResource && r.typeId() == QMetaType::QByteArray)
-            return DecodePageBytes(r.toByteArray());
+        if (type == QTextDocument::HtmlResource && r.typeId() == QMetaType::QByteArray) {
+            LoadedUrl = name.adjusted(QUrl::RemoveFragment);
+            LoadedBytes = r.toByteArray();
+            return DecodePageBytes(LoadedBytes);
+        }
         return r;
     }
+
+    // The page file as the browser last read it.
+    QUrl LoadedUrl;
+    QByteArray LoadedBytes;
 };
 
 bool IsPageFile(const QString& path)
@@ -118,6 +125,9 @@ TViewForm::TViewForm(QWidget* parent) : QWidget(parent), Browser(new TPageBrowse
     Browser->setFont(font);
     Browser->document()->setDefaultFont(font);
 
+    // A page taller than the view would otherwise be laid out twice: once
+    // without the scroll bar and again when it appears.
+    Browser->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     Browser->setOpenLinks(false);
     ConnectGuarded(Browser, &QTextBrowser::anchorClicked, this, [this](const QUrl& link) { BrowserAnchorClicked(link); });
     hide();
@@ -140,7 +150,14 @@ void TViewForm::OpenLocal(const QUrl& url)
     // The same file (Temp.htm) is rewritten between fills: load it again.
     const QUrl current = Browser->source().adjusted(QUrl::RemoveFragment);
     if (current == url.adjusted(QUrl::RemoveFragment)) {
-        Browser->reload();
+        // Laying out a table page costs several frames; the same bytes again
+        // only go back to the top, as a reload would.
+        auto* browser = static_cast<TPageBrowser*>(Browser);
+        QFile f(fi.absoluteFilePath());
+        if (browser->LoadedUrl == current && f.open(QIODevice::ReadOnly) && f.readAll() == browser->LoadedBytes)
+            Browser->verticalScrollBar()->setValue(0);
+        else
+            Browser->reload();
         if (url.hasFragment())
             Browser->scrollToAnchor(url.fragment());
     } else {
