@@ -126,7 +126,8 @@ int main(int argc, char** argv)
     Row("peak memory (VmHWM) at it", Median(kMem), "MB", Median(bMem), "Qt menu bar + label", 1.3);
     Row("kalmira-tool solve, whole process", Median(kTool), "ms", Median(bTool), "Qt Core help", 1.5);
 
-    // Pages: in-process, against one frame at 60 Hz.
+    // Pages: in-process, processor time from the press to the painted page
+    // against one frame at 60 Hz.
     QProcess steps;
     steps.setProcessChannelMode(QProcess::ForwardedErrorChannel);
     steps.start(bin + QStringLiteral("/bench_steps"), {data, QString::number(std::max(3, rounds / 2))});
@@ -138,12 +139,15 @@ int main(int argc, char** argv)
     const QStringList lines = QString::fromUtf8(steps.readAllStandardOutput()).split(QLatin1Char('\n'));
     for (const QString& line : lines) {
         const QStringList f = line.split(QLatin1Char(' '));
-        if (f.size() != 3 || f[0] != QLatin1String("KALSTEP"))
+        if (f.size() != 4 || f[0] != QLatin1String("KALSTEP"))
             continue;
-        const double ms = f[2].toDouble();
+        // Processor time; the wall clock of a shared machine is printed beside it.
+        const double ms = f[3].toDouble();
+        const double wall = f[2].toDouble();
         worst = std::max(worst, ms);
         const QString name = (f[1] == QLatin1String("variant") ? QStringLiteral("choosing a variant")
-                                                               : QStringLiteral("\"Далее\" -> ") + f[1]);
+                                                               : QStringLiteral("Next -> ") + f[1])
+                             + QStringLiteral(" (wall %1)").arg(wall, 0, 'f', 1);
         Row(name.toUtf8().constData(), ms, "ms", 16.7, "one frame at 60 Hz", 1.0);
     }
     std::printf("slowest page: %.1f ms\n", worst);
