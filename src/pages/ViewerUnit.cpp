@@ -12,6 +12,7 @@
 #include <QPushButton>
 #include <QGuiApplication>
 #include <QScreen>
+#include <QScopeGuard>
 #include <QScrollBar>
 #include <QShortcut>
 #include <QStringDecoder>
@@ -125,9 +126,6 @@ TViewForm::TViewForm(QWidget* parent) : QWidget(parent), Browser(new TPageBrowse
     Browser->setFont(font);
     Browser->document()->setDefaultFont(font);
 
-    // A page taller than the view would otherwise be laid out twice: once
-    // without the scroll bar and again when it appears.
-    Browser->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     Browser->setOpenLinks(false);
     ConnectGuarded(Browser, &QTextBrowser::anchorClicked, this, [this](const QUrl& link) { BrowserAnchorClicked(link); });
     hide();
@@ -147,6 +145,13 @@ void TViewForm::OpenLocal(const QUrl& url)
         return;
     }
     Browser->setSearchPaths({fi.absolutePath()});
+    // Loading lays the page out as it goes; a tall page laid out without the
+    // scroll bar is laid out again when the bar appears, which doubles the
+    // cost of a table page. The bar stays while the page loads and goes
+    // afterwards if the page is short.
+    QScrollBar* bar = Browser->verticalScrollBar();
+    Browser->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    const auto restoreBar = qScopeGuard([this] { Browser->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded); });
     // The same file (Temp.htm) is rewritten between fills: load it again.
     const QUrl current = Browser->source().adjusted(QUrl::RemoveFragment);
     if (current == url.adjusted(QUrl::RemoveFragment)) {
@@ -155,7 +160,7 @@ void TViewForm::OpenLocal(const QUrl& url)
         auto* browser = static_cast<TPageBrowser*>(Browser);
         QFile f(fi.absoluteFilePath());
         if (browser->LoadedUrl == current && f.open(QIODevice::ReadOnly) && f.readAll() == browser->LoadedBytes)
-            Browser->verticalScrollBar()->setValue(0);
+            bar->setValue(0);
         else
             Browser->reload();
         if (url.hasFragment())
