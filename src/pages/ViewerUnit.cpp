@@ -12,7 +12,6 @@
 #include <QPushButton>
 #include <QGuiApplication>
 #include <QScreen>
-#include <QScopeGuard>
 #include <QScrollBar>
 #include <QShortcut>
 #include <QStringDecoder>
@@ -126,6 +125,11 @@ TViewForm::TViewForm(QWidget* parent) : QWidget(parent), Browser(new TPageBrowse
     Browser->setFont(font);
     Browser->document()->setDefaultFont(font);
 
+    // Loading clears the page first and hides a scroll bar shown as needed;
+    // a tall page laid out without the bar is laid out again when it comes
+    // back, which nearly doubles the cost of a table page. The bar is always
+    // there (disabled while the page fits), as in the usual Windows browser.
+    Browser->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     Browser->setOpenLinks(false);
     ConnectGuarded(Browser, &QTextBrowser::anchorClicked, this, [this](const QUrl& link) { BrowserAnchorClicked(link); });
     hide();
@@ -145,13 +149,7 @@ void TViewForm::OpenLocal(const QUrl& url)
         return;
     }
     Browser->setSearchPaths({fi.absolutePath()});
-    // Loading lays the page out as it goes; a tall page laid out without the
-    // scroll bar is laid out again when the bar appears, which doubles the
-    // cost of a table page. The bar stays while the page loads and goes
-    // afterwards if the page is short.
     QScrollBar* bar = Browser->verticalScrollBar();
-    Browser->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-    const auto restoreBar = qScopeGuard([this] { Browser->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded); });
     // The same file (Temp.htm) is rewritten between fills: load it again.
     const QUrl current = Browser->source().adjusted(QUrl::RemoveFragment);
     if (current == url.adjusted(QUrl::RemoveFragment)) {
