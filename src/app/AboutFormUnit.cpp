@@ -162,11 +162,9 @@ TAboutForm::TAboutForm(QWidget* parent)
     setPalette(pal);
     setFont(SansFont(11));
 
-    const QImage picture = AboutPicture();
     img = new QLabel(this);
     img->setGeometry(2, 120, 350, 274);
     img->setScaledContents(true);
-    img->setPixmap(CutOut(picture));
 
     laAbout = new QLabel(QStringLiteral("-  -  - "), this);
     laAbout->setGeometry(235, 180, 171, 131);
@@ -220,7 +218,6 @@ TAboutForm::TAboutForm(QWidget* parent)
     // the frame's inner colour; the form's colour becomes the picture's key.
     pa->SetColor(FColor);
     FInnerColor = FColor;
-    SetColor(FromQColor(QColor::fromRgb(picture.pixel(0, 0))));
     FCorner = 30;
     FShLeft = 100;
     FFrameRect = QRect(FShLeft, 0, width() - FShLeft, height());
@@ -228,11 +225,27 @@ TAboutForm::TAboutForm(QWidget* parent)
     FCol_2 = 0xFFFFFF;
     FCol_1 = 0x000000;
     FShCol = 12;
-    BuildBackgroundAndRegion();
+    // The picture, the key colour and the shape are made when first needed:
+    // the box stays hidden until a menu command, and drawing them costs start-up.
+}
+
+void TAboutForm::EnsureBuilt() const
+{
+    if (FBuilt)
+        return;
+    auto* self = const_cast<TAboutForm*>(this);
+    self->FBuilt = true;
+    const QImage picture = AboutPicture();
+    self->img->setPixmap(CutOut(picture));
+    if (!FColorSet)
+        self->SetColor(FromQColor(QColor::fromRgb(picture.pixel(0, 0))));
+    self->BuildBackgroundAndRegion();
 }
 
 void TAboutForm::SetColor(quint32 v)
 {
+    if (!FBuilt)
+        FColorSet = true;
     FColor = v;
     FKeyColor = v & 0xFFFFFF;
     QPalette pal = palette();
@@ -335,6 +348,7 @@ void TAboutForm::DrawFrame(QPainter& p) const
 
 void TAboutForm::paintEvent(QPaintEvent* e)
 {
+    EnsureBuilt();
     QWidget::paintEvent(e);
     QPainter p(this);
     p.drawImage(0, 0, FBackground);
@@ -343,6 +357,8 @@ void TAboutForm::paintEvent(QPaintEvent* e)
 
 void TAboutForm::showEvent(QShowEvent* e)
 {
+    // Shaped before the window is mapped.
+    EnsureBuilt();
     QWidget::showEvent(e);
     // Not modal: a disabled main window keeps the user in the about box.
     if (MainForm)

@@ -32,9 +32,9 @@ public:
     quint16 sh_Left() const { return FShLeft; }
     void Setsh_Left(quint16 v) { FShLeft = v; }
     // The form's colour; assigning it also records it as the key colour.
-    quint32 Color() const { return FColor; }
+    quint32 Color() const { EnsureBuilt(); return FColor; }
     void SetColor(quint32 v);
-    quint32 KeyColor() const { return FKeyColor; }
+    quint32 KeyColor() const { EnsureBuilt(); return FKeyColor; }
     // The e-mail address the author label opens a mail to.
     QString MailAddress() const { return FMail; }
     void SetMailAddress(const QString& v) { FMail = v; }
@@ -42,9 +42,11 @@ public:
     // "www.…" taken as http; empty when the label holds no such address.
     QUrl HomePageUrl() const;
 
-    // The window's shape, built once at construction.
-    QRegion WindowRegion() const { return FRegion; }
-    const QImage& Background() const { return FBackground; }
+    // The window's shape, built once, when first shown or asked for.
+    QRegion WindowRegion() const { EnsureBuilt(); return FRegion; }
+    const QImage& Background() const { EnsureBuilt(); return FBackground; }
+    // Makes the picture, the key colour, the background and the shape.
+    void EnsureBuilt() const;
 
     void btnCloseClick();
     void HLabel1Click();
@@ -85,6 +87,8 @@ protected:
     QImage FBackground;
     QRegion FRegion;
     QString FMail;
+    bool FBuilt = false;
+    bool FColorSet = false;   // a colour set after the picture's key colour
 
 private:
     void BuildBackgroundAndRegion();

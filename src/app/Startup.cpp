@@ -1,6 +1,7 @@
 #include "app/Startup.h"
 #include "base/AppPaths.h"
 #include "report/Charts.h"
+#include "app/FirstWindowProbe.h"
 #include "app/AboutUnit.h"
 #include "base/Dialogs.h"
 #include "base/Globals.h"
@@ -225,6 +226,7 @@ int RunKalmira(int argc, char** argv)
         }
     TKalApplication app(argc, argv);
     QCoreApplication::setApplicationVersion(QStringLiteral(KAL_VERSION));
+    kalbench::InstallFirstWindowProbe();
     LoadQtTranslation();
     const QString exe = QCoreApplication::applicationFilePath();
     AppPaths::TLocation where;

@@ -1,10 +1,12 @@
 #include "base/IniFile.h"
+#include "base/FileReplace.h"
 #include "base/KalError.h"
 
 #include <QFile>
-#include <QSaveFile>
 #include <QStringDecoder>
 #include <QStringEncoder>
+
+#include <sys/stat.h>
 
 namespace {
 
@@ -49,19 +51,47 @@ bool SameName(const QString& a, const QString& b)
 
 TIniFile::TIniFile(QString fileName) : FFileName(std::move(fileName)) {}
 
-QStringList TIniFile::ReadLines() const
+TIniFile::~TIniFile()
 {
+    Sync();
+}
+
+TIniFile::Stamp TIniFile::DiskStamp() const
+{
+    Stamp s;
+    struct stat st;
+    if (::stat(QFile::encodeName(FFileName).constData(), &st) != 0)
+        return s;
+    s.exists = true;
+    s.dev = st.st_dev;
+    s.ino = st.st_ino;
+    s.size = st.st_size;
+    s.mtimeNs = qint64(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec;
+    s.ctimeNs = qint64(st.st_ctim.tv_sec) * 1000000000 + st.st_ctim.tv_nsec;
+    return s;
+}
+
+const QStringList& TIniFile::Lines() const
+{
+    // One stat instead of a parse: the file is read again only when it changed on disk.
+    const Stamp now = DiskStamp();
+    if (FLoaded && now == FStamp)
+        return FLines;
+    FLines.clear();
+    FStamp = now;
+    FLoaded = true;
+    ++FParses;
     QFile f(FFileName);
-    if (!f.open(QIODevice::ReadOnly))
-        return {};
+    if (!now.exists || !f.open(QIODevice::ReadOnly))
+        return FLines;
     QStringDecoder dec("windows-1251");
     QString text = dec.decode(f.readAll());
     text.replace(QLatin1String("\r\n"), QLatin1String("\n"));
     text.replace(QLatin1Char('\r'), QLatin1Char('\n'));
-    QStringList lines = text.split(QLatin1Char('\n'));
-    if (!lines.isEmpty() && lines.last().isEmpty())
-        lines.removeLast();
-    return lines;
+    FLines = text.split(QLatin1Char('\n'));
+    if (!FLines.isEmpty() && FLines.last().isEmpty())
+        FLines.removeLast();
+    return FLines;
 }
 
 void TIniFile::WriteLines(const QStringList& lines)
@@ -72,14 +102,26 @@ void TIniFile::WriteLines(const QStringList& lines)
         bytes += enc.encode(l);
         bytes += "\r\n";
     }
-    QSaveFile f(FFileName);
-    if (!f.open(QIODevice::WriteOnly) || f.write(bytes) != bytes.size() || !f.commit())
+    if (!ReplaceFileContents(FFileName, bytes))
         throw EKalmira(QStringLiteral("Не удалось записать файл настроек \"%1\".").arg(FFileName));
+    ++FWrites;
+    FUnsynced = true;
+    FLines = lines;
+    FStamp = DiskStamp();
+    FLoaded = true;
+}
+
+void TIniFile::Sync()
+{
+    if (!FUnsynced)
+        return;
+    FUnsynced = false;
+    SyncFileToDisk(FFileName);
 }
 
 QString TIniFile::ReadString(const QString& section, const QString& key, const QString& def) const
 {
-    const QStringList lines = ReadLines();
+    const QStringList& lines = Lines();
     bool inSection = false;
     for (const QString& line : lines) {
         QString name;
@@ -141,7 +183,7 @@ bool TIniFile::ReadBool(const QString& section, const QString& key, bool def) co
 
 void TIniFile::WriteString(const QString& section, const QString& key, const QString& value)
 {
-    QStringList lines = ReadLines();
+    QStringList lines = Lines();
     int sectionStart = -1;   // index of the section line
     int insertAt = -1;       // after the last non-empty line of the section
     bool inSection = false;
@@ -161,6 +203,9 @@ void TIniFile::WriteString(const QString& section, const QString& key, const QSt
             continue;
         const QString k = KeyOf(lines[i]);
         if (!k.isNull() && SameName(k, key)) {
+            // Read-and-write-back of an unchanged value: nothing to write.
+            if (lines[i].mid(lines[i].indexOf(QLatin1Char('=')) + 1).trimmed() == value)
+                return;
             lines[i] = k + QLatin1Char('=') + value;
             WriteLines(lines);
             return;

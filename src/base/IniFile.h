@@ -2,12 +2,18 @@
 #include <QString>
 #include <QStringList>
 
-// The settings file: INI text in Windows-1251. Every read looks at the file
-// as it is on disk; every write goes to disk at once (through a temporary file
-// renamed over the old one). A missing file reads as an empty one.
+// The settings file: INI text in Windows-1251. The text is parsed once and
+// kept in memory; it is parsed again only when the file on disk has changed
+// under us. Every write that changes something goes to disk at once (through
+// a temporary file renamed over the old one); one that changes nothing writes
+// nothing. A missing file reads as an empty one.
 class TIniFile {
 public:
     explicit TIniFile(QString fileName);
+    // Syncs what this object wrote.
+    ~TIniFile();
+    TIniFile(const TIniFile&) = delete;
+    TIniFile& operator=(const TIniFile&) = delete;
 
     const QString& FileName() const { return FFileName; }
 
@@ -25,9 +31,31 @@ public:
     // Parses an integer the way ReadInteger does; false when it is not one.
     static bool ParseInt(const QString& text, int& value);
 
+    // Forces what was written so far onto the disk. Writes themselves do not
+    // wait for the disk; the rename keeps the old file whole until then.
+    void Sync();
+
+    // How many times the text was parsed and the file rewritten.
+    int ParseCount() const { return FParses; }
+    int WriteCount() const { return FWrites; }
+
 private:
-    QStringList ReadLines() const;
+    // Identity of the file on disk: a change of any field means someone else wrote it.
+    struct Stamp {
+        bool exists = false;
+        quint64 dev = 0, ino = 0;
+        qint64 size = 0, mtimeNs = 0, ctimeNs = 0;
+        bool operator==(const Stamp&) const = default;
+    };
+    Stamp DiskStamp() const;
+    const QStringList& Lines() const;
     void WriteLines(const QStringList& lines);
 
     QString FFileName;
+    mutable QStringList FLines;
+    mutable Stamp FStamp;
+    mutable bool FLoaded = false;
+    mutable int FParses = 0;
+    int FWrites = 0;
+    bool FUnsynced = false;
 };

@@ -332,4 +332,7 @@ void TWorkInt::SaveToPath(const QString& path)
         throw EKalmira(QStringLiteral("Не удалось записать файл работы \"%1\": %2. Возможно, диск переполнен или нет доступа на запись.")
                            .arg(path, f.errorString()));
     }
+    // The settings written since the last sync reach the disk with the work.
+    if (Settings)
+        Settings->Sync();
 }

@@ -1,5 +1,6 @@
 #include "pages/PageFiles.h"
 
+#include "base/FileReplace.h"
 #include "base/Globals.h"
 #include "base/KalError.h"
 #include "base/WorkScreen.h"
@@ -7,7 +8,6 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 
 namespace {
 
@@ -59,10 +59,10 @@ QByteArray ExpandedPage(const QString& dir, const QString& name, int rows, int c
 void WriteWorkingPage(const QString& dir, const QByteArray& bytes)
 {
     const QString path = dir + QLatin1Char('/') + WorkingPageName();
-    QSaveFile f(path);
-    if (!f.open(QIODevice::WriteOnly) || f.write(bytes) != bytes.size() || !f.commit())
-        throw EKalmira(QStringLiteral("Не удалось записать страницу \"%1\": %2.")
-                           .arg(Shown(path), f.errorString()));
+    // A page is shown and rewritten at once: it never waits for the disk.
+    QString error;
+    if (!ReplaceFileContents(path, bytes, &error))
+        throw EKalmira(QStringLiteral("Не удалось записать страницу \"%1\": %2.").arg(Shown(path), error));
 }
 
 void FillPage(const QString& name, const PageValues& values)

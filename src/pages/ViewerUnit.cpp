@@ -12,8 +12,8 @@
 #include <QPushButton>
 #include <QGuiApplication>
 #include <QScreen>
+#include <QScrollBar>
 #include <QShortcut>
-#include <QSaveFile>
 #include <QStringDecoder>
 #include <QTextBrowser>
 #include <QVBoxLayout>
@@ -31,10 +31,17 @@ public:
     QVariant loadResource(int type, const QUrl& name) override
     {
         QVariant r = QTextBrowser::loadResource(type, name);
-        if (type == QTextDocument::HtmlResource && r.typeId() == QMetaType::QByteArray)
-            return DecodePageBytes(r.toByteArray());
+        if (type == QTextDocument::HtmlResource && r.typeId() == QMetaType::QByteArray) {
+            LoadedUrl = name.adjusted(QUrl::RemoveFragment);
+            LoadedBytes = r.toByteArray();
+            return DecodePageBytes(LoadedBytes);
+        }
         return r;
     }
+
+    // The page file as the browser last read it.
+    QUrl LoadedUrl;
+    QByteArray LoadedBytes;
 };
 
 bool IsPageFile(const QString& path)
@@ -118,6 +125,11 @@ TViewForm::TViewForm(QWidget* parent) : QWidget(parent), Browser(new TPageBrowse
     Browser->setFont(font);
     Browser->document()->setDefaultFont(font);
 
+    // Loading clears the page first and hides a scroll bar shown as needed;
+    // a tall page laid out without the bar is laid out again when it comes
+    // back, which nearly doubles the cost of a table page. The bar is always
+    // there (disabled while the page fits), as in the usual Windows browser.
+    Browser->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     Browser->setOpenLinks(false);
     ConnectGuarded(Browser, &QTextBrowser::anchorClicked, this, [this](const QUrl& link) { BrowserAnchorClicked(link); });
     hide();
@@ -137,10 +149,18 @@ void TViewForm::OpenLocal(const QUrl& url)
         return;
     }
     Browser->setSearchPaths({fi.absolutePath()});
+    QScrollBar* bar = Browser->verticalScrollBar();
     // The same file (Temp.htm) is rewritten between fills: load it again.
     const QUrl current = Browser->source().adjusted(QUrl::RemoveFragment);
     if (current == url.adjusted(QUrl::RemoveFragment)) {
-        Browser->reload();
+        // Laying out a table page costs several frames; the same bytes again
+        // only go back to the top, as a reload would.
+        auto* browser = static_cast<TPageBrowser*>(Browser);
+        QFile f(fi.absoluteFilePath());
+        if (browser->LoadedUrl == current && f.open(QIODevice::ReadOnly) && f.readAll() == browser->LoadedBytes)
+            bar->setValue(0);
+        else
+            Browser->reload();
         if (url.hasFragment())
             Browser->scrollToAnchor(url.fragment());
     } else {

@@ -87,6 +87,8 @@ TEST_F(AboutTest, FrameRingsRunFromBlackToWhiteAndBack)
 
 TEST_F(AboutTest, RegionHoldsTheFigureAndLeavesOutTheKeyColour)
 {
+    // The shape is made for the first showing, before the window is mapped.
+    About->show();
     const QRegion region = About->mask();
     ASSERT_FALSE(region.isEmpty());
     EXPECT_EQ(region, About->WindowRegion());

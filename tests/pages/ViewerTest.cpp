@@ -10,6 +10,7 @@
 #include <QImage>
 #include <QPainter>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QTest>
 #include <QTextBrowser>
 #include <QTextCursor>
@@ -223,6 +224,42 @@ TEST_F(HelpWindowTest, MissingIndexIsSaidInTheWindow)
     EXPECT_TRUE(text.contains(QStringLiteral("Не удалось открыть страницу"))) << text.toStdString();
     EXPECT_TRUE(text.contains(QStringLiteral("индекс.htm"))) << text.toStdString();
     EXPECT_TRUE(Opened.isEmpty());
+}
+
+} // namespace
+
+namespace {
+
+// The working page is rewritten between fills: a change always shows, the
+// same bytes again go back to the top of the page.
+TEST_F(ViewerTest, RewrittenWorkingPageShowsItsNewTextAndTheSameTextFromTheTop)
+{
+    ViewForm->show();
+    QString tall;
+    for (int i = 0; i < 200; ++i)
+        tall += QStringLiteral("<p>Строка %1</p>").arg(i);
+    const QString page = Messages + QStringLiteral("/Temp.htm");
+    WritePage(QStringLiteral("Temp.htm"), QStringLiteral("<html><body><p>Первая страница</p>") + tall + "</body></html>");
+    ViewForm->Navigate(page);
+    ASSERT_TRUE(Text().startsWith(QStringLiteral("Первая страница")));
+    QScrollBar* bar = ViewForm->Browser->verticalScrollBar();
+    ASSERT_GT(bar->maximum(), 0);
+    bar->setValue(bar->maximum());
+
+    ViewForm->Navigate(page);
+    EXPECT_TRUE(Text().startsWith(QStringLiteral("Первая страница")));
+    EXPECT_EQ(bar->value(), 0) << "the same page shows from its top";
+
+    // Same size, other text: it must not be taken for the page on screen.
+    WritePage(QStringLiteral("Temp.htm"), QStringLiteral("<html><body><p>Вторая страница</p>") + tall + "</body></html>");
+    ViewForm->Navigate(page);
+    EXPECT_TRUE(Text().startsWith(QStringLiteral("Вторая страница"))) << Text().left(40).toStdString();
+
+    // A short page after a tall one: nothing left to scroll.
+    WritePage(QStringLiteral("Temp.htm"), QStringLiteral("<html><body><p>Короткая страница</p></body></html>"));
+    ViewForm->Navigate(page);
+    EXPECT_TRUE(Text().startsWith(QStringLiteral("Короткая страница")));
+    EXPECT_EQ(bar->maximum(), 0);
 }
 
 } // namespace

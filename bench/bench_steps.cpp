@@ -1,0 +1,130 @@
+// Time from pressing "Далее" (or choosing a variant) to the page painted in
+// the viewer, for every press of a whole work. Runs the real windows on the
+// data directory given as the argument (it rewrites its settings file and
+// "Temp.htm"). Prints one line per press: "KALSTEP <label> <wall ms> <cpu ms>", the median
+// of the rounds.
+#include "app/MainUnit.h"
+#include "app/Startup.h"
+#include "base/Dialogs.h"
+#include "base/Globals.h"
+#include "controls/CoolBtn.h"
+#include "controls/ImButton.h"
+#include "engine/Work_Int_Unit.h"
+#include "experiment/WorkUnit.h"
+#include "pages/ViewerUnit.h"
+#include "tables/VarSelUnit.h"
+
+#include <QAbstractScrollArea>
+#include <QElapsedTimer>
+#include <QTextBrowser>
+#include <QTimer>
+
+#include <algorithm>
+#include <clocale>
+#include <cstdio>
+#include <ctime>
+#include <map>
+#include <vector>
+
+namespace {
+
+QStringList Errors;
+
+// Processor time of the whole process: what the press costs, apart from
+// the waits a loaded machine adds to the wall clock.
+qint64 CpuNs()
+{
+    timespec ts;
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &ts);
+    return static_cast<qint64>(ts.tv_sec) * 1000000000LL + ts.tv_nsec;
+}
+qint64 ChoiceCpu = 0;
+QElapsedTimer Clock;
+qint64 ChoiceStart = 0;
+
+// What the user sees: events handled, the viewer painted.
+void OnScreen()
+{
+    QCoreApplication::processEvents();
+    ViewForm->Browser->viewport()->repaint();
+    MainForm->repaint();
+}
+
+void AnswerVariantChoice(int index, int triesLeft = 400)
+{
+    QTimer::singleShot(1, [index, triesLeft] {
+        if (VarSelForm && VarSelForm->VariantButtons.size() > index && VarSelForm->isVisible()) {
+            ChoiceStart = Clock.nsecsElapsed();
+            ChoiceCpu = CpuNs();
+            VarSelForm->btnClick(VarSelForm->VariantButtons[index]);
+        } else if (triesLeft > 0) {
+            AnswerVariantChoice(index, triesLeft - 1);
+        }
+    });
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    TKalApplication app(argc, argv);
+    // Figures are printed and read with a decimal point whatever the language.
+    std::setlocale(LC_NUMERIC, "C");
+    if (argc < 2) {
+        std::fprintf(stderr, "usage: bench_steps DATA_DIR [ROUNDS]\n");
+        return 2;
+    }
+    const QString dir = QString::fromLocal8Bit(argv[1]);
+    const int rounds = argc > 2 ? std::max(1, atoi(argv[2])) : 5;
+    ShowErrorBox = [](QWidget*, const QString& text) { Errors << text; };
+    AskSaveChanges = [](QWidget*, const QString&) { return TSaveAnswer::Discard; };
+    if (!StartKalmira(dir, dir + QStringLiteral("/kalmira.ini")))
+        return 1;
+    MainForm->show();
+    OnScreen();
+    Clock.start();
+
+    std::map<QString, std::vector<double>> times, cpuTimes;
+    std::vector<QString> order;
+    const auto record = [&](const QString& label, qint64 ns, qint64 cpuNs) {
+        if (!times.count(label))
+            order.push_back(label);
+        times[label].push_back(ns / 1e6);
+        cpuTimes[label].push_back(cpuNs / 1e6);
+    };
+    for (int r = 0; r < rounds; ++r) {
+        MainForm->NewWork();
+        OnScreen();
+        for (int press = 0; press < 40 && Errors.isEmpty(); ++press) {
+            if (!MainForm->btnNext->isVisible() || !MainForm->btnNext->isEnabled())
+                break;
+            const bool choosing = Work->Reached == 0;
+            if (choosing)
+                AnswerVariantChoice(0);
+            const qint64 t0 = Clock.nsecsElapsed();
+            const qint64 c0 = CpuNs();
+            MainForm->btnNext->click();
+            OnScreen();
+            const qint64 t1 = Clock.nsecsElapsed();
+            const qint64 c1 = CpuNs();
+            const QString label = choosing ? QStringLiteral("variant")
+                                  : ShownMessageStep > 0 ? QStringLiteral("step%1-message").arg(ShownMessageStep)
+                                                         : QStringLiteral("step%1-page").arg(Work->Current);
+            record(label, t1 - (choosing ? ChoiceStart : t0), c1 - (choosing ? ChoiceCpu : c0));
+        }
+        if (!Errors.isEmpty()) {
+            std::fprintf(stderr, "error: %s\n", qPrintable(Errors.join(QLatin1Char('\n'))));
+            return 1;
+        }
+    }
+    for (const QString& label : order) {
+        std::vector<double>& v = times[label];
+        std::vector<double>& c = cpuTimes[label];
+        std::sort(v.begin(), v.end());
+        std::sort(c.begin(), c.end());
+        std::printf("KALSTEP %s %.2f %.2f\n", qPrintable(label), v[v.size() / 2], c[c.size() / 2]);
+    }
+    Work->Saved = true;
+    DestroyAll();
+    return 0;
+}
