@@ -1,6 +1,7 @@
 #include "pages/PageFiles.h"
 
 #include "base/Globals.h"
+#include "base/FileErrors.h"
 #include "base/KalError.h"
 #include "base/WorkScreen.h"
 
@@ -39,7 +40,7 @@ QByteArray ReadPageTemplate(const QString& dir, const QString& name)
     const QByteArray bytes = f.readAll();
     if (f.error() != QFileDevice::NoError)
         throw EKalmira(QStringLiteral("Не удалось прочитать шаблон страницы \"%1\": %2.")
-                           .arg(Shown(path), f.errorString()));
+                           .arg(Shown(path), FileErrorText(f)));
     return NormalizeLineBreaks(bytes);
 }
 
@@ -62,7 +63,7 @@ void WriteWorkingPage(const QString& dir, const QByteArray& bytes)
     QSaveFile f(path);
     if (!f.open(QIODevice::WriteOnly) || f.write(bytes) != bytes.size() || !f.commit())
         throw EKalmira(QStringLiteral("Не удалось записать страницу \"%1\": %2.")
-                           .arg(Shown(path), f.errorString()));
+                           .arg(Shown(path), FileErrorText(f)));
 }
 
 void FillPage(const QString& name, const PageValues& values)

@@ -2,6 +2,7 @@
 #include "base/KalError.h"
 
 #include <QCoreApplication>
+#include <QStringDecoder>
 #include <cstdio>
 #include <exception>
 
@@ -69,6 +70,16 @@ int main(int argc, char** argv)
 {
     // Core only: the tool runs on machines without a display.
     QCoreApplication app(argc, argv);
+    // Qt reads arguments as UTF-8 and would quietly turn another encoding's
+    // bytes into other characters: a file said to be missing, or written
+    // under another name.
+    for (int i = 1; i < argc; ++i) {
+        QStringDecoder utf8(QStringDecoder::Utf8);
+        const QString shown = utf8.decode(QByteArrayView(argv[i]));
+        if (utf8.hasError())
+            return ToolFail(QStringLiteral("аргумент «%1» не в кодировке UTF-8; переименуйте файл или каталог "
+                                           "так, чтобы его имя читалось в UTF-8.").arg(shown));
+    }
     QStringList args = app.arguments();
     args.removeFirst();
 
