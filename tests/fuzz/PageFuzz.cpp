@@ -35,7 +35,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         if (page[i] == '\n')
             FUZZ_CHECK(i > 0 && page[i - 1] == '\r', "every LF follows a CR");
     }
-    const PageValues values{PageValue(QStringLiteral("Вариант 1")), PageValue(12), PageValue(0.125), PageValue()};
+    // No value may complete a marker with the page's own text ("~" + "" + "!VAL").
+    const PageValues values{PageValue(QStringLiteral("Вариант 1")), PageValue(12), PageValue(0.125)};
     const QByteArray filled = FillTemplate(page, values);
     FUZZ_CHECK(Markers(filled) == qMax<qsizetype>(0, Markers(page) - values.size()), "one marker per value");
 

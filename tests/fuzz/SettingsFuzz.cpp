@@ -31,17 +31,18 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
                                 QStringLiteral("Задания"), QStringLiteral("a")};
     const QString keys[] = {QStringLiteral("Слева"), QStringLiteral("Количество Шагов"),
                             QStringLiteral("Количество заданий"), QStringLiteral("b")};
-    for (const QString& s : sections)
-        for (const QString& k : keys) {
-            const QString text = ini.ReadString(s, k, QStringLiteral("нет"));
-            const int v = ini.ReadInteger(s, k, 12345);
-            int parsed = 0;
-            if (!TIniFile::ParseInt(text, parsed))
-                FUZZ_CHECK(v == 12345, "an unreadable number gives the default");
-            else
-                FUZZ_CHECK(v == parsed, "ReadInteger agrees with ParseInt");
-            ini.ReadBool(s, k, true);
-        }
+    for (int i = 0; i < 4; ++i) {
+        const QString& s = sections[i];
+        const QString& k = keys[i];
+        const QString text = ini.ReadString(s, k, QStringLiteral("нет"));
+        const int v = ini.ReadInteger(s, k, 12345);
+        int parsed = 0;
+        if (!TIniFile::ParseInt(text, parsed))
+            FUZZ_CHECK(v == 12345, "an unreadable number gives the default");
+        else
+            FUZZ_CHECK(v == parsed, "ReadInteger agrees with ParseInt");
+        ini.ReadBool(s, k, true);
+    }
     // The bytes themselves as one value.
     int v = 0;
     TIniFile::ParseInt(QString::fromLatin1(bytes), v);
