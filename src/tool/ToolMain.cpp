@@ -5,6 +5,7 @@
 #include <QStringDecoder>
 #include <cstdio>
 #include <exception>
+#include <new>
 
 namespace {
 
@@ -99,6 +100,8 @@ int main(int argc, char** argv)
             return c.Run(args);
         } catch (const EKalmira& e) {
             return ToolFail(e.Message);
+        } catch (const std::bad_alloc&) {
+            return ToolFail(QStringLiteral("не хватило памяти для команды «%1».").arg(name));
         } catch (const std::exception& e) {
             return ToolFail(QString::fromUtf8(e.what()));
         }
