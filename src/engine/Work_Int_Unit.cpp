@@ -86,9 +86,18 @@ TWorkInt::TWorkInt()
 {
     FExtraTable = new TData;
     CurrentTable = FExtraTable;
-    Reset();
     for (int i = 1; i <= 10; ++i)
         Tables[i] = new TData;
+    // Reset writes the step count back to the settings file and may raise;
+    // the destructor does not run for a constructor that raised.
+    try {
+        Reset();
+    } catch (...) {
+        for (int i = 1; i <= 10; ++i)
+            delete Tables[i];
+        delete FExtraTable;
+        throw;
+    }
 }
 
 TWorkInt::~TWorkInt()
