@@ -1,7 +1,5 @@
 #include "base/FileErrors.h"
 
-#include <iterator>
-
 namespace {
 
 struct TKnownText {
