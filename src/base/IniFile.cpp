@@ -149,15 +149,26 @@ bool TIniFile::ParseInt(const QString& text, int& value)
     } else if (t.startsWith(QLatin1Char('+'))) {
         t = t.mid(1);
     }
+    int base = 10;
+    if (t.startsWith(QLatin1String("0x"), Qt::CaseInsensitive)) {
+        t = t.mid(2);
+        base = 16;
+    } else if (t.startsWith(QLatin1Char('$'))) {
+        t = t.mid(1);
+        base = 16;
+    }
+    // Digits only: the one sign was taken above, and a second one ("0x-8...")
+    // would let the negation below overflow.
+    if (t.isEmpty())
+        return false;
+    for (const QChar ch : t)
+        if (!(ch >= QLatin1Char('0') && ch <= QLatin1Char('9'))
+            && !(base == 16 && ((ch >= QLatin1Char('a') && ch <= QLatin1Char('f'))
+                                || (ch >= QLatin1Char('A') && ch <= QLatin1Char('F')))))
+            return false;
     bool ok = false;
-    qlonglong v = 0;
-    if (t.startsWith(QLatin1String("0x"), Qt::CaseInsensitive))
-        v = t.mid(2).toLongLong(&ok, 16);
-    else if (t.startsWith(QLatin1Char('$')))
-        v = t.mid(1).toLongLong(&ok, 16);
-    else if (!t.isEmpty() && t.at(0).isDigit())
-        v = t.toLongLong(&ok, 10);
-    if (!ok)
+    qlonglong v = t.toLongLong(&ok, base);
+    if (!ok || v < 0)
         return false;
     if (neg)
         v = -v;

@@ -1,4 +1,5 @@
 #include "engine/Work_Int_Unit.h"
+#include "base/FileErrors.h"
 #include "base/Globals.h"
 #include "base/IniFile.h"
 #include "base/KalError.h"
@@ -21,6 +22,7 @@ namespace {
 
 constexpr qint64 HeaderSize = 16;
 constexpr qint64 TablesSize = 10 * TData::RecordSize;
+constexpr qint32 MaxVariantNameBytes = 1024;
 
 const QString CannotOpenText = QStringLiteral("Невозможно создать файл, возможно диск переполнен или нет доступа на запись");
 const QString InvalidHandleText = QStringLiteral("Невозможно прочесть данные из файла");
@@ -30,6 +32,13 @@ QString DeviceName(QIODevice* f)
     if (auto* fd = qobject_cast<QFileDevice*>(f); fd && !fd->fileName().isEmpty())
         return fd->fileName();
     return QStringLiteral("(без имени)");
+}
+
+QString DeviceError(QIODevice* f)
+{
+    if (auto* fd = qobject_cast<QFileDevice*>(f))
+        return FileErrorText(*fd);
+    return FileErrorText(QFileDevice::WriteError, f->errorString());
 }
 
 [[noreturn]] void BadWorkFile(QIODevice* f, const QString& why)
@@ -65,8 +74,7 @@ QString NoStepsMessage()
     return QStringLiteral("В файле настроек \"%1\" не задано число шагов работы "
                           "(раздел \"Количество шагов\", ключ \"Количество Шагов\": от 1 до %2).\n"
                           "Работу начать нельзя.")
-        .arg(file)
-        .arg(TWorkInt::MaxSteps);
+        .arg(file, QString::number(TWorkInt::MaxSteps));
 }
 
 int TWorkInt::ConfiguredStepCount()
@@ -78,9 +86,18 @@ TWorkInt::TWorkInt()
 {
     FExtraTable = new TData;
     CurrentTable = FExtraTable;
-    Reset();
     for (int i = 1; i <= 10; ++i)
         Tables[i] = new TData;
+    // Reset writes the step count back to the settings file and may raise;
+    // the destructor does not run for a constructor that raised.
+    try {
+        Reset();
+    } catch (...) {
+        for (int i = 1; i <= 10; ++i)
+            delete Tables[i];
+        delete FExtraTable;
+        throw;
+    }
 }
 
 TWorkInt::~TWorkInt()
@@ -244,7 +261,7 @@ void TWorkInt::SaveToFile(QIODevice* f)
     if (!ok) {
         Saved = false;
         throw EKalmira(QStringLiteral("Не удалось записать файл работы \"%1\": %2. Возможно, диск переполнен или нет доступа на запись.")
-                           .arg(DeviceName(f), f->errorString()));
+                           .arg(DeviceName(f), DeviceError(f)));
     }
     Saved = true;
 }
@@ -277,6 +294,11 @@ void TWorkInt::LoadFromFile(QIODevice* f)
                            .arg(current).arg(reached));
     if (nameLen < 0)
         BadWorkFile(f, QStringLiteral("отрицательная длина названия варианта (%1)").arg(nameLen));
+    // A variant is named after its file, so its name is never longer than a
+    // file name; a larger length would only make us read the whole file.
+    if (nameLen > MaxVariantNameBytes)
+        BadWorkFile(f, QStringLiteral("длина названия варианта %1 байт больше допустимой (%2)")
+                           .arg(nameLen).arg(MaxVariantNameBytes));
     const qint64 rest = qint64(nameLen) + TablesSize;
     if (!f->isSequential() && f->size() - f->pos() < rest) {
         if (f->size() - f->pos() < qint64(nameLen))
@@ -330,7 +352,7 @@ void TWorkInt::SaveToPath(const QString& path)
     if (!f.commit()) {
         Saved = false;
         throw EKalmira(QStringLiteral("Не удалось записать файл работы \"%1\": %2. Возможно, диск переполнен или нет доступа на запись.")
-                           .arg(path, f.errorString()));
+                           .arg(path, FileErrorText(f)));
     }
     // The settings written since the last sync reach the disk with the work.
     if (Settings)

@@ -32,6 +32,7 @@ int CurrentStep() { return Work ? Work->Current : -1; }
 TpaForm::TpaForm(QWidget* parent) : QWidget(parent, Qt::FramelessWindowHint), tpSteps(new TToolPanel(this))
 {
     FPanel = tpSteps;
+    FPanelObject = tpSteps;
     tpSteps->SetCaption(QStringLiteral("- Задачи -"));
     QFont capFont(QStringLiteral("MS Sans Serif"));
     capFont.setPixelSize(13);
@@ -69,7 +70,10 @@ TpaForm::~TpaForm()
 {
     // The panel (with its buttons) belongs to this host even while it sits
     // in the main window.
-    delete FPanel.data();
+    if (TToolPanel* panel = FPanel.data()) {
+        panel->removeEventFilter(this);
+        delete panel;
+    }
 }
 
 void TpaForm::BuildTaskList(TIniFile* settings)
@@ -164,7 +168,7 @@ void TpaForm::tpStepsPaint()
 bool TpaForm::eventFilter(QObject* watched, QEvent* event)
 {
     // The task buttons follow the panel's right edge.
-    if (watched == FPanel.data() && event->type() == QEvent::Resize)
+    if (event->type() == QEvent::Resize && watched == FPanelObject && !FPanel.isNull())
         for (TImButton* b : std::as_const(TaskButtons))
             b->resize(tpSteps->width() - b->x() - ButtonRightGap, b->height());
     return QWidget::eventFilter(watched, event);

@@ -34,6 +34,9 @@ protected:
 private:
     // tpSteps moves into the main window; it may be gone before the host.
     QPointer<TToolPanel> FPanel;
+    // The same panel as a plain QObject: events reach the filter while the
+    // panel is being destroyed, when it is no longer a TToolPanel to cast to.
+    QObject* FPanelObject = nullptr;
 };
 
 extern TpaForm* paForm;

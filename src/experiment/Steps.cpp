@@ -74,7 +74,8 @@ void CheckExperimentSizes(const TData& variant, const TTableBlock& plan)
                       .arg(Replicates).arg(Experiments).arg(variant.ColCount).arg(variant.RowCount);
     if (plan.Cols != PlanColumns || plan.Rows != Experiments)
         faults << QStringLiteral("таблица «%1» должна иметь размер %2 × %3 (столбцов × строк), а её размер %4 × %5")
-                      .arg(PlanTableName()).arg(PlanColumns).arg(Experiments).arg(plan.Cols).arg(plan.Rows);
+                      .arg(PlanTableName(), QString::number(PlanColumns), QString::number(Experiments),
+                           QString::number(plan.Cols), QString::number(plan.Rows));
     // The exact sizes above keep K + N + 2 within a table; the guard stays for clarity.
     if (faults.isEmpty() && qint64(variant.ColCount) + plan.Cols + 2 > TData::Size - 1)
         faults << QStringLiteral("таблица опыта не может иметь больше %1 столбцов").arg(TData::Size - 1);
@@ -223,8 +224,7 @@ void FindFisherCell(const TTableBlock& fisher, double k1, double k2, int& col, i
     throw EKalmira(QStringLiteral("В таблице «%1» нет %2. Критическое значение берётся из столбца, в первой строке "
                                   "которого стоит k1 = f1 = 11 − L, и из строки, в первом столбце которой стоит "
                                   "k2 = f2 = %3.")
-                       .arg(FisherTableName(), missing)
-                       .arg(ReproducibilityDf));
+                       .arg(FisherTableName(), missing, QString::number(ReproducibilityDf)));
 }
 
 void CopyFisherTable(const TTableBlock& fisher, const TData& t7, TData& t9)

@@ -2,6 +2,7 @@
 
 #include "base/FileReplace.h"
 #include "base/Globals.h"
+#include "base/FileErrors.h"
 #include "base/KalError.h"
 #include "base/WorkScreen.h"
 
@@ -39,7 +40,7 @@ QByteArray ReadPageTemplate(const QString& dir, const QString& name)
     const QByteArray bytes = f.readAll();
     if (f.error() != QFileDevice::NoError)
         throw EKalmira(QStringLiteral("Не удалось прочитать шаблон страницы \"%1\": %2.")
-                           .arg(Shown(path), f.errorString()));
+                           .arg(Shown(path), FileErrorText(f)));
     return NormalizeLineBreaks(bytes);
 }
 

@@ -235,3 +235,62 @@ PageValues TableRowValues(int rows, int cols, bool header)
     }
     return values;
 }
+
+namespace {
+
+// A "<" that starts no tag is text to a browser ("0,14 < 2,15" on the verdict
+// page), but the text browser would swallow the rest of the page as a tag.
+// One pass into a new string: replacing in place copied the rest of the page
+// for every stray "<".
+QString EscapeStrayLessThan(const QString& html)
+{
+    qsizetype i = html.indexOf(QLatin1Char('<'));
+    if (i < 0)
+        return html;
+    QString out;
+    out.reserve(html.size() + html.size() / 8);
+    qsizetype from = 0;
+    for (; i >= 0; i = html.indexOf(QLatin1Char('<'), i + 1)) {
+        const QChar next = i + 1 < html.size() ? html.at(i + 1) : QChar();
+        if (next.isLetter() || next == QLatin1Char('/') || next == QLatin1Char('!') || next == QLatin1Char('?'))
+            continue;
+        out.append(QStringView(html).mid(from, i - from));
+        out.append(QLatin1String("&lt;"));
+        from = i + 1;
+    }
+    out.append(QStringView(html).mid(from));
+    return out;
+}
+
+QString DecodeRawPageBytes(const QByteArray& bytes)
+{
+    if (bytes.startsWith("\xEF\xBB\xBF"))
+        return QString::fromUtf8(bytes.mid(3));
+    // A charset declaration sits in the head; look only there.
+    const QByteArray head = bytes.left(4096).toLower();
+    qsizetype at = head.indexOf("charset");
+    while (at >= 0) {
+        qsizetype i = at + 7;
+        while (i < head.size() && (head[i] == ' ' || head[i] == '\t' || head[i] == '\r' || head[i] == '\n'))
+            ++i;
+        if (i < head.size() && head[i] == '=') {
+            ++i;
+            while (i < head.size() && (head[i] == ' ' || head[i] == '"' || head[i] == '\''))
+                ++i;
+            const QByteArray rest = head.mid(i, 5);
+            if (rest == "utf-8" || rest.startsWith("utf8"))
+                return QString::fromUtf8(bytes);
+            break;
+        }
+        at = head.indexOf("charset", at + 7);
+    }
+    QStringDecoder dec("windows-1251");
+    return dec.decode(bytes);
+}
+
+} // namespace
+
+QString DecodePageBytes(const QByteArray& bytes)
+{
+    return EscapeStrayLessThan(DecodeRawPageBytes(bytes));
+}

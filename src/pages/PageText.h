@@ -50,3 +50,7 @@ QByteArray FillTemplate(const QByteArray& page, const PageValues& values);
 // its markers into numbered rows of cell markers.
 QByteArray TableSkeleton(int rows, bool header);
 PageValues TableRowValues(int rows, int cols, bool header);
+
+// Decodes a page's bytes for the viewer: UTF-8 when the page says so (BOM or
+// charset), Windows-1251 otherwise; a "<" that starts no tag becomes "&lt;".
+QString DecodePageBytes(const QByteArray& bytes);

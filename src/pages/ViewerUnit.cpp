@@ -52,59 +52,6 @@ bool IsPageFile(const QString& path)
 
 } // namespace
 
-namespace {
-
-// A "<" that starts no tag is text to a browser ("0,14 < 2,15" on the verdict
-// page), but the text browser would swallow the rest of the page as a tag.
-QString EscapeStrayLessThan(QString html)
-{
-    for (qsizetype i = html.indexOf(QLatin1Char('<')); i >= 0; i = html.indexOf(QLatin1Char('<'), i + 1)) {
-        const QChar next = i + 1 < html.size() ? html.at(i + 1) : QChar();
-        if (next.isLetter() || next == QLatin1Char('/') || next == QLatin1Char('!') || next == QLatin1Char('?'))
-            continue;
-        html.replace(i, 1, QStringLiteral("&lt;"));
-    }
-    return html;
-}
-
-QString DecodeRawPageBytes(const QByteArray& bytes);
-
-} // namespace
-
-QString DecodePageBytes(const QByteArray& bytes)
-{
-    return EscapeStrayLessThan(DecodeRawPageBytes(bytes));
-}
-
-namespace {
-
-QString DecodeRawPageBytes(const QByteArray& bytes)
-{
-    if (bytes.startsWith("\xEF\xBB\xBF"))
-        return QString::fromUtf8(bytes.mid(3));
-    // A charset declaration sits in the head; look only there.
-    const QByteArray head = bytes.left(4096).toLower();
-    qsizetype at = head.indexOf("charset");
-    while (at >= 0) {
-        qsizetype i = at + 7;
-        while (i < head.size() && (head[i] == ' ' || head[i] == '\t' || head[i] == '\r' || head[i] == '\n'))
-            ++i;
-        if (i < head.size() && head[i] == '=') {
-            ++i;
-            while (i < head.size() && (head[i] == ' ' || head[i] == '"' || head[i] == '\''))
-                ++i;
-            const QByteArray rest = head.mid(i, 5);
-            if (rest == "utf-8" || rest.startsWith("utf8"))
-                return QString::fromUtf8(bytes);
-            break;
-        }
-        at = head.indexOf("charset", at + 7);
-    }
-    QStringDecoder dec("windows-1251");
-    return dec.decode(bytes);
-}
-
-} // namespace
 
 TViewForm::TViewForm(QWidget* parent) : QWidget(parent), Browser(new TPageBrowser(this))
 {

@@ -10,10 +10,6 @@
 class QPushButton;
 class QTextBrowser;
 
-// Decodes a page's bytes: UTF-8 when the page says so (BOM or charset),
-// Windows-1251 otherwise.
-QString DecodePageBytes(const QByteArray& bytes);
-
 // The page viewer: an HTML browser filling its host.
 class TViewForm : public QWidget {
     Q_OBJECT

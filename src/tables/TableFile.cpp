@@ -51,13 +51,13 @@ void ReadTableFile(const QString& path, TTableBlock& block)
     const QByteArray bytes = f.read(TTableBlock::FileSize);
     if (bytes.size() != TTableBlock::FileSize)
         throw EKalmira(QStringLiteral("Таблица \"%1\" повреждена: размер файла %2 байт, нужно %3.")
-                           .arg(name).arg(bytes.size()).arg(TTableBlock::FileSize));
+                           .arg(name, QString::number(bytes.size()), QString::number(TTableBlock::FileSize)));
     TTableBlock scratch;
     scratch.FromBytes(bytes);
     if (scratch.Cols < 0 || scratch.Cols > TTableBlock::MaxCount || scratch.Rows < 0
         || scratch.Rows > TTableBlock::MaxCount)
         throw EKalmira(QStringLiteral("Таблица \"%1\" повреждена: размер %2 × %3 вне пределов 0..25.")
-                           .arg(name).arg(scratch.Cols).arg(scratch.Rows));
+                           .arg(name, QString::number(scratch.Cols), QString::number(scratch.Rows)));
     block = scratch;
 }
 

@@ -227,8 +227,9 @@ int CheckOneInDetail(const QString& path, const TToolArgs& args)
     }
     const QList<TStepCheck> checks = CheckWork(work, refs, haveStored ? &stored : nullptr);
     QString out = QStringLiteral("Работа «%1»: вариант «%2», пройдено шагов: %3 из %4, текущий шаг %5.\n")
-                      .arg(Printable(QDir::toNativeSeparators(path)), Printable(work.VariantName))
-                      .arg(qMax(work.Reached, 0)).arg(work.TaskCount).arg(work.Current);
+                      .arg(Printable(QDir::toNativeSeparators(path)), Printable(work.VariantName),
+                           QString::number(qMax(work.Reached, 0)), QString::number(work.TaskCount),
+                           QString::number(work.Current));
     QList<int> differing;
     for (const TStepCheck& c : checks) {
         QString line = QStringLiteral("Шаг %1: ").arg(c.Step, 2);

@@ -4,10 +4,12 @@
 #include <QCoreApplication>
 #include <QGuiApplication>
 #include <QLoggingCategory>
+#include <QStringDecoder>
 #include <cstdio>
 #include <cstring>
 #include <exception>
 #include <memory>
+#include <new>
 
 namespace {
 
@@ -87,6 +89,16 @@ int main(int argc, char** argv)
     }
     const std::unique_ptr<QCoreApplication> app =
         draws ? std::make_unique<QGuiApplication>(argc, argv) : std::make_unique<QCoreApplication>(argc, argv);
+    // Qt reads arguments as UTF-8 and would quietly turn another encoding's
+    // bytes into other characters: a file said to be missing, or written
+    // under another name.
+    for (int i = 1; i < argc; ++i) {
+        QStringDecoder utf8(QStringDecoder::Utf8);
+        const QString shown = utf8.decode(QByteArrayView(argv[i]));
+        if (utf8.hasError())
+            return ToolFail(QStringLiteral("аргумент «%1» не в кодировке UTF-8; переименуйте файл или каталог "
+                                           "так, чтобы его имя читалось в UTF-8.").arg(shown));
+    }
     QStringList args = app->arguments();
     args.removeFirst();
 
@@ -110,6 +122,8 @@ int main(int argc, char** argv)
             return c.Run(args);
         } catch (const EKalmira& e) {
             return ToolFail(e.Message);
+        } catch (const std::bad_alloc&) {
+            return ToolFail(QStringLiteral("не хватило памяти для команды «%1».").arg(name));
         } catch (const std::exception& e) {
             return ToolFail(QString::fromUtf8(e.what()));
         }

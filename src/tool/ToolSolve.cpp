@@ -3,6 +3,7 @@
 #include "tool/ToolCommands.h"
 #include "tool/ToolWork.h"
 #include "base/KalError.h"
+#include "base/FileErrors.h"
 #include "experiment/StepCharts.h"
 #include "experiment/Steps.h"
 #include "experiment/WorkUnit.h"
@@ -40,7 +41,7 @@ void WritePage(const QString& path, const QByteArray& bytes)
     QSaveFile f(path);
     if (!f.open(QIODevice::WriteOnly) || f.write(bytes) != bytes.size() || !f.commit())
         throw EKalmira(QStringLiteral("Не удалось записать страницу «%1»: %2.")
-                           .arg(QDir::toNativeSeparators(path), f.errorString()));
+                           .arg(QDir::toNativeSeparators(path), FileErrorText(f)));
 }
 
 int RunSolve(const QStringList& argList)
@@ -70,8 +71,9 @@ int RunSolve(const QStringList& argList)
 
     const QString out = args.Has(QStringLiteral("--out")) ? args.Option(QStringLiteral("--out"))
                                                            : variantName + QStringLiteral(".раб");
-    SaveWorkFile(out, work);
-
+    // The work file comes last: a failure on the pages leaves no answer key
+    // behind that looks complete.
+    CheckWorkFileTarget(out);
     if (!pagesDir.isEmpty()) {
         if (!QDir().mkpath(pagesDir))
             return ToolFail(QStringLiteral("не удалось создать каталог страниц «%1».").arg(QDir::toNativeSeparators(pagesDir)));
@@ -83,6 +85,7 @@ int RunSolve(const QStringList& argList)
                 Charts::SaveChart(Experiment::StepChart(n, work.Tables, Experiment::CochranCriticalValue(refs.Cochran)),
                                   pagesDir + QLatin1Char('/') + Experiment::StepChartFile(n));
     }
+    SaveWorkFile(out, work);
     ToolOut(QStringLiteral("Работа по варианту «%1» записана в «%2».\n")
                 .arg(variantName, QDir::toNativeSeparators(QFileInfo(out).absoluteFilePath())));
     return ExitOk;

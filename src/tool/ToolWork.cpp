@@ -1,6 +1,7 @@
 #include "tool/ToolWork.h"
 #include "base/AppPaths.h"
 #include "base/IniFile.h"
+#include "base/FileErrors.h"
 #include "base/KalError.h"
 #include "engine/Work_Int_Unit.h"
 #include "experiment/Steps.h"
@@ -330,7 +331,8 @@ QList<TStepCheck> CheckWork(const TWorkInt& work, const TReferenceTables& refs, 
         if (step == 1) {
             check.Result = work.Reached >= 1 ? TStepCheck::Source : TStepCheck::NotReached;
             check.Note = QStringLiteral("вариант «%1», %2 × %3 — исходные данные, пересчёт начинается с них")
-                             .arg(work.VariantName).arg(work.Tables[1]->ColCount).arg(work.Tables[1]->RowCount);
+                             .arg(work.VariantName, QString::number(work.Tables[1]->ColCount),
+                                  QString::number(work.Tables[1]->RowCount));
             if (storedVariant) {
                 const TData& a = *work.Tables[1];
                 bool same = a.ColCount == storedVariant->ColCount && a.RowCount == storedVariant->RowCount;
@@ -556,25 +558,30 @@ void LoadWorkFile(const QString& path, TWorkInt& work)
         throw EKalmira(QStringLiteral("«%1» — не файл работы, а каталог или особый файл.").arg(shown));
     QFile f(path);
     if (!f.open(QIODevice::ReadOnly))
-        throw EKalmira(QStringLiteral("Не удаётся открыть файл работы «%1»: %2.").arg(shown, f.errorString()));
+        throw EKalmira(QStringLiteral("Не удаётся открыть файл работы «%1»: %2.").arg(shown, FileErrorText(f)));
     // The work file's own checks: a malformed file raises and changes nothing.
     work.LoadFromFile(&f);
+}
+
+void CheckWorkFileTarget(const QString& path)
+{
+    const QDir parent = QFileInfo(path).absoluteDir();
+    if (!parent.exists())
+        throw EKalmira(QStringLiteral("Нет каталога «%1» для файла работы.").arg(QDir::toNativeSeparators(parent.path())));
+    if (QFileInfo(path).isDir())
+        throw EKalmira(QStringLiteral("«%1» — каталог, а не файл работы.").arg(QDir::toNativeSeparators(path)));
 }
 
 void SaveWorkFile(const QString& path, TWorkInt& work)
 {
     const QString shown = QDir::toNativeSeparators(path);
-    const QDir parent = QFileInfo(path).absoluteDir();
-    if (!parent.exists())
-        throw EKalmira(QStringLiteral("Нет каталога «%1» для файла работы.").arg(QDir::toNativeSeparators(parent.path())));
-    if (QFileInfo(path).isDir())
-        throw EKalmira(QStringLiteral("«%1» — каталог, а не файл работы.").arg(shown));
+    CheckWorkFileTarget(path);
     QSaveFile f(path);
     if (!f.open(QIODevice::WriteOnly))
-        throw EKalmira(QStringLiteral("Не удаётся создать файл работы «%1»: %2.").arg(shown, f.errorString()));
+        throw EKalmira(QStringLiteral("Не удаётся создать файл работы «%1»: %2.").arg(shown, FileErrorText(f)));
     work.SaveToFile(&f);
     if (!f.commit())
-        throw EKalmira(QStringLiteral("Не удалось записать файл работы «%1»: %2.").arg(shown, f.errorString()));
+        throw EKalmira(QStringLiteral("Не удалось записать файл работы «%1»: %2.").arg(shown, FileErrorText(f)));
 }
 
 } // namespace ToolWork

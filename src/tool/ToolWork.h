@@ -109,6 +109,9 @@ QString DataDirArgument(const TToolArgs& args);
 // Reads a work file; raises EKalmira naming the file when it is missing,
 // unreadable or malformed.
 void LoadWorkFile(const QString& path, TWorkInt& work);
+// Raises EKalmira when path cannot become a work file (no such directory, or
+// a directory itself).
+void CheckWorkFileTarget(const QString& path);
 // Writes a work file through a temporary file; raises EKalmira on failure.
 void SaveWorkFile(const QString& path, TWorkInt& work);
 

@@ -32,7 +32,15 @@ INSTANTIATE_TEST_SUITE_P(Cases, IniIntegers,
                          ::testing::Values(IntCase{"196", 7, 196}, IntCase{"-12", 7, -12},
                                            IntCase{"0x40", 7, 64}, IntCase{"0X1F", 7, 31},
                                            IntCase{"abc", 7, 7}, IntCase{"", 7, 7},
-                                           IntCase{"12abc", 7, 7}, IntCase{nullptr, 42, 42}));
+                                           IntCase{"12abc", 7, 7}, IntCase{nullptr, 42, 42},
+                                           // One sign only: a second one after the hex prefix
+                                           // once overflowed on negation.
+                                           IntCase{"-0x-8000000000000000", 7, 7},
+                                           IntCase{"-$-8000000000000000", 7, 7},
+                                           IntCase{"0x-5", 7, 7}, IntCase{"$+5", 7, 7}, IntCase{"--5", 7, 7},
+                                           IntCase{"-9223372036854775808", 7, 7},
+                                           IntCase{"-0x80000000", 7, INT_MIN}, IntCase{"$FF", 7, 255},
+                                           IntCase{"0xFFFFFFFF", 7, -1}, IntCase{"0x100000000", 7, 7}));
 
 struct BoolCase {
     const char* stored;

@@ -175,6 +175,9 @@ const BadFileCase BadFiles[] = {
     {"NegativeNameLength", [](QByteArray& b) { SetInt(b, 12, -1); }, "длина названия"},
     {"NameBeyondTheFile", [](QByteArray& b) { SetInt(b, 12, 0x7FFFFFFF); }, "длина названия"},
     {"NameOneLonger", [](QByteArray& b) { SetInt(b, 12, 10); }, "короче"},
+    // Longer than any file name, although the file holds that many bytes.
+    {"NameLongerThanAnyFileName",
+     [](QByteArray& b) { SetInt(b, 12, 1025); b.insert(16, QByteArray(1025 - 9, 'x')); }, "больше допустимой"},
     {"StepCountAboveTen", [](QByteArray& b) { SetInt(b, 0, 11); }, "число шагов 11"},
     {"StepCountNegative", [](QByteArray& b) { SetInt(b, 0, -1); }, "число шагов -1"},
     {"ReachedAboveStepCount", [](QByteArray& b) { SetInt(b, 0, 4); SetInt(b, 4, 5); }, "пройденный шаг 5"},
@@ -224,6 +227,47 @@ TEST_P(MalformedWorkFile, IsRefusedAndTheWorkStaysAsItWas)
 
 INSTANTIATE_TEST_SUITE_P(Cases, MalformedWorkFile, ::testing::ValuesIn(BadFiles),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// A header claiming a 2 GB name in a file that really is that long (sparse):
+// refused from the header, without reading the name into memory.
+TEST_F(WorkFile, HugeFileWithAMatchingNameLengthIsRefusedUnread)
+{
+    const QString path = Path(QStringLiteral("огромный.раб"));
+    TWorkInt good;
+    FillWork(good, 12, QString());
+    good.SaveToPath(path);
+    QByteArray head = ReadBytes(path).left(16);
+    SetInt(head, 12, 0x7FFFFFF0);
+    {
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        ASSERT_EQ(f.write(head), 16);
+        ASSERT_TRUE(f.resize(16 + qint64(0x7FFFFFF0) + 10 * Record));
+    }
+    TWorkInt w;
+    FillWork(w, 13, QStringLiteral("мой"));
+    const QByteArray before = Snapshot(w);
+    QString message;
+    try {
+        w.LoadFromPath(path);
+    } catch (const EKalmira& e) {
+        message = e.Message;
+    }
+    EXPECT_TRUE(message.contains(QStringLiteral("больше допустимой"))) << message.toStdString();
+    EXPECT_EQ(Snapshot(w), before);
+}
+
+// The longest name a work may carry goes through save and load unchanged.
+TEST_F(WorkFile, NameOfTheLargestAllowedLengthRoundTrips)
+{
+    const QString path = Path(QStringLiteral("длинный.раб"));
+    TWorkInt w;
+    FillWork(w, 14, QString(1024, QChar(0x0416)));   // "Ж" is one byte in Windows-1251
+    w.SaveToPath(path);
+    TWorkInt back;
+    back.LoadFromPath(path);
+    EXPECT_EQ(back.VariantName, w.VariantName);
+}
 
 // ---- Devices and failed writes -------------------------------------------
 

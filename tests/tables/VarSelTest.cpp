@@ -41,7 +41,10 @@ TEST_F(VarSel, AnEmptyStoreEndsAtOnceShowingNoVariants)
     t.Cells[1][1] = 3.5;
     QString name = QStringLiteral("прежний");
     bool timerFired = false;
-    QTimer::singleShot(0, [&] { timerFired = true; });
+    // The context ends with the test, so a timer still pending then never
+    // writes to this test's stack.
+    QObject timerContext;
+    QTimer::singleShot(0, &timerContext, [&] { timerFired = true; });
     EXPECT_FALSE(ChooseVariant(t, name));
     EXPECT_FALSE(timerFired); // nothing waited
     EXPECT_EQ(name, QStringLiteral("прежний"));

@@ -125,6 +125,10 @@ INSTANTIATE_TEST_SUITE_P(
                       BadCsv{"RaggedLonger", "1,2\n3,4\n5,6,7\n", "строка 3"},
                       BadCsv{"TooManyColumns", Rows(2, 26), "26"},
                       BadCsv{"TooManyRows", Rows(26, 3), "больше 25 строк"},
+                      BadCsv{"PlusThenMinus", "1,+-5\n", "«+-5» в столбце 2 — не число"},
+                      BadCsv{"DoublePlus", "++5\n", "«++5»"},
+                      // Field texts are not placeholders: "%3" once came out as "1".
+                      BadCsv{"PlaceholderField", "1,%3\n", "«%3» в столбце 2 — не число"},
                       BadCsv{"EmptyFile", "", "нет ни одной строки"},
                       BadCsv{"OnlyComments", "# nothing\n\n   \n", "нет ни одной строки"}),
     [](const ::testing::TestParamInfo<BadCsv>& info) { return std::string(info.param.Name); });
