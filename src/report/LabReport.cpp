@@ -57,25 +57,6 @@ QString Escaped(const QString& s)
     return s.toHtmlEscaped();
 }
 
-// A "<" that starts no tag is text ("0,14 < 2,15"); the rich text parser
-// would take it for a tag.
-QString EscapeStrayLessThan(QString html)
-{
-    for (qsizetype i = html.indexOf(QLatin1Char('<')); i >= 0; i = html.indexOf(QLatin1Char('<'), i + 1)) {
-        const QChar next = i + 1 < html.size() ? html.at(i + 1) : QChar();
-        if (next.isLetter() || next == QLatin1Char('/') || next == QLatin1Char('!') || next == QLatin1Char('?'))
-            continue;
-        html.replace(i, 1, QStringLiteral("&lt;"));
-    }
-    return html;
-}
-
-QString Decoded(const QByteArray& bytes)
-{
-    QStringDecoder dec("windows-1251");
-    return EscapeStrayLessThan(dec.decode(bytes));
-}
-
 // The pages set a table beside its verdict in a borderless two-column layout
 // table; on a portrait sheet the columns get too narrow for the numbers, so
 // the layout's cells follow one another instead.
@@ -196,7 +177,7 @@ std::unique_ptr<QTextDocument> ReportDocument(const TReportInfo& info, const QLi
                 .arg(Escaped(info.Variant), student, group, info.Date.toString(QStringLiteral("dd.MM.yyyy")))
                 .arg(steps.isEmpty() ? 0 : steps.last().Step);
     for (const TReportStep& s : steps) {
-        const QString page = Decoded(s.Page);
+        const QString page = DecodePageBytes(s.Page);
         if (css.isEmpty())
             css = StyleOf(page);
         // Every step after the first starts a new sheet.
