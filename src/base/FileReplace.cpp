@@ -1,14 +1,14 @@
 #include "base/FileReplace.h"
+#include "base/FileErrors.h"
 
 #include <QFile>
 #include <QFileInfo>
+#include <QSaveFile>
 #include <QTemporaryFile>
 
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
-#include <fcntl.h>
-#include <unistd.h>
 
 namespace {
 
@@ -30,9 +30,9 @@ bool ReplaceFileContents(const QString& path, const QByteArray& bytes, QString* 
         return false;
     };
     if (!tmp.open())
-        return fail(tmp.errorString());
+        return fail(FileErrorText(tmp));
     if (tmp.write(bytes) != bytes.size() || !tmp.flush())
-        return fail(tmp.errorString());
+        return fail(FileErrorText(tmp));
     QFile::Permissions perms = QFile::ReadOwner | QFile::WriteOwner | QFile::ReadUser | QFile::WriteUser
                                | QFile::ReadGroup | QFile::ReadOther;
     if (QFileInfo::exists(target))
@@ -40,23 +40,24 @@ bool ReplaceFileContents(const QString& path, const QByteArray& bytes, QString* 
     tmp.setPermissions(perms);
     tmp.close();
     if (std::rename(QFile::encodeName(tmp.fileName()).constData(), QFile::encodeName(target).constData()) != 0)
-        return fail(QString::fromLocal8Bit(std::strerror(errno)));
+        return fail(FileErrorText(QFileDevice::RenameError, QString::fromLocal8Bit(std::strerror(errno))));
     tmp.setAutoRemove(false);
     return true;
 }
 
 void SyncFileToDisk(const QString& path)
 {
+    // Qt reaches the disk only through QSaveFile, which syncs as it commits:
+    // the same bytes written again through it, the same on every platform.
     const QString target = Target(path);
-    const int fd = ::open(QFile::encodeName(target).constData(), O_RDONLY);
-    if (fd >= 0) {
-        ::fsync(fd);
-        ::close(fd);
-    }
-    // The rename lives in the directory.
-    const int dir = ::open(QFile::encodeName(QFileInfo(target).absolutePath()).constData(), O_RDONLY | O_DIRECTORY);
-    if (dir >= 0) {
-        ::fsync(dir);
-        ::close(dir);
-    }
+    QFile in(target);
+    if (!in.open(QIODevice::ReadOnly))
+        return;
+    const QByteArray bytes = in.readAll();
+    in.close();
+    QSaveFile out(target);
+    if (out.open(QIODevice::WriteOnly) && out.write(bytes) == bytes.size())
+        out.commit();
+    else
+        out.cancelWriting();
 }

@@ -6,7 +6,11 @@
 #include <QStringDecoder>
 #include <QStringEncoder>
 
+#include <QDateTime>
+#include <QFileInfo>
+#ifdef Q_OS_UNIX
 #include <sys/stat.h>
+#endif
 
 namespace {
 
@@ -59,6 +63,9 @@ TIniFile::~TIniFile()
 TIniFile::Stamp TIniFile::DiskStamp() const
 {
     Stamp s;
+#ifdef Q_OS_UNIX
+    // Nanosecond times and the inode: a quick rewrite by another program,
+    // even to the same size, is still noticed.
     struct stat st;
     if (::stat(QFile::encodeName(FFileName).constData(), &st) != 0)
         return s;
@@ -68,6 +75,15 @@ TIniFile::Stamp TIniFile::DiskStamp() const
     s.size = st.st_size;
     s.mtimeNs = qint64(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec;
     s.ctimeNs = qint64(st.st_ctim.tv_sec) * 1000000000 + st.st_ctim.tv_nsec;
+#else
+    const QFileInfo info(FFileName);
+    if (!info.exists())
+        return s;
+    s.exists = true;
+    s.size = info.size();
+    s.mtimeNs = info.lastModified().toMSecsSinceEpoch() * 1000000;
+    s.ctimeNs = info.metadataChangeTime().toMSecsSinceEpoch() * 1000000;
+#endif
     return s;
 }
 
