@@ -313,10 +313,7 @@ protected:
     void SetUp() override
     {
         AppFixture::SetUp();
-        CopyShippedData();   // a new or opened work shows its page
-        StartApp();
-        MainForm->FormActivate();
-        MainForm->show();
+        StartShippedApp();   // a new or opened work shows its page
         // Another work, ready to be opened.
         Work->TaskCount = 10;
         Work->Current = Work->Reached = 1;
@@ -584,10 +581,7 @@ class EditorArrangement : public AppFixture {};
 
 TEST_F(EditorArrangement, EditorFillsTheRightSideWithItsButtonOnTheBar)
 {
-    CopyShippedData();
-    StartApp();
-    MainForm->FormActivate();
-    MainForm->show();
+    StartShippedApp();
     MainForm->resize(640, 420);
     RunAsUserAction([] { MainForm->miVarEdit->trigger(); });
     EXPECT_TRUE(ShownErrors.isEmpty()) << ShownErrors.join('\n').toStdString();

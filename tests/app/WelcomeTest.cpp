@@ -69,9 +69,7 @@ protected:
     void SetUp() override
     {
         AppFixture::SetUp();
-        CopyShippedData();
-        StartApp();
-        MainForm->FormActivate();
+        StartShippedApp(false);
     }
     // What the picture control shows: the list's image on the window's grey.
     static QImage Expected(TWelcomePicture kind, bool highlighted)

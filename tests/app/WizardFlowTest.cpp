@@ -56,10 +56,7 @@ protected:
     void SetUp() override
     {
         AppFixture::SetUp();
-        CopyShippedData();
-        StartApp();
-        MainForm->FormActivate();
-        MainForm->show();
+        StartShippedApp();
         MainForm->resize(700, 500);
     }
     void Click(TCoolBtn* b)

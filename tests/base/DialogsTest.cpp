@@ -68,10 +68,7 @@ protected:
     void SetUp() override
     {
         AppFixture::SetUp();
-        CopyShippedData();
-        StartApp();
-        MainForm->FormActivate();
-        MainForm->show();
+        StartShippedApp();
     }
 };
 

@@ -2,6 +2,7 @@
 
 #include "base/Dialogs.h"
 #include "base/Globals.h"
+#include "app/MainUnit.h"
 #include "app/Startup.h"
 
 QStringList ShownErrors;
@@ -32,4 +33,13 @@ void AppFixture::StartApp(bool loadSettings)
     Started = true;
     if (loadSettings)
         LoadMainSettings();
+}
+
+void AppFixture::StartShippedApp(bool show)
+{
+    CopyShippedData();
+    StartApp();
+    MainForm->FormActivate();
+    if (show)
+        MainForm->show();
 }

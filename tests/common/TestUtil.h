@@ -20,6 +20,9 @@ protected:
     void TearDown() override;
     // InitGlobals + CreateWindows (+ LoadMainSettings when loadSettings).
     void StartApp(bool loadSettings = true);
+    // The shipped data set, start-up and the views in their places, as the
+    // program starts; the main window shown when show.
+    void StartShippedApp(bool show = true);
 
     bool Started = false;
 };
