@@ -1,6 +1,6 @@
 #include "app/Startup.h"
 #include "base/AppPaths.h"
-#include "report/Charts.h"
+#include "app/PageCharts.h"
 #include "app/FirstWindowProbe.h"
 #include "app/AboutUnit.h"
 #include "base/Dialogs.h"
@@ -60,7 +60,7 @@ void InitGlobals(const QString& appDir, const QString& settingsPath)
     // the first write to the settings file.
     Work = new TWork;
     // The result pages' charts are painted beside "Temp.htm".
-    Charts::InstallChartWriter();
+    InstallPageChartWriter();
     // The name the task list shows. Not the display name: that one would be
     // appended to every window caption ("Кальмира — Тарвелин").
     QCoreApplication::setApplicationName(QStringLiteral("Тарвелин"));
@@ -142,6 +142,7 @@ void SaveMainSettings()
 
 void DestroyAll()
 {
+    FinishChartFiles();
     Screen = nullptr;
     delete StartForm;
     StartForm = nullptr;

@@ -78,21 +78,21 @@ void TWork::RunStep(int N)
 
 void TWork::ShowResults(int N)
 {
+    TPageBatch batch;
     TWorkInt::ShowResults(N);
-    if (N < 2 || N > 10)
+    if (N < 2 || N > 10) {
+        batch.Finish();
         return;
+    }
     const QString templ = QStringLiteral("~") + GetTaskName(N) + QStringLiteral(".htm");
+    TTableBlock cochran;
     if (N == 3) {
         // The Cochran table is read afresh every time the page is shown, and
         // before the page is written, so a missing table leaves no half page.
-        TTableBlock cochran;
         LoadStoredTable(Experiment::CochranTableName(), cochran);
-        Experiment::WriteStepChart(3, Tables, Experiment::CochranCriticalValue(cochran), MessagesDir());
-        ShowPage(templ, Experiment::CochranResultValues(*Tables[3]));
-        RunPage(Experiment::CochranTablePage(*Tables[3], cochran));
-        return;
     }
     // The chart goes first: the page refers to it as soon as it is shown.
-    Experiment::WriteStepChart(N, Tables, 0, MessagesDir());
-    RunPage(Experiment::StepPage(N, Tables, TTableBlock(), templ));
+    Experiment::WriteStepChart(N, Tables, N == 3 ? Experiment::CochranCriticalValue(cochran) : 0, MessagesDir());
+    RunPage(Experiment::StepPage(N, Tables, cochran, templ));
+    batch.Finish();
 }

@@ -10,12 +10,17 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <utility>
+
 namespace {
 
 QString Shown(const QString& path)
 {
     return QDir::toNativeSeparators(path);
 }
+
+int BatchDepth = 0;
+QString BatchPage; // the page to show when the outermost batch ends
 
 } // namespace
 
@@ -79,6 +84,40 @@ void ExpandTablePage(const QString& name, int rows, int cols, bool header)
 void ShowPage(const QString& name, const PageValues& values)
 {
     FillPage(name, values);
+    ShowWorkingPage();
+}
+
+void ShowWorkingPage()
+{
+    const QString path = MessagesDir() + QLatin1Char('/') + WorkingPageName();
+    if (BatchDepth > 0)
+        BatchPage = path;
+    else if (Screen)
+        Screen->ShowPage(path);
+}
+
+TPageBatch::TPageBatch()
+{
+    ++BatchDepth;
+}
+
+void TPageBatch::Finish()
+{
+    if (FFinished)
+        return;
+    FFinished = true;
+    if (--BatchDepth > 0 || BatchPage.isEmpty())
+        return;
+    const QString path = std::exchange(BatchPage, QString());
     if (Screen)
-        Screen->ShowPage(MessagesDir() + QLatin1Char('/') + WorkingPageName());
+        Screen->ShowPage(path);
+}
+
+TPageBatch::~TPageBatch()
+{
+    // Reached by an error: the page as far as it was filled, as before.
+    try {
+        Finish();
+    } catch (...) {
+    }
 }

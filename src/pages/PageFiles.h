@@ -25,3 +25,23 @@ void WriteWorkingPage(const QString& dir, const QByteArray& bytes);
 void FillPage(const QString& name, const PageValues& values);
 void ExpandTablePage(const QString& name, int rows, int cols, bool header);
 void ShowPage(const QString& name, const PageValues& values);
+
+// Shows "Temp.htm" as it is now (on the work's screen, when there is one).
+void ShowWorkingPage();
+
+// A step's page is filled in several passes through "Temp.htm". While a batch
+// exists the passes are written as usual but only the finished page reaches
+// the screen: laying out a table page costs more than everything else on a
+// press, and the passes between are never seen. Finish() shows the last page
+// filled; a batch left by an error shows it too, as each pass used to.
+class TPageBatch {
+public:
+    TPageBatch();
+    ~TPageBatch();
+    void Finish();
+    TPageBatch(const TPageBatch&) = delete;
+    TPageBatch& operator=(const TPageBatch&) = delete;
+
+private:
+    bool FFinished = false;
+};

@@ -11,6 +11,7 @@
 #include <QHBoxLayout>
 #include <QPushButton>
 #include <QGuiApplication>
+#include <QHash>
 #include <QScreen>
 #include <QScrollBar>
 #include <QShortcut>
@@ -22,6 +23,18 @@ TViewForm* ViewForm = nullptr;
 
 namespace {
 
+// Drawn images by absolute path.
+QHash<QString, QImage>& ProvidedImages()
+{
+    static QHash<QString, QImage> images;
+    return images;
+}
+
+QString ImageKey(const QString& path)
+{
+    return QDir::cleanPath(QFileInfo(path).absoluteFilePath());
+}
+
 // A browser that decodes pages itself: its own detection does not know
 // Windows-1251.
 class TPageBrowser : public QTextBrowser {
@@ -30,6 +43,15 @@ public:
 
     QVariant loadResource(int type, const QUrl& name) override
     {
+        if (type == QTextDocument::ImageResource && !ProvidedImages().isEmpty()) {
+            // Not read back and decoded from the file being written.
+            const QUrl url = name.isRelative() ? source().resolved(name) : name;
+            if (url.isLocalFile()) {
+                const auto it = ProvidedImages().constFind(ImageKey(url.toLocalFile()));
+                if (it != ProvidedImages().constEnd())
+                    return *it;
+            }
+        }
         QVariant r = QTextBrowser::loadResource(type, name);
         if (type == QTextDocument::HtmlResource && r.typeId() == QMetaType::QByteArray) {
             LoadedUrl = name.adjusted(QUrl::RemoveFragment);
@@ -132,6 +154,11 @@ void TViewForm::BrowserAnchorClicked(const QUrl& link)
         return;
     }
     OpenExternalUrl(url);
+}
+
+void TViewForm::ProvideImage(const QString& path, const QImage& image)
+{
+    ProvidedImages().insert(ImageKey(path), image);
 }
 
 void TViewForm::ShowView()

@@ -2,6 +2,7 @@
 #include "pages/PageFiles.h"
 #include "pages/PageText.h"
 
+#include <QImage>
 #include <QList>
 #include <QString>
 #include <QUrl>
@@ -19,6 +20,9 @@ public:
     void Navigate(const QString& path);
     // Makes the viewer visible and raises it above the other views.
     void ShowView();
+    // An image a page refers to, already drawn: every viewer shows it in
+    // place of the file at path (until the next image for that path).
+    static void ProvideImage(const QString& path, const QImage& image);
 
     QTextBrowser* Browser;
 

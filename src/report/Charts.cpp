@@ -1,4 +1,5 @@
 #include "report/Charts.h"
+#include "base/FileReplace.h"
 #include "base/KalError.h"
 #include "experiment/Probability.h"
 #include "pages/PageText.h"
@@ -8,7 +9,6 @@
 #include <QFont>
 #include <QPainter>
 #include <QPainterPath>
-#include <QSaveFile>
 
 #include <algorithm>
 #include <cmath>
@@ -342,7 +342,7 @@ void DrawFisher(QPainter& p, const TStepChart& c, QSize size)
 
 } // namespace
 
-QSize DefaultSize() { return {640, 300}; }
+QSize DefaultSize() { return {600, 280}; }
 QColor SignificantColor() { return QColor(0x1f, 0x3a, 0x93); }
 QColor PlainBarColor() { return QColor(0xc6, 0xd0, 0xea); }
 QColor CriticalLineColor() { return QColor(0xb0, 0x10, 0x10); }
@@ -400,21 +400,23 @@ QImage DrawChart(const TStepChart& chart, QSize size)
     return image;
 }
 
-void SaveChart(const TStepChart& chart, const QString& path)
+void WriteChartFile(const QImage& image, const QString& path)
 {
     QByteArray bytes;
     QBuffer buffer(&bytes);
     buffer.open(QIODevice::WriteOnly);
-    DrawChart(chart).save(&buffer, "PNG");
-    QSaveFile f(path);
-    if (!f.open(QIODevice::WriteOnly) || f.write(bytes) != bytes.size() || !f.commit())
-        throw EKalmira(QStringLiteral("Не удалось записать график \"%1\": %2.")
-                           .arg(QDir::toNativeSeparators(path), f.errorString()));
+    // zlib's fastest level: a flat-coloured chart comes out nearly as small
+    // and is encoded in about half the time.
+    image.save(&buffer, "PNG", 80);
+    // A chart is drawn again whenever its page is: replaced whole, not forced to disk.
+    QString error;
+    if (!ReplaceFileContents(path, bytes, &error))
+        throw EKalmira(QStringLiteral("Не удалось записать график \"%1\": %2.").arg(QDir::toNativeSeparators(path), error));
 }
 
-void InstallChartWriter()
+void SaveChart(const TStepChart& chart, const QString& path)
 {
-    Experiment::SetChartWriter(&SaveChart);
+    WriteChartFile(DrawChart(chart), path);
 }
 
 } // namespace Charts

@@ -10,7 +10,7 @@
 // Colours differ in lightness as well as in hue, so they survive grey print.
 namespace Charts {
 
-QSize DefaultSize();              // 640 x 300, the width the pages show
+QSize DefaultSize();              // 600 x 280: beside the page margins it fits the viewer of the usual window
 QColor SignificantColor();        // dark blue: significant coefficients, the largest variance
 QColor PlainBarColor();           // light grey-blue: every other bar
 QColor CriticalLineColor();       // dark red, dashed: tкр
@@ -29,9 +29,10 @@ QRectF BarRect(const Experiment::TStepChart& chart, int i, QSize size);
 double ExperimentX(const Experiment::TStepChart& chart, int i, QSize size);
 
 QImage DrawChart(const Experiment::TStepChart& chart, QSize size = DefaultSize());
-// Writes the chart as PNG through a temporary file; raises EKalmira in Russian.
+// Writes a drawn chart as PNG through a temporary file; raises EKalmira in
+// Russian. Safe on any thread.
+void WriteChartFile(const QImage& image, const QString& path);
+// Draws the chart and writes it.
 void SaveChart(const Experiment::TStepChart& chart, const QString& path);
-// Makes SaveChart the work's chart writer.
-void InstallChartWriter();
 
 } // namespace Charts

@@ -17,6 +17,8 @@
 #include <QFrame>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QScrollBar>
+#include <QTextBrowser>
 #include <QTimer>
 #include <ostream>
 
@@ -199,3 +201,23 @@ TEST_F(WizardFlow, ClosingAfterStepOneAsksAndSaves)
 }
 
 } // namespace
+
+// On an 800 x 600 screen (the first start shrinks the window to it) every
+// result page, tables and charts, fits the viewer's width: nothing to
+// scroll sideways.
+TEST_F(WizardFlow, ResultPagesFitASmallScreensWindow)
+{
+    MainForm->resize(800, 600);
+    StartWorkWithVariant();
+    int pages = 0;
+    while (Work->Current < 10 || ShownMessageStep > 0) {
+        Click(MainForm->btnNext);
+        QCoreApplication::processEvents();
+        if (ShownMessageStep > 0)
+            continue;
+        ++pages;
+        const QScrollBar* bar = ViewForm->Browser->horizontalScrollBar();
+        EXPECT_EQ(bar->maximum(), 0) << "step " << Work->Current << " is " << bar->maximum() << " px too wide";
+    }
+    EXPECT_EQ(pages, 9);
+}

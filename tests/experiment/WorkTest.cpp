@@ -3,13 +3,17 @@
 #include "base/KalError.h"
 #include "common/TestUtil.h"
 #include "engine/InterUnit.h"
+#include "app/ScreenUnit.h"
 #include "experiment/WorkUnit.h"
+#include "pages/ViewerUnit.h"
 #include "pages/PageText.h"
 #include "tables/TabEditUnit.h"
 
 #include <QDir>
 #include <QFile>
 #include <QLineEdit>
+#include <QTextBrowser>
+#include <QTextDocumentFragment>
 #include <QRegularExpression>
 #include <cmath>
 
@@ -472,4 +476,36 @@ TEST_F(WorkTest, WorkSavedBeforeTheStatisticsChangedOpensAndShowsItsPages)
     Revisit(10);
     EXPECT_EQ(Paragraphs().mid(0, 2), Fx::Texts(VerdictValues(old[5], old[8], old[9])));
     EXPECT_EQ(Work->Reached, 10);
+}
+
+// A step's page is filled in several passes through "Temp.htm"; only the
+// finished page is laid out on screen, once per step.
+TEST_F(WorkTest, EachStepLaysOutOnlyItsFinishedPage)
+{
+    ASSERT_TRUE(StoreIsReal());
+    struct TCountingScreen : TMainScreen {
+        QStringList Shown;
+        void ShowPage(const QString& path) override
+        {
+            Shown << FromCp1251(ReadBytes(path));
+            TMainScreen::ShowPage(path);
+        }
+    } counting;
+    Screen = &counting;
+    for (int n = 2; n <= 10; ++n) {
+        counting.Shown.clear();
+        Enter(n);
+        ASSERT_EQ(Work->Reached, n);
+        ASSERT_EQ(counting.Shown.size(), 1) << "step " << n;
+        // The page as the step left it, not a pass before.
+        EXPECT_EQ(counting.Shown[0], Page()) << "step " << n;
+        const QString onScreen = ViewForm->Browser->toPlainText();
+        const QString inFile = QTextDocumentFragment::fromHtml(DecodePageBytes(ReadBytes(MessagesDir() + QStringLiteral("/Temp.htm")))).toPlainText();
+        EXPECT_EQ(onScreen.toStdString(), inFile.toStdString()) << "step " << n;
+    }
+    // Shown again from a completed step: once as well.
+    counting.Shown.clear();
+    Revisit(6);
+    EXPECT_EQ(counting.Shown.size(), 1);
+    Screen = &MainScreen;
 }

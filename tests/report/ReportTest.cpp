@@ -1,6 +1,7 @@
 // The lab report end to end: from a solved work to the PDF a student hands
 // in, read back with pdftotext as a person would read it.
 #include "app/MainUnit.h"
+#include "app/PageCharts.h"
 #include "app/ReportUnit.h"
 #include "app/AppTestUtil.h"
 #include "base/Dialogs.h"
@@ -188,7 +189,7 @@ TEST_F(ReportTool, SolvedPagesComeWithTheirCharts)
         for (auto it = QRegularExpression(QStringLiteral("src=\"([^\"]+)\"")).globalMatch(QString::fromLatin1(bytes)); it.hasNext();) {
             const QString file = it.next().captured(1);
             const QImage image(pages + QLatin1Char('/') + file);
-            EXPECT_EQ(image.size(), QSize(640, 300)) << page.toStdString() << " -> " << file.toStdString();
+            EXPECT_EQ(image.size(), QSize(600, 280)) << page.toStdString() << " -> " << file.toStdString();
             ++referred;
         }
     }
@@ -242,8 +243,9 @@ TEST_F(ReportMenu, SavesThePdfAndRemembersTheStudent)
 {
     OpenSolvedWork();
     // The page on screen shows its chart, written beside "Temp.htm".
+    FinishChartFiles();
     const QImage chart(MessagesDir() + QStringLiteral("/Temp10.png"));
-    EXPECT_EQ(chart.size(), QSize(640, 300));
+    EXPECT_EQ(chart.size(), QSize(600, 280));
     EXPECT_FALSE(ViewForm->Browser->document()->resource(QTextDocument::ImageResource, QUrl(QStringLiteral("Temp10.png"))).isNull());
 
     SaveFileDialog = [](QWidget*, const QString& dir, const QString&) { return dir + QStringLiteral("/отчёт"); };
@@ -272,6 +274,7 @@ TEST_F(ReportMenu, TheViewerNeverShowsAnEarlierChart)
     const QImage first = ViewForm->Browser->document()->resource(QTextDocument::ImageResource, url).value<QImage>();
     WorkFile = other;
     OpenSolvedWork();
+    FinishChartFiles();
     const QImage onDisk(MessagesDir() + QStringLiteral("/Temp10.png"));
     const QImage shown = ViewForm->Browser->document()->resource(QTextDocument::ImageResource, url).value<QImage>();
     ASSERT_FALSE(shown.isNull());
