@@ -1,8 +1,8 @@
 #include "tool/ToolCommands.h"
 #include "base/KalError.h"
+#include "tool/ToolDraw.h"
 
 #include <QCoreApplication>
-#include <QGuiApplication>
 #include <QLoggingCategory>
 #include <QStringDecoder>
 #include <cstdio>
@@ -75,20 +75,32 @@ bool WantsHelp(const QStringList& args)
 int main(int argc, char** argv)
 {
     // The tool runs on machines without a display: the commands that draw
-    // (charts, the report) get a Gui application on the offscreen platform.
-    // A plain solve or check stays a Core-only process, which starts fast.
+    // (charts, the report) load the drawing module and get a Gui application
+    // on the offscreen platform. A plain solve or check stays a Core-only
+    // process, which starts fast.
     bool draws = argc > 1 && std::strcmp(argv[1], "report") == 0;
     if (argc > 1 && std::strcmp(argv[1], "solve") == 0)
         for (int i = 2; i < argc; ++i)
-            draws = draws || std::strcmp(argv[i], "--pages") == 0;
+            draws = draws || std::strcmp(argv[i], "--pages") == 0 || std::strncmp(argv[i], "--pages=", 8) == 0;
     if (draws) {
         qputenv("QT_QPA_PLATFORM", "offscreen");
         // The platform's start-up notes (no runtime directory on a build
         // server) are not the tool's messages; its own go to standard error.
         QLoggingCategory::setFilterRules(QStringLiteral("default.warning=false"));
     }
-    const std::unique_ptr<QCoreApplication> app =
-        draws ? std::make_unique<QGuiApplication>(argc, argv) : std::make_unique<QCoreApplication>(argc, argv);
+    std::unique_ptr<QCoreApplication> app;
+    if (draws) {
+        QString error;
+        const TToolDraw* draw = LoadToolDraw(argv[0], &error);
+        if (!draw) {
+            ToolErr(QStringLiteral("kalmira-tool: ") + error + QLatin1Char('\n'));
+            return ExitFailed;
+        }
+        SetToolDraw(draw);
+        app.reset(draw->CreateApplication(argc, argv));
+    } else {
+        app = std::make_unique<QCoreApplication>(argc, argv);
+    }
     // Qt reads arguments as UTF-8 and would quietly turn another encoding's
     // bytes into other characters: a file said to be missing, or written
     // under another name.

@@ -3,12 +3,11 @@
 #include "tool/ToolWork.h"
 #include "base/KalError.h"
 #include "experiment/WorkUnit.h"
-#include "report/LabReport.h"
+#include "tool/ToolDraw.h"
 
 #include <QDate>
 #include <QDir>
 #include <QFileInfo>
-#include <QTextDocument>
 
 using namespace ToolWork;
 
@@ -55,14 +54,13 @@ int RunReport(const QStringList& argList)
     info.Student = args.Option(QStringLiteral("--name"));
     info.Group = args.Option(QStringLiteral("--group"));
     info.Date = QDate::currentDate();
-    const auto steps = LabReport::ReportSteps(work, dir.MessagesDir(), [&dir](int n) { return dir.TaskName(n); },
-                                              refs.Cochran);
-    auto doc = LabReport::ReportDocument(info, steps);
-    LabReport::WriteReportFile(out, LabReport::ReportPdf(*doc, QStringLiteral("Отчёт: ") + info.Variant));
+    int stepCount = 0;
+    const QString error = RequireToolDraw().WriteReport(
+        work, dir.MessagesDir(), [&dir](int n) { return dir.TaskName(n); }, refs.Cochran, info, out, &stepCount);
+    if (!error.isEmpty())
+        throw EKalmira(error);
     ToolOut(QStringLiteral("Отчёт по работе «%1» (шагов: %2) записан в «%3».\n")
-                .arg(info.Variant)
-                .arg(steps.size())
-                .arg(QDir::toNativeSeparators(QFileInfo(out).absoluteFilePath())));
+                .arg(info.Variant, QString::number(stepCount), QDir::toNativeSeparators(QFileInfo(out).absoluteFilePath())));
     return ExitOk;
 }
 

@@ -7,7 +7,7 @@
 #include "experiment/StepCharts.h"
 #include "experiment/Steps.h"
 #include "experiment/WorkUnit.h"
-#include "report/Charts.h"
+#include "tool/ToolDraw.h"
 #include "tables/VDataUnit.h"
 
 #include <QDir>
@@ -81,9 +81,13 @@ int RunSolve(const QStringList& argList)
             WritePage(pagesDir + QLatin1Char('/') + PageFileName(n, dir.TaskName(n)), pages[n - 1]);
         // The pages refer to their charts by the names the program writes beside "Temp.htm".
         for (int n = 1; n <= pages.size(); ++n)
-            if (!Experiment::StepChartFile(n).isEmpty())
-                Charts::SaveChart(Experiment::StepChart(n, work.Tables, Experiment::CochranCriticalValue(refs.Cochran)),
-                                  pagesDir + QLatin1Char('/') + Experiment::StepChartFile(n));
+            if (!Experiment::StepChartFile(n).isEmpty()) {
+                const QString error =
+                    RequireToolDraw().SaveChart(Experiment::StepChart(n, work.Tables, Experiment::CochranCriticalValue(refs.Cochran)),
+                                          pagesDir + QLatin1Char('/') + Experiment::StepChartFile(n));
+                if (!error.isEmpty())
+                    throw EKalmira(error);
+            }
     }
     SaveWorkFile(out, work);
     ToolOut(QStringLiteral("Работа по варианту «%1» записана в «%2».\n")

@@ -64,6 +64,13 @@ else
 fi
 env -u XDG_DATA_HOME HOME="$home" "$prefix/bin/kalmira-tool" check "$out" >/dev/null 2>&1 \
   && pass "installed kalmira-tool checks its own answer" || fail "installed kalmira-tool check"
+pages=$work/pages
+if env -u XDG_DATA_HOME HOME="$home" "$prefix/bin/kalmira-tool" solve "Вариант 05" --out "$work/pp.раб" --pages "$pages" >/dev/null 2>&1 \
+   && [ -s "$pages/Temp6.png" ]; then
+  pass "installed kalmira-tool draws the pages' charts through its module"
+else
+  fail "installed kalmira-tool solve --pages"
+fi
 "$prefix/bin/kalmira-tool" --version | grep -Eq '^kalmira-tool [0-9]+\.[0-9]+' && pass "kalmira-tool --version" || fail "kalmira-tool --version"
 env -u DISPLAY "$prefix/bin/kalmira" --version | grep -Eq '^kalmira [0-9]+\.[0-9]+' && pass "kalmira --version" || fail "kalmira --version"
 "$prefix/bin/kalmira-tool" --help 2>&1 | grep -q -- "--version" && pass "--help lists --version" || fail "--help does not list --version"
@@ -76,6 +83,10 @@ msg=$(env -u XDG_DATA_HOME HOME="$work/empty-home" "$lone/kalmira-tool" solve "�
 rc=$?
 { [ $rc -eq 2 ] && echo "$msg" | grep -q "Не найдены данные программы" && echo "$msg" | grep -qF "$lone"; } \
   && pass "no data set: a Russian error naming the directory" || fail "no data set: rc=$rc «$msg»"
+msg=$("$lone/kalmira-tool" report "$out" --out "$work/r.pdf" 2>&1)
+rc=$?
+{ [ $rc -eq 2 ] && echo "$msg" | grep -q "модуль рисования" && [ ! -e "$work/r.pdf" ]; } \
+  && pass "a tool copied without its drawing module says so" || fail "no drawing module: rc=$rc «$msg»"
 msg=$(XDG_DATA_HOME=/dev/null/нет HOME="$home" "$prefix/bin/kalmira-tool" solve "Вариант 05" --out "$work/x.раб" 2>&1)
 rc=$?
 { [ $rc -eq 2 ] && echo "$msg" | grep -q "Не удалось создать каталог" && echo "$msg" | grep -qF "/dev/null/нет"; } \

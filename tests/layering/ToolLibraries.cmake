@@ -1,5 +1,5 @@
-# Fails when kalmira-tool (TOOL) loads a widget library of Qt; Qt Gui draws
-# the charts and the report.
+# Fails when kalmira-tool (TOOL) loads Qt Gui or a widget library of Qt: the
+# charts and the report are drawn by a module the tool loads only for them.
 if(NOT TOOL OR NOT EXISTS "${TOOL}")
   message(FATAL_ERROR "kalmira-tool not found: ${TOOL}")
 endif()
@@ -7,7 +7,7 @@ file(GET_RUNTIME_DEPENDENCIES EXECUTABLES "${TOOL}"
      RESOLVED_DEPENDENCIES_VAR resolved UNRESOLVED_DEPENDENCIES_VAR unresolved)
 set(found FALSE)
 foreach(lib ${resolved} ${unresolved})
-  if(lib MATCHES "Qt6?(Widgets|OpenGL|PrintSupport)")
+  if(lib MATCHES "Qt6?(Gui|Widgets|OpenGL|PrintSupport)")
     message(SEND_ERROR "kalmira-tool loads ${lib}")
     set(found TRUE)
   endif()
@@ -19,6 +19,6 @@ if(NOT core)
   message(FATAL_ERROR "kalmira-tool does not load Qt Core; the check saw: ${resolved}")
 endif()
 if(found)
-  message(FATAL_ERROR "kalmira-tool must not load a widget library")
+  message(FATAL_ERROR "kalmira-tool must not load Qt Gui or a widget library")
 endif()
 message(STATUS "kalmira-tool loads: ${resolved}")
