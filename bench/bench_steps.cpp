@@ -43,12 +43,25 @@ qint64 ChoiceCpu = 0;
 QElapsedTimer Clock;
 qint64 ChoiceStart = 0;
 
-// What the user sees: events handled, the viewer painted.
+// Paint events of the page viewer since the last press.
+int ViewerPaints = 0;
+struct TPaintCounter : QObject {
+    bool eventFilter(QObject*, QEvent* e) override
+    {
+        if (e->type() == QEvent::Paint)
+            ++ViewerPaints;
+        return false;
+    }
+};
+
+// What the user sees: the events of the press handled, which paints what
+// changed once, as a frame does; the viewer painted if that did not.
 void OnScreen()
 {
+    ViewerPaints = 0;
     QCoreApplication::processEvents();
-    ViewForm->Browser->viewport()->repaint();
-    MainForm->repaint();
+    if (ViewerPaints == 0)
+        ViewForm->Browser->viewport()->repaint();
 }
 
 void AnswerVariantChoice(int index, int triesLeft = 400)
@@ -82,6 +95,8 @@ int main(int argc, char** argv)
     if (!StartKalmira(dir, dir + QStringLiteral("/kalmira.ini")))
         return 1;
     MainForm->show();
+    TPaintCounter counter;
+    ViewForm->Browser->viewport()->installEventFilter(&counter);
     OnScreen();
     Clock.start();
 
