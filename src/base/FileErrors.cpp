@@ -69,5 +69,19 @@ QString FileErrorText(QFileDevice::FileError error, const QString& qtText)
 
 QString FileErrorText(const QFileDevice& f)
 {
+    if (f.error() == QFileDevice::OpenError) {
+        const QString name = UndecodableNameText(f.fileName());
+        if (!name.isEmpty())
+            return name;
+    }
     return FileErrorText(f.error(), f.errorString());
+}
+
+QString UndecodableNameText(const QString& path)
+{
+    if (!path.contains(QChar(QChar::ReplacementCharacter)))
+        return QString();
+    return QStringLiteral("имя «%1» записано не в кодировке UTF-8, и по нему файл не открыть; переименуйте файл "
+                          "(например, в файловом менеджере) так, чтобы имя читалось, и выберите его снова")
+        .arg(path);
 }

@@ -2,6 +2,7 @@
 #include "base/FileReplace.h"
 #include "base/KalError.h"
 
+#include <QDir>
 #include <QFile>
 #include <QStringDecoder>
 #include <QStringEncoder>
@@ -100,6 +101,16 @@ const QStringList& TIniFile::Lines() const
     QFile f(FFileName);
     if (!now.exists || !f.open(QIODevice::ReadOnly))
         return FLines;
+    // A settings file holds a few kilobytes of texts. A huge file is not
+    // read into memory; nor is it taken as empty, which the next write
+    // would turn into a file of one key. Reads and writes report it until
+    // it is replaced.
+    if (f.size() > MaxFileSize) {
+        FLoaded = false;
+        throw EKalmira(QStringLiteral("Файл настроек \"%1\" слишком велик (%2 МБ); настройки программы занимают "
+                                      "несколько килобайт. Восстановите файл из дистрибутива программы.")
+                           .arg(QDir::toNativeSeparators(FFileName), QString::number(f.size() / (1024 * 1024))));
+    }
     QStringDecoder dec("windows-1251");
     QString text = dec.decode(f.readAll());
     text.replace(QLatin1String("\r\n"), QLatin1String("\n"));

@@ -10,6 +10,8 @@
 class TIniFile {
 public:
     explicit TIniFile(QString fileName);
+    // Larger files are refused with EKalmira by every read and write.
+    static constexpr qint64 MaxFileSize = 4 * 1024 * 1024;
     // Syncs what this object wrote.
     ~TIniFile();
     TIniFile(const TIniFile&) = delete;

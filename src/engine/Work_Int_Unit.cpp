@@ -338,8 +338,12 @@ void TWorkInt::LoadFromFile(QIODevice* f)
 void TWorkInt::LoadFromPath(const QString& path)
 {
     QFile f(path);
-    if (!f.open(QIODevice::ReadOnly))
+    if (!f.open(QIODevice::ReadOnly)) {
+        const QString name = UndecodableNameText(path);
+        if (!name.isEmpty())
+            throw EKalmira(QStringLiteral("Не удалось открыть работу: ") + name + QLatin1Char('.'));
         throw EKalmira(CannotOpenText);
+    }
     LoadFromFile(&f);
 }
 

@@ -12,6 +12,8 @@
 #include "AppTestUtil.h"
 
 #include <QAction>
+#include <fcntl.h>
+#include <unistd.h>
 #include <QApplication>
 #include <QDir>
 #include <QFrame>
@@ -477,6 +479,28 @@ TEST_F(MainFormTest, OpeningAFileThatCannotBeOpenedShowsTheErrorAndKeepsTheWork)
               QStringList{QStringLiteral("Невозможно создать файл, возможно диск переполнен или нет доступа на запись")});
     EXPECT_EQ(Work->Current, 4);
     EXPECT_EQ(Work->Reached, 5);
+    EXPECT_EQ(Work->VariantName, QStringLiteral("Вариант 7"));
+}
+
+// A work saved on another system under a name in another encoding is listed
+// by the dialog with U+FFFD for the bytes that are not UTF-8; opening it says
+// so instead of calling an existing file missing.
+TEST_F(MainFormTest, AWorkWhoseNameIsNotUtf8IsExplainedNotCalledMissing)
+{
+    const QByteArray dir = QFile::encodeName(AppDirPath + QStringLiteral("/Сохранения/"));
+    const QByteArray raw = dir + "\xe8\xf2\xee\xe3\xe8.\xf0\xe0\xe1"; // "итоги.раб" in Windows-1251
+    QDir().mkpath(QString::fromUtf8(dir));
+    const int fd = ::open(raw.constData(), O_CREAT | O_WRONLY, 0644);
+    ASSERT_GE(fd, 0);
+    ::close(fd);
+    Work->VariantName = QStringLiteral("Вариант 7");
+    const QString listed = QFile::decodeName(raw);
+    ASSERT_TRUE(listed.contains(QChar(QChar::ReplacementCharacter)));
+    OpenFileDialog = [&](QWidget*, const QString&, const QString&) { return listed; };
+    RunAsUserAction([] { MainForm->OpenWork(); });
+    ASSERT_EQ(ShownErrors.size(), 1);
+    EXPECT_TRUE(ShownErrors[0].contains(QStringLiteral("не в кодировке UTF-8"))) << ShownErrors[0].toStdString();
+    EXPECT_TRUE(ShownErrors[0].contains(QStringLiteral("переименуйте файл"))) << ShownErrors[0].toStdString();
     EXPECT_EQ(Work->VariantName, QStringLiteral("Вариант 7"));
 }
 

@@ -2,6 +2,8 @@
 #include "base/KalError.h"
 #include "common/CoreTestUtil.h"
 
+#include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 
 namespace {
@@ -101,6 +103,35 @@ TEST(IniFile, UnwritableFileRaisesAnErrorNamingIt)
     } catch (const EKalmira& e) {
         EXPECT_TRUE(e.Message.contains(path)) << e.Message.toStdString();
     }
+}
+
+// A huge file (here sparse) is neither read into memory nor taken as empty:
+// reads and writes report it, and the file stays as it was.
+TEST(IniFile, OversizedFileIsRefusedAndLeftAlone)
+{
+    QTemporaryDir dir;
+    const QString path = dir.path() + QStringLiteral("/kalmira.ini");
+    WriteBytes(path, "[S]\r\nk=1\r\n");
+    ASSERT_TRUE(QFile::resize(path, 2LL * 1024 * 1024 * 1024));
+    TIniFile ini(path);
+    for (int attempt = 0; attempt < 2; ++attempt) {
+        try {
+            ini.ReadInteger(QStringLiteral("S"), QStringLiteral("k"), 0);
+            FAIL() << "a 2 GB settings file was read";
+        } catch (const EKalmira& e) {
+            EXPECT_TRUE(e.Message.contains(QStringLiteral("слишком велик (2048 МБ)"))) << e.Message.toStdString();
+            EXPECT_TRUE(e.Message.contains(path)) << e.Message.toStdString();
+        }
+    }
+    EXPECT_THROW(ini.WriteInteger(QStringLiteral("S"), QStringLiteral("k"), 2), EKalmira);
+    EXPECT_EQ(QFileInfo(path).size(), 2LL * 1024 * 1024 * 1024);
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_EQ(f.read(10), QByteArray("[S]\r\nk=1\r\n"));
+    // Replaced by a proper file, it is read again.
+    f.close();
+    WriteBytes(path, "[S]\r\nk=3\r\n");
+    EXPECT_EQ(ini.ReadInteger(QStringLiteral("S"), QStringLiteral("k"), 0), 3);
 }
 
 TEST(IniFile, TextOnDiskIsWindows1251AndOtherLinesStay)
