@@ -1,5 +1,4 @@
 #include "app/PageCharts.h"
-#include "base/KalError.h"
 #include "experiment/StepCharts.h"
 #include "pages/ViewerUnit.h"
 #include "report/Charts.h"
@@ -29,10 +28,11 @@ void InstallPageChartWriter()
         ChartFiles().start([image, path] {
             try {
                 Charts::WriteChartFile(image, path);
-            } catch (const EKalmira&) {
-                // The viewer shows the chart from memory; the file is only its
-                // copy for other browsers, and the next page written into the
-                // same folder reports a folder that cannot be written.
+            } catch (...) {
+                // Nothing may leave a pool thread. The viewer shows the chart
+                // from memory; the file is only its copy for other browsers,
+                // and the next page written into the same folder reports a
+                // folder that cannot be written.
             }
         });
     });
