@@ -28,11 +28,12 @@ QFont SansFont(int pixelSize, bool bold = false)
     return f;
 }
 
+// Sized to its text when the box is first built: measuring text loads the
+// glyphs of a font the hidden box would otherwise make start-up wait for.
 QLabel* MakeLabel(QWidget* parent, const QString& text, int x, int y)
 {
     auto* l = new QLabel(text, parent);
     l->move(x, y);
-    l->adjustSize();
     return l;
 }
 
@@ -235,6 +236,8 @@ void TAboutForm::EnsureBuilt() const
         return;
     auto* self = const_cast<TAboutForm*>(this);
     self->FBuilt = true;
+    for (QLabel* l : {Label1, Label2, Label3, Label4, Label5, laName, laDate})
+        l->adjustSize();
     const QImage picture = AboutPicture();
     self->img->setPixmap(CutOut(picture));
     if (!FColorSet)
@@ -255,9 +258,19 @@ void TAboutForm::SetColor(quint32 v)
 }
 
 QString TAboutForm::AppName() const { return laName->text(); }
-void TAboutForm::SetAppName(const QString& v) { laName->setText(v); laName->adjustSize(); }
+void TAboutForm::SetAppName(const QString& v)
+{
+    laName->setText(v);
+    if (FBuilt)
+        laName->adjustSize();
+}
 QString TAboutForm::AppDate() const { return laDate->text(); }
-void TAboutForm::SetAppDate(const QString& v) { laDate->setText(v); laDate->adjustSize(); }
+void TAboutForm::SetAppDate(const QString& v)
+{
+    laDate->setText(v);
+    if (FBuilt)
+        laDate->adjustSize();
+}
 QString TAboutForm::AppText() const { return laAbout->text(); }
 void TAboutForm::SetAppText(const QString& v) { laAbout->setText(v); }
 
