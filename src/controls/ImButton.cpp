@@ -16,7 +16,10 @@ void TImButton::SetCaption(const QString& v)
     if (FCaption == v)
         return;
     FCaption = v;
-    Measure();
+    // Measured at the next layout unless the height follows the text: a
+    // hidden panel's captions need no font set-up at start-up.
+    if (FAutoSize)
+        Measure();
     update();
 }
 
@@ -38,7 +41,8 @@ void TImButton::SetAlignment(Qt::Alignment v)
 void TImButton::SetWordWrap(bool v)
 {
     FWordWrap = v;
-    Measure();
+    if (FAutoSize)
+        Measure();
     update();
 }
 
