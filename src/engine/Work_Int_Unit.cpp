@@ -246,6 +246,8 @@ void TWorkInt::SaveToFile(QIODevice* f)
     QStringEncoder enc("windows-1251");
     const QByteArray name = enc.encode(VariantName);
     QByteArray bytes(HeaderSize, Qt::Uninitialized);
+    // One allocation for the whole file, not a copy for each table appended.
+    bytes.reserve(HeaderSize + name.size() + 10 * TData::RecordSize);
     char* p = bytes.data();
     qToLittleEndian<qint32>(TaskCount, p);
     qToLittleEndian<qint32>(Reached, p + 4);
