@@ -145,8 +145,9 @@ int main(int argc, char** argv)
         const double ms = f[3].toDouble();
         const double wall = f[2].toDouble();
         worst = std::max(worst, ms);
-        const QString name = (f[1] == QLatin1String("variant") ? QStringLiteral("choosing a variant")
-                                                               : QStringLiteral("Next -> ") + f[1])
+        const QString name = (f[1] == QLatin1String("variant")         ? QStringLiteral("choosing a variant")
+                              : f[1] == QLatin1String("variant-25x25") ? QStringLiteral("choosing a 25 x 25 variant")
+                                                                       : QStringLiteral("Next -> ") + f[1])
                              + QStringLiteral(" (wall %1)").arg(wall, 0, 'f', 1);
         Row(name.toUtf8().constData(), ms, "ms", 16.7, "one frame at 60 Hz", 1.0);
     }

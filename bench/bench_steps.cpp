@@ -7,11 +7,13 @@
 #include "app/Startup.h"
 #include "base/Dialogs.h"
 #include "base/Globals.h"
+#include "base/IniFile.h"
 #include "controls/CoolBtn.h"
 #include "controls/ImButton.h"
 #include "engine/Work_Int_Unit.h"
 #include "experiment/WorkUnit.h"
 #include "pages/ViewerUnit.h"
+#include "tables/TableStore.h"
 #include "tables/VarSelUnit.h"
 
 #include <QAbstractScrollArea>
@@ -64,17 +66,39 @@ void OnScreen()
         ViewForm->Browser->viewport()->repaint();
 }
 
+// The largest table a variant can be; the shipped ones are 5 x 11.
+const QString BigVariant = QStringLiteral("Вариант 99 (25 x 25)");
+
 void AnswerVariantChoice(int index, int triesLeft = 400)
 {
     QTimer::singleShot(1, [index, triesLeft] {
         if (VarSelForm && VarSelForm->VariantButtons.size() > index && VarSelForm->isVisible()) {
             ChoiceStart = Clock.nsecsElapsed();
             ChoiceCpu = CpuNs();
-            VarSelForm->btnClick(VarSelForm->VariantButtons[index]);
+            // index -1: the big variant, by its caption.
+            TImButton* button = nullptr;
+            for (TImButton* b : VarSelForm->VariantButtons)
+                if (index < 0 ? b->Caption() == BigVariant : VarSelForm->VariantButtons.indexOf(b) == index)
+                    button = b;
+            if (button)
+                VarSelForm->btnClick(button);
         } else if (triesLeft > 0) {
             AnswerVariantChoice(index, triesLeft - 1);
         }
     });
+}
+
+// A 25 x 25 variant in the copy's variant store.
+void WriteBigVariant()
+{
+    TTableStore store;
+    store.Open(Settings, AppDir, QStringLiteral("Варианты"));
+    TTableBlock block;
+    block.Cols = block.Rows = TTableBlock::MaxCount;
+    for (int c = 0; c < block.Cols; ++c)
+        for (int r = 0; r < block.Rows; ++r)
+            block.Values[c][r] = 50 + ((c * 37 + r * 11) % 100) / 4.0;
+    store.Save(BigVariant, block);
 }
 
 } // namespace
@@ -132,6 +156,22 @@ int main(int argc, char** argv)
             std::fprintf(stderr, "error: %s\n", qPrintable(Errors.join(QLatin1Char('\n'))));
             return 1;
         }
+    }
+    // Choosing the largest variant a store can hold: its table is step 1's page.
+    WriteBigVariant();
+    for (int r = 0; r < rounds && Errors.isEmpty(); ++r) {
+        MainForm->NewWork();
+        OnScreen();
+        AnswerVariantChoice(-1);
+        MainForm->btnNext->click();
+        OnScreen();
+        const qint64 t1 = Clock.nsecsElapsed();
+        const qint64 c1 = CpuNs();
+        if (Work->VariantName != BigVariant) {
+            std::fprintf(stderr, "the 25 x 25 variant was not chosen\n");
+            return 1;
+        }
+        record(QStringLiteral("variant-25x25"), t1 - ChoiceStart, c1 - ChoiceCpu);
     }
     for (const QString& label : order) {
         std::vector<double>& v = times[label];

@@ -4,6 +4,8 @@
 #include "pages/ViewerUnit.h"
 #include "tables/VarSelUnit.h"
 
+#include <QLayout>
+
 TMainScreen MainScreen;
 
 void TMainScreen::SetMainCaption(const QString& caption) { ::SetMainCaption(caption); }
@@ -16,8 +18,13 @@ void TMainScreen::ShowPage(const QString& path)
 {
     if (!ViewForm)
         return;
-    ViewForm->Navigate(path);
+    // Shown and given its place first. A viewer whose size changed while it
+    // was hidden (a wide page brings a sideways scroll bar) gets a resize
+    // "from nothing" as it appears, and the browser lays the page out again.
     ViewForm->ShowView();
+    if (QLayout* l = ViewForm->window()->layout())
+        l->activate();
+    ViewForm->Navigate(path);
 }
 
 void TMainScreen::HidePage()

@@ -9,6 +9,7 @@
 #include "engine/paUnit.h"
 #include "experiment/WorkUnit.h"
 #include "pages/ViewerUnit.h"
+#include "tables/TableStore.h"
 #include "tables/VarSelUnit.h"
 #include "common/TestUtil.h"
 #include "AppTestUtil.h"
@@ -17,6 +18,7 @@
 #include <QFrame>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QResizeEvent>
 #include <QScrollBar>
 #include <QTextBrowser>
 #include <QTimer>
@@ -220,4 +222,51 @@ TEST_F(WizardFlow, ResultPagesFitASmallScreensWindow)
         EXPECT_EQ(bar->maximum(), 0) << "step " << Work->Current << " is " << bar->maximum() << " px too wide";
     }
     EXPECT_EQ(pages, 9);
+}
+
+// The viewer is hidden while the variant is chosen. The page it shows next is
+// laid out at the viewer's place and size, not laid out once more when the
+// viewer is shown again: Qt hands a widget resized while hidden a resize
+// "from nothing" as it appears, and the text browser lays its page out again
+// (choosing a 25 x 25 variant took twice as long).
+TEST_F(WizardFlow, APageIsNotLaidOutAgainWhenTheViewerComesBack)
+{
+    struct TRelayouts : QObject {
+        int Count = 0;
+        QString Marker;
+        bool eventFilter(QObject*, QEvent* e) override
+        {
+            // A width change is what makes the browser lay the page out again.
+            if (e->type() == QEvent::Resize && ViewForm->Browser->toPlainText().contains(Marker)) {
+                const auto* r = static_cast<QResizeEvent*>(e);
+                Count += r->oldSize().width() != r->size().width();
+            }
+            return false;
+        }
+    } spy;
+    // The widest variant a store holds, first in the list: its page needs a
+    // sideways scroll bar, which changes the hidden viewer's size.
+    TTableStore variants;
+    variants.Open(Settings, AppDir, QStringLiteral("Варианты"));
+    TTableBlock big;
+    big.Cols = big.Rows = TTableBlock::MaxCount;
+    for (int c = 0; c < big.Cols; ++c)
+        for (int r = 0; r < big.Rows; ++r)
+            big.Values[c][r] = 100.25 + c + r;
+    spy.Marker = QStringLiteral("Вариант 00 (25 x 25)");
+    variants.Save(spy.Marker, big);
+    ASSERT_EQ(variants.Names().first(), spy.Marker);
+    MainForm->resize(1000, 720);
+
+    RunAsUserAction([] { MainForm->NewWork(); });
+    ASSERT_TRUE(ShownErrors.isEmpty()) << ShownErrors.join('\n').toStdString();
+    ViewForm->Browser->viewport()->installEventFilter(&spy);
+    AnswerVariantChoice(0);
+    Click(MainForm->btnNext);
+    QCoreApplication::processEvents();
+    ViewForm->Browser->viewport()->removeEventFilter(&spy);
+    ASSERT_EQ(Work->VariantName, spy.Marker);
+    EXPECT_TRUE(ViewForm->isVisible());
+    EXPECT_GT(ViewForm->Browser->horizontalScrollBar()->maximum(), 0) << "the page was meant to be wider than the viewer";
+    EXPECT_EQ(spy.Count, 0) << "the variant's page was laid out again after it was shown";
 }
