@@ -58,6 +58,17 @@ QByteArray Snapshot(const TWorkInt& w)
     return b;
 }
 
+// The message of the error loading path raises; "" when it loads.
+QString LoadError(TWorkInt& w, const QString& path)
+{
+    try {
+        w.LoadFromPath(path);
+    } catch (const EKalmira& e) {
+        return e.Message;
+    }
+    return QString();
+}
+
 qint32 Int(const QByteArray& b, qint64 at) { return qFromLittleEndian<qint32>(b.constData() + at); }
 void SetInt(QByteArray& b, qint64 at, qint32 v) { qToLittleEndian<qint32>(v, b.data() + at); }
 
@@ -213,12 +224,7 @@ TEST_P(MalformedWorkFile, IsRefusedAndTheWorkStaysAsItWas)
     w.CurrentTable = w.Tables[3];
     w.Saved = false;
     const QByteArray before = Snapshot(w);
-    QString message;
-    try {
-        w.LoadFromPath(path);
-    } catch (const EKalmira& e) {
-        message = e.Message;
-    }
+    const QString message = LoadError(w, path);
     ASSERT_FALSE(message.isEmpty()) << "no error";
     EXPECT_TRUE(message.contains(path)) << message.toStdString();
     EXPECT_TRUE(message.contains(QString::fromUtf8(c.expectedWords))) << message.toStdString();
@@ -247,12 +253,7 @@ TEST_F(WorkFile, HugeFileWithAMatchingNameLengthIsRefusedUnread)
     TWorkInt w;
     FillWork(w, 13, QStringLiteral("мой"));
     const QByteArray before = Snapshot(w);
-    QString message;
-    try {
-        w.LoadFromPath(path);
-    } catch (const EKalmira& e) {
-        message = e.Message;
-    }
+    const QString message = LoadError(w, path);
     EXPECT_TRUE(message.contains(QStringLiteral("больше допустимой"))) << message.toStdString();
     EXPECT_EQ(Snapshot(w), before);
 }

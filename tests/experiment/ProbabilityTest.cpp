@@ -12,6 +12,18 @@ using namespace Experiment;
 
 namespace {
 
+// Every step of the fixture's variant, with t(0.05; 44) = 2.0154 in the
+// Student table.
+void SolveFixture(Fx::Tables& t)
+{
+    t[1] = Fx::Variant(Fx::Response);
+    TTableBlock student;
+    student.Cols = 3;
+    student.Rows = 14;
+    student.Values[3][14] = 2.0154;
+    ComputeAllSteps(t.T, Fx::PlanMatrix(), student, Fx::FisherTable());
+}
+
 // Student with 1 degree of freedom is Cauchy: P(|T| > t) = 1 - 2 atan(t) / pi.
 // With 2: P(|T| > t) = 1 - t / sqrt(2 + t^2).
 struct StudentCase {
@@ -73,12 +85,7 @@ TEST(Probability, PValueTextShowsFourDecimalsAndABoundBelowThem)
 TEST(Probability, PagesVerdictsAgreeWithThePValues)
 {
     Fx::Tables t;
-    t[1] = Fx::Variant(Fx::Response);
-    TTableBlock student;
-    student.Cols = 3;
-    student.Rows = 14;
-    student.Values[3][14] = 2.0154; // t(0.05; 44) to four decimals
-    ComputeAllSteps(t.T, Fx::PlanMatrix(), student, Fx::FisherTable());
+    SolveFixture(t);
 
     const QStringList verdicts = Fx::Texts(StudentVerdictValues(t[5], t[6])).mid(1);
     const QStringList ps = Fx::Texts(StudentPValues(t[5]));
@@ -114,12 +121,7 @@ TEST(Probability, PagesVerdictsAgreeWithThePValues)
 TEST(Probability, StepChartsCarryThePagesNumbers)
 {
     Fx::Tables t;
-    t[1] = Fx::Variant(Fx::Response);
-    TTableBlock student;
-    student.Cols = 3;
-    student.Rows = 14;
-    student.Values[3][14] = 2.0154;
-    ComputeAllSteps(t.T, Fx::PlanMatrix(), student, Fx::FisherTable());
+    SolveFixture(t);
 
     const TStepChart g = StepChart(3, t.T, 0.308);
     ASSERT_EQ(g.Values.size(), 11);

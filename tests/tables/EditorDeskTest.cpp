@@ -143,12 +143,9 @@ protected:
     void SetUp() override
     {
         AppFixture::SetUp();
-        CopyShippedData();
-        StartApp();
+        StartShippedApp();
         ASSERT_NE(MainForm, nullptr);
         MainForm->resize(800, 600);
-        MainForm->show();
-        MainForm->FormActivate();
         E = TabEditForm;
     }
     TTabEditForm* E = nullptr;

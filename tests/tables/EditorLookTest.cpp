@@ -23,12 +23,9 @@ protected:
     void SetUp() override
     {
         AppFixture::SetUp();
-        CopyShippedData();
-        StartApp();
+        StartShippedApp();
         ASSERT_NE(MainForm, nullptr);
         MainForm->resize(760, 520);
-        MainForm->show();
-        MainForm->FormActivate();
         QCoreApplication::processEvents();
     }
     static void Keep(const QImage& img, const char* name)
