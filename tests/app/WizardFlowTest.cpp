@@ -28,17 +28,6 @@ inline void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdS
 
 namespace {
 
-// Clicks variant `index` as soon as the selection offers its buttons.
-void AnswerVariantChoice(int index, int triesLeft = 200)
-{
-    QTimer::singleShot(5, [index, triesLeft] {
-        if (VarSelForm && VarSelForm->VariantButtons.size() > index && VarSelForm->isVisible())
-            VarSelForm->btnClick(VarSelForm->VariantButtons[index]);
-        else if (triesLeft > 0)
-            AnswerVariantChoice(index, triesLeft - 1);
-    });
-}
-
 // Pictures of the window for a person to look at, when KAL_SHOT_DIR is set.
 void SaveShot(const char* name)
 {

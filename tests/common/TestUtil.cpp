@@ -4,6 +4,10 @@
 #include "base/Globals.h"
 #include "app/MainUnit.h"
 #include "app/Startup.h"
+#include "controls/ImButton.h"
+#include "tables/VarSelUnit.h"
+
+#include <QTimer>
 
 QStringList ShownErrors;
 
@@ -42,4 +46,14 @@ void AppFixture::StartShippedApp(bool show)
     MainForm->FormActivate();
     if (show)
         MainForm->show();
+}
+
+void AnswerVariantChoice(int index, int triesLeft)
+{
+    QTimer::singleShot(5, [index, triesLeft] {
+        if (VarSelForm && VarSelForm->VariantButtons.size() > index && VarSelForm->isVisible())
+            VarSelForm->btnClick(VarSelForm->VariantButtons[index]);
+        else if (triesLeft > 0)
+            AnswerVariantChoice(index, triesLeft - 1);
+    });
 }

@@ -26,3 +26,7 @@ protected:
 
     bool Started = false;
 };
+
+// Clicks variant `index` (0-based, in the list's order) as soon as the variant
+// choice offers its buttons; schedule it before the press that opens the choice.
+void AnswerVariantChoice(int index, int triesLeft = 200);

@@ -4,6 +4,7 @@
 #include "StoreFixture.h"
 #include "base/Dialogs.h"
 #include "base/Globals.h"
+#include "app/AppTestUtil.h"
 #include "app/MainUnit.h"
 #include "controls/CoolBtn.h"
 #include "controls/ImButton.h"
@@ -23,24 +24,6 @@
 #include <QtEndian>
 
 namespace {
-
-// Runs fn as a user action: through the event dispatch, where errors are shown.
-void AsUser(std::function<void()> fn)
-{
-    QMetaObject::invokeMethod(qApp, std::move(fn), Qt::QueuedConnection);
-    QCoreApplication::processEvents();
-}
-
-// Clicks variant `index` once the selection offers its buttons.
-void AnswerChoice(int index, int triesLeft = 200)
-{
-    QTimer::singleShot(5, [index, triesLeft] {
-        if (VarSelForm && VarSelForm->VariantButtons.size() > index && VarSelForm->isVisible())
-            VarSelForm->btnClick(VarSelForm->VariantButtons[index]);
-        else if (triesLeft > 0)
-            AnswerChoice(index, triesLeft - 1);
-    });
-}
 
 void Settle(TTabEditForm* e)
 {
@@ -94,7 +77,7 @@ TEST_F(EditorDesk, AnEmptyColumnCountThenCloseLeavesTheStoresUsable)
     EXPECT_TRUE(E->isHidden());
     EXPECT_EQ(E->edN->text(), QStringLiteral("3")) << "the field shows the table's count again";
 
-    AsUser([] { OpenVariantEditor(); });
+    RunAsUserAction([] { OpenVariantEditor(); });
     EXPECT_TRUE(ShownErrors.isEmpty()) << ShownErrors.join('\n').toStdString();
     EXPECT_EQ(Entries(), (QStringList{QStringLiteral("Альфа"), QStringLiteral("Бета")}));
     EXPECT_TRUE(E->btnClose->isVisible());
@@ -104,7 +87,7 @@ TEST_F(EditorDesk, AnEmptyColumnCountThenCloseLeavesTheStoresUsable)
     QTest::mouseClick(E->btnClose, Qt::LeftButton);
 
     // A new work's variant choice lists the variants and loads the chosen one.
-    AnswerChoice(1);
+    AnswerVariantChoice(1);
     TData t;
     QString name;
     EXPECT_TRUE(ChooseVariant(t, name));
@@ -171,11 +154,11 @@ TEST_F(EditorInWork, ClosingTheEditorReturnsToTheWorkOnItsStep)
         EXPECT_EQ(MainForm->laCap->text(), QStringLiteral("Выберите ваиант"));
         EXPECT_FALSE(MainForm->paCap->isHidden());
         checked = true;
-        AnswerChoice(2);
+        AnswerVariantChoice(2);
     });
     MainForm->miShowStepMsg->trigger();
     ASSERT_FALSE(ShowMessagesEnabled);
-    AsUser([] { MainForm->NewWork(); });
+    RunAsUserAction([] { MainForm->NewWork(); });
     for (int i = 0; i < 200 && Work->Reached < 1; ++i)
         QTest::qWait(10);
     EXPECT_TRUE(checked);
@@ -184,15 +167,15 @@ TEST_F(EditorInWork, ClosingTheEditorReturnsToTheWorkOnItsStep)
     ASSERT_FALSE(variant.isEmpty());
 
     // A computed step: its stored page, the task panel and both step buttons.
-    AsUser([] { MainForm->btnNext->click(); });
-    AsUser([] { MainForm->btnNext->click(); });
+    RunAsUserAction([] { MainForm->btnNext->click(); });
+    RunAsUserAction([] { MainForm->btnNext->click(); });
     ASSERT_EQ(Work->Current, 3);
     ASSERT_EQ(Work->Reached, 3);
-    AsUser([] { MainForm->miVarEdit->trigger(); });
+    RunAsUserAction([] { MainForm->miVarEdit->trigger(); });
     ASSERT_FALSE(E->isHidden());
     EXPECT_TRUE(paForm->tpSteps->isHidden());
     EXPECT_TRUE(ViewForm->isHidden());
-    AsUser([this] { QTest::mouseClick(E->btnClose, Qt::LeftButton); });
+    RunAsUserAction([this] { QTest::mouseClick(E->btnClose, Qt::LeftButton); });
     EXPECT_TRUE(ShownErrors.isEmpty()) << ShownErrors.join('\n').toStdString();
     EXPECT_TRUE(E->isHidden());
     EXPECT_EQ(Work->Current, 3);
@@ -210,10 +193,10 @@ TEST_F(EditorInWork, ClosingTheEditorReturnsToTheWorkOnItsStep)
     // A step whose message page was on screen shows that page again.
     MainForm->miShowStepMsg->trigger();
     ASSERT_TRUE(ShowMessagesEnabled);
-    AsUser([] { MainForm->btnNext->click(); });
+    RunAsUserAction([] { MainForm->btnNext->click(); });
     ASSERT_EQ(ShownMessageStep, 4);
-    AsUser([] { MainForm->miTabEdit->trigger(); });
-    AsUser([this] { QTest::mouseClick(E->btnClose, Qt::LeftButton); });
+    RunAsUserAction([] { MainForm->miTabEdit->trigger(); });
+    RunAsUserAction([this] { QTest::mouseClick(E->btnClose, Qt::LeftButton); });
     EXPECT_TRUE(ShownErrors.isEmpty()) << ShownErrors.join('\n').toStdString();
     EXPECT_EQ(Work->Current, 4);
     EXPECT_EQ(Work->Reached, 3);
@@ -221,7 +204,7 @@ TEST_F(EditorInWork, ClosingTheEditorReturnsToTheWorkOnItsStep)
     EXPECT_TRUE(ViewForm->isVisible());
     EXPECT_TRUE(MainForm->btnNext->isEnabled());
     // And Next goes on from there as before.
-    AsUser([] { MainForm->btnNext->click(); });
+    RunAsUserAction([] { MainForm->btnNext->click(); });
     EXPECT_EQ(Work->Reached, 4);
     EXPECT_TRUE(ShownErrors.isEmpty()) << ShownErrors.join('\n').toStdString();
 }
