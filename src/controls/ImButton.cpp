@@ -185,7 +185,9 @@ void TImButton::changeEvent(QEvent* e)
 {
     TImages::changeEvent(e);
     if (e->type() == QEvent::FontChange) {
-        Measure();
+        // As with a new caption: a fixed-height button measures at its next paint.
+        if (FAutoSize)
+            Measure();
         update();
     }
 }
