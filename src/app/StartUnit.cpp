@@ -7,12 +7,16 @@
 #include "controls/Images.h"
 
 #include <QEventLoop>
+#include <QFontDatabase>
+#include <QTimer>
 #include <QGuiApplication>
 #include <QLabel>
 #include <QPainter>
 #include <QPainterPath>
 #include <QScreen>
 #include <qdrawutil.h>
+
+#include <utility>
 
 TStartForm* StartForm = nullptr;
 
@@ -22,8 +26,13 @@ constexpr quint32 clDarkBlue = 10485760; // red 0, green 0, blue 160
 
 QFont TimesFont(int pixelSize, bool bold)
 {
+    // Asking for a face that is not installed costs a search of every font
+    // before the stand-in is tried; the stand-in is asked for directly then.
+    static const QStringList families = QFontDatabase::hasFamily(QStringLiteral("Times New Roman"))
+        ? QStringList{QStringLiteral("Times New Roman"), QStringLiteral("Liberation Serif")}
+        : QStringList{QStringLiteral("Liberation Serif")};
     QFont f;
-    f.setFamilies({QStringLiteral("Times New Roman"), QStringLiteral("Liberation Serif")});
+    f.setFamilies(families);
     f.setPixelSize(pixelSize);
     f.setBold(bold);
     return f;
@@ -74,13 +83,20 @@ void DrawHelp(QPainter& p, bool hi)
         p.drawLine(QPointF(9, y), QPointF(21, y + 1));
         p.drawLine(QPointF(29, y + 1), QPointF(41, y));
     }
-    QFont f;
-    f.setFamilies({QStringLiteral("DejaVu Sans"), QStringLiteral("Liberation Sans")});
-    f.setPixelSize(26);
-    f.setBold(true);
-    p.setFont(f);
-    p.setPen(Lit(QColor(200, 30, 30), hi));
-    p.drawText(QRectF(0, 0, 50, 46), Qt::AlignCenter, QStringLiteral("?"));
+    // The question mark is drawn, not typeset: no font is loaded for it
+    // before the welcome window appears.
+    const QColor mark = Lit(QColor(200, 30, 30), hi);
+    p.setPen(QPen(mark, 4.2, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+    p.setBrush(Qt::NoBrush);
+    QPainterPath hook;
+    hook.moveTo(19.5, 18.5);
+    hook.cubicTo(19.5, 12.5, 30.5, 12.5, 30.5, 18.5);
+    hook.cubicTo(30.5, 22.5, 25, 23, 25, 27.5);
+    hook.lineTo(25, 28.5);
+    p.drawPath(hook);
+    p.setPen(Qt::NoPen);
+    p.setBrush(mark);
+    p.drawEllipse(QPointF(25, 34), 2.7, 2.7);
 }
 
 void DrawNew(QPainter& p, bool hi)
@@ -388,9 +404,11 @@ void TStartForm::btnOpenMouseLeave() { ButtonLeave(btnOpen, iOpen); }
 void TStartForm::btnExitMouseLeave() { ButtonLeave(btnExit, iExit); }
 
 // Hiding comes first: the main window is enabled again before the action
-// runs, and the welcome loop ends as soon as it returns.
+// runs, and the welcome loop ends as soon as it returns. The windows the
+// action needs are built first if a quick click came before them.
 void TStartForm::btnHelpClick()
 {
+    CreateLaterWindows();
     hide();
     if (MainForm) {
         // The help window stands over the main window, which stays empty.
@@ -401,6 +419,7 @@ void TStartForm::btnHelpClick()
 
 void TStartForm::btnNewClick()
 {
+    CreateLaterWindows();
     hide();
     if (MainForm) {
         MainForm->show();
@@ -410,6 +429,7 @@ void TStartForm::btnNewClick()
 
 void TStartForm::btnOpenClick()
 {
+    CreateLaterWindows();
     hide();
     if (MainForm)
         MainForm->OpenWork();
@@ -421,16 +441,39 @@ void TStartForm::btnExitClick()
     TerminateApp();
 }
 
-void ShowWelcome()
+namespace {
+
+// Runs a job once the window it watches has painted, after that paint.
+class TAfterFirstPaint : public QObject {
+public:
+    explicit TAfterFirstPaint(std::function<void()> job) : FJob(std::move(job)) {}
+    bool eventFilter(QObject*, QEvent* e) override
+    {
+        if (e->type() == QEvent::Paint && FJob)
+            QTimer::singleShot(0, this, std::exchange(FJob, {}));
+        return false;
+    }
+
+private:
+    std::function<void()> FJob;
+};
+
+} // namespace
+
+void ShowWelcome(const std::function<void()>& onShown)
 {
     if (!StartForm)
         return;
     StartForm->PlaceOverMainForm();
     QEventLoop loop;
     QObject::connect(StartForm, &TStartForm::Hidden, &loop, &QEventLoop::quit);
+    TAfterFirstPaint after(onShown);
+    if (onShown)
+        StartForm->installEventFilter(&after);
     StartForm->show();
     StartForm->raise();
     StartForm->activateWindow();
     if (StartForm->isVisible())
         loop.exec();
+    StartForm->removeEventFilter(&after);
 }

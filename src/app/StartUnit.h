@@ -1,4 +1,5 @@
 #pragma once
+#include <functional>
 #include <QWidget>
 
 #include <memory>
@@ -70,7 +71,7 @@ private:
 extern TStartForm* StartForm;
 
 // Shows the welcome window and processes events until it is hidden.
-void ShowWelcome();
+void ShowWelcome(const std::function<void()>& onShown = {});
 
 // The pictures of the welcome window: image 0 normal, image 1 highlighted.
 enum TWelcomePicture { wpHelp, wpNew, wpOpen, wpQuit };

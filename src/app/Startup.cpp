@@ -66,16 +66,40 @@ void InitGlobals(const QString& appDir, const QString& settingsPath)
     QCoreApplication::setApplicationName(QStringLiteral("Тарвелин"));
 }
 
-void CreateWindows()
+namespace {
+
+void CreateHiddenWindows()
 {
+    if (!About)
+        About = new TAbout;
+    if (!ViewForm)
+        ViewForm = new TViewForm;
+    if (!TabEditForm)
+        TabEditForm = new TTabEditForm;
+    if (!VarSelForm)
+        VarSelForm = new TVarSelForm;
+}
+
+} // namespace
+
+void CreateWindows(bool hiddenLater)
+{
+    // Font choices hold for every window, whichever is built first.
+    InstallPageFontSubstitutions();
     MainForm = new TMainForm;
     paForm = new TpaForm;
-    About = new TAbout;
-    ViewForm = new TViewForm;
-    TabEditForm = new TTabEditForm;
-    VarSelForm = new TVarSelForm;
+    if (!hiddenLater)
+        CreateHiddenWindows();
     StartForm = new TStartForm;
     Screen = &MainScreen;
+}
+
+void CreateLaterWindows()
+{
+    if (!MainForm || (About && ViewForm && TabEditForm && VarSelForm))
+        return;
+    CreateHiddenWindows();
+    MainForm->FormActivate();
 }
 
 void LoadMainSettings()
@@ -164,11 +188,11 @@ void DestroyAll()
     Settings = nullptr;
 }
 
-bool StartKalmira(const QString& appDir, const QString& settingsPath)
+bool StartKalmira(const QString& appDir, const QString& settingsPath, bool hiddenLater)
 {
     try {
         InitGlobals(appDir, settingsPath);
-        CreateWindows();
+        CreateWindows(hiddenLater);
         // The views find their places in the main window's panels before
         // anything is shown; every later activation checks them again.
         MainForm->FormActivate();
@@ -237,9 +261,18 @@ int RunKalmira(int argc, char** argv)
         ShowErrorBox(nullptr, e.Message);
         return 1;
     }
-    if (!StartKalmira(where.Dir, where.SettingsPath))
+    // The welcome window first: the windows it hides are built once it is on
+    // screen, or at the latest when the main window is shown.
+    if (!StartKalmira(where.Dir, where.SettingsPath, true))
         return 1;
-    ShowWelcome();
+    ShowWelcome(CreateLaterWindows);
+    try {
+        CreateLaterWindows();
+    } catch (const EKalmira& e) {
+        ShowErrorBox(nullptr, e.Message);
+        DestroyAll();
+        return 1;
+    }
     int rc = 0;
     if (!TerminateRequested()) {
         MainForm->KeepOnScreen();

@@ -33,6 +33,10 @@ private:
 
 extern TViewForm* ViewForm;
 
+// Pages and forms name Windows fonts: the installed faces with Cyrillic that
+// stand in for them. Installed once, before the first window is built.
+void InstallPageFontSubstitutions();
+
 // The help window: the page viewer in a window of its own, with the pages'
 // links followed inside it and a way back.
 class THelpForm : public QWidget {
