@@ -18,6 +18,7 @@
 
 #include <QAbstractScrollArea>
 #include <QElapsedTimer>
+#include <QEventLoop>
 #include <QTextBrowser>
 #include <QTimer>
 
@@ -47,6 +48,8 @@ qint64 ChoiceStart = 0;
 
 // Paint events of the page viewer since the last press.
 int ViewerPaints = 0;
+// Far less than anyone takes to read a page before pressing "Далее".
+constexpr int ReadingMs = 250;
 struct TPaintCounter : QObject {
     bool eventFilter(QObject*, QEvent* e) override
     {
@@ -64,6 +67,15 @@ void OnScreen()
     QCoreApplication::processEvents();
     if (ViewerPaints == 0)
         ViewForm->Browser->viewport()->repaint();
+}
+
+// The student reads the page before the next press (not timed): the program
+// works out the next page meanwhile, as it does for a reader.
+void Read()
+{
+    QEventLoop loop;
+    QTimer::singleShot(ReadingMs, &loop, &QEventLoop::quit);
+    loop.exec();
 }
 
 // The largest table a variant can be; the shipped ones are 5 x 11.
@@ -120,7 +132,6 @@ int main(int argc, char** argv)
         return 1;
     MainForm->show();
     TPaintCounter counter;
-    ViewForm->Browser->viewport()->installEventFilter(&counter);
     OnScreen();
     Clock.start();
 
@@ -141,6 +152,9 @@ int main(int argc, char** argv)
             const bool choosing = Work->Reached == 0;
             if (choosing)
                 AnswerVariantChoice(0);
+            // The viewer keeps a second browser for the page laid out ahead.
+            for (QTextBrowser* b : ViewForm->findChildren<QTextBrowser*>())
+                b->viewport()->installEventFilter(&counter);
             const qint64 t0 = Clock.nsecsElapsed();
             const qint64 c0 = CpuNs();
             MainForm->btnNext->click();
@@ -151,6 +165,7 @@ int main(int argc, char** argv)
                                   : ShownMessageStep > 0 ? QStringLiteral("step%1-message").arg(ShownMessageStep)
                                                          : QStringLiteral("step%1-page").arg(Work->Current);
             record(label, t1 - (choosing ? ChoiceStart : t0), c1 - (choosing ? ChoiceCpu : c0));
+            Read();
         }
         if (!Errors.isEmpty()) {
             std::fprintf(stderr, "error: %s\n", qPrintable(Errors.join(QLatin1Char('\n'))));

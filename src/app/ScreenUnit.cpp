@@ -1,10 +1,17 @@
 #include "app/ScreenUnit.h"
+#include "base/Dialogs.h"
+#include "base/Globals.h"
+#include "experiment/WorkUnit.h"
+#include "pages/PageFiles.h"
+#include "report/Charts.h"
 #include "base/MainLayout.h"
 #include "engine/paUnit.h"
 #include "pages/ViewerUnit.h"
 #include "tables/VarSelUnit.h"
 
+#include <QApplication>
 #include <QLayout>
+#include <QTimer>
 
 TMainScreen MainScreen;
 
@@ -25,6 +32,41 @@ void TMainScreen::ShowPage(const QString& path)
     if (QLayout* l = ViewForm->window()->layout())
         l->activate();
     ViewForm->Navigate(path);
+    PrepareNextPageSoon();
+}
+
+namespace {
+
+// Long enough for the page just shown to reach the screen first; far less
+// than anyone takes to read it before pressing "Далее".
+constexpr int PrepareDelayMs = 60;
+
+void PrepareNextPage()
+{
+    auto* work = dynamic_cast<TWork*>(Work);
+    if (!work || !ViewForm || !ViewForm->isVisible())
+        return;
+    TNextPage next;
+    if (!work->PredictNextPage(next))
+        return;
+    QHash<QString, QImage> images;
+    if (next.Chart.Type != Experiment::TStepChart::None && !next.ChartPath.isEmpty())
+        images.insert(next.ChartPath, Charts::DrawChart(next.Chart));
+    ViewForm->PreparePage(MessagesDir() + QLatin1Char('/') + WorkingPageName(), next.Bytes, images);
+}
+
+} // namespace
+
+void PrepareNextPageSoon()
+{
+    static QTimer* timer = [] {
+        auto* t = new QTimer(qApp);
+        t->setSingleShot(true);
+        t->setInterval(PrepareDelayMs);
+        ConnectGuarded(t, &QTimer::timeout, qApp, [] { PrepareNextPage(); });
+        return t;
+    }();
+    timer->start();
 }
 
 void TMainScreen::HidePage()

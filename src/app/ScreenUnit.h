@@ -18,3 +18,8 @@ public:
 };
 
 extern TMainScreen MainScreen;
+
+// While the student reads the page on screen, the result page the next
+// "Далее" brings is worked out and laid out behind it, so the press shows
+// it at once. Called after each page shown; a new page restarts the wait.
+void PrepareNextPageSoon();

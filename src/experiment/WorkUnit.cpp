@@ -7,9 +7,12 @@
 #include "pages/PageFiles.h"
 #include "tables/TableFile.h"
 #include "tables/TableStore.h"
+#include "tables/VDataUnit.h"
 
 #include <QDir>
 #include <QFileInfo>
+
+#include <vector>
 
 namespace {
 
@@ -95,4 +98,61 @@ void TWork::ShowResults(int N)
     Experiment::WriteStepChart(N, Tables, N == 3 ? Experiment::CochranCriticalValue(cochran) : 0, MessagesDir());
     RunPage(Experiment::StepPage(N, Tables, cochran, templ));
     batch.Finish();
+}
+
+bool TWork::PredictNextPage(TNextPage& page)
+{
+    // Which step's results the press brings, as GoNext and ShowStep decide.
+    int step = 0;
+    if (ShownMessageStep > 0) {
+        if (!ShowMessagesEnabled || ShownMessageStep != Current)
+            return false;
+        step = Current;
+    } else {
+        if (Current < 1 || Current > Reached || Current >= TaskCount)
+            return false;
+        step = Current + 1;
+        if (step > Reached && ShowMessagesEnabled)
+            return false; // its message page comes first
+    }
+    if (step < 2 || step > 10 || step > TaskCount)
+        return false;
+    try {
+        std::vector<TData> copies(11);
+        TData* tables[11] = {};
+        for (int i = 1; i <= 10; ++i)
+            if (Tables[i]) {
+                copies[i] = *Tables[i];
+                tables[i] = &copies[i];
+            }
+        if (step > Reached && step <= 9) {
+            TTableBlock stored;
+            const QString name = Experiment::StoredTableFor(step);
+            if (!name.isEmpty())
+                LoadStoredTable(name, stored);
+            Experiment::ComputeStep(step, tables, stored);
+        }
+        // The passes of ShowResults, in memory: the empty page, the chart,
+        // then the step's own fills, each working on what the last one left.
+        const QString dir = MessagesDir();
+        QByteArray temp = FilledPage(dir, QStringLiteral("Результатов нет.htm"), {GetTaskName(step)});
+        TTableBlock cochran;
+        if (step == 3)
+            LoadStoredTable(Experiment::CochranTableName(), cochran);
+        page.Chart = Experiment::StepChart(step, tables, step == 3 ? Experiment::CochranCriticalValue(cochran) : 0);
+        const QString chartFile = Experiment::StepChartFile(step);
+        page.ChartPath = chartFile.isEmpty() ? QString() : dir + QLatin1Char('/') + chartFile;
+        const QString templ = QStringLiteral("~") + GetTaskName(step) + QStringLiteral(".htm");
+        for (const Experiment::TPageOp& op : Experiment::StepPage(step, tables, cochran, templ)) {
+            const QByteArray source =
+                op.Name == WorkingPageName() ? NormalizeLineBreaks(temp) : ReadPageTemplate(dir, op.Name);
+            temp = op.Op == Experiment::TPageOp::Expand ? ExpandedTemplate(source, op.Rows, op.Cols, op.Header)
+                                                        : FillTemplate(source, op.Values);
+        }
+        page.Bytes = temp;
+        return true;
+    } catch (...) {
+        // Whatever stops the page now stops the press too, and it reports it.
+        return false;
+    }
 }

@@ -56,9 +56,13 @@ QByteArray FilledPage(const QString& dir, const QString& name, const PageValues&
 
 QByteArray ExpandedPage(const QString& dir, const QString& name, int rows, int cols, bool header)
 {
+    return ExpandedTemplate(ReadPageTemplate(dir, name), rows, cols, header);
+}
+
+QByteArray ExpandedTemplate(const QByteArray& templ, int rows, int cols, bool header)
+{
     // Both fills in memory: the second works on exactly what the first wrote.
-    const QByteArray skeleton =
-        FillTemplate(ReadPageTemplate(dir, name), {PageValue(QString::fromLatin1(TableSkeleton(rows, header)))});
+    const QByteArray skeleton = FillTemplate(templ, {PageValue(QString::fromLatin1(TableSkeleton(rows, header)))});
     return FillTemplate(skeleton, TableRowValues(rows, cols, header));
 }
 

@@ -18,6 +18,8 @@ QByteArray ReadPageTemplate(const QString& dir, const QString& name);
 QByteArray FilledPage(const QString& dir, const QString& name, const PageValues& values);
 // The template with its table marker laid out as rows x cols cell markers.
 QByteArray ExpandedPage(const QString& dir, const QString& name, int rows, int cols, bool header);
+// The same for a template already in memory.
+QByteArray ExpandedTemplate(const QByteArray& templ, int rows, int cols, bool header);
 // Replaces dir's "Temp.htm" only when every byte was written.
 void WriteWorkingPage(const QString& dir, const QByteArray& bytes);
 

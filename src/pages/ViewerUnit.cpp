@@ -43,6 +43,18 @@ public:
 
     QVariant loadResource(int type, const QUrl& name) override
     {
+        if (type == QTextDocument::HtmlResource && PreparedPage) {
+            // A page laid out ahead: the bytes the file is about to hold.
+            LoadedUrl = name.adjusted(QUrl::RemoveFragment);
+            LoadedBytes = *PreparedPage;
+            return DecodePageBytes(LoadedBytes);
+        }
+        if (type == QTextDocument::ImageResource && !OwnImages.isEmpty()) {
+            const QUrl url = name.isRelative() ? source().resolved(name) : name;
+            const auto it = url.isLocalFile() ? OwnImages.constFind(ImageKey(url.toLocalFile())) : OwnImages.constEnd();
+            if (it != OwnImages.constEnd())
+                return *it;
+        }
         if (type == QTextDocument::ImageResource && !ProvidedImages().isEmpty()) {
             // Not read back and decoded from the file being written.
             const QUrl url = name.isRelative() ? source().resolved(name) : name;
@@ -64,7 +76,16 @@ public:
     // The page file as the browser last read it.
     QUrl LoadedUrl;
     QByteArray LoadedBytes;
+    // While set, the page loaded in place of the file's bytes.
+    const QByteArray* PreparedPage = nullptr;
+    // Images of a page laid out ahead, by absolute path, in place of the shared ones.
+    QHash<QString, QImage> OwnImages;
 };
+
+TPageBrowser* Page(QTextBrowser* b)
+{
+    return static_cast<TPageBrowser*>(b);
+}
 
 bool IsPageFile(const QString& path)
 {
@@ -89,27 +110,96 @@ void InstallPageFontSubstitutions()
     QFont::insertSubstitutions(QStringLiteral("MS Sans Serif"), {QStringLiteral("DejaVu Sans")});
 }
 
-TViewForm::TViewForm(QWidget* parent) : QWidget(parent), Browser(new TPageBrowser(this))
+TViewForm::TViewForm(QWidget* parent) : QWidget(parent), Browser(MakeBrowser())
 {
     setWindowFlags(windowFlags() | Qt::FramelessWindowHint);
     auto* l = new QVBoxLayout(this);
     l->setContentsMargins(0, 0, 0, 0);
     l->addWidget(Browser);
+    hide();
+}
 
+QTextBrowser* TViewForm::MakeBrowser()
+{
+    auto* b = new TPageBrowser(this);
     InstallPageFontSubstitutions();
     QFont font(QStringList{QStringLiteral("Liberation Serif"), QStringLiteral("DejaVu Serif"), QStringLiteral("DejaVu Sans")});
     font.setPointSize(12);
-    Browser->setFont(font);
-    Browser->document()->setDefaultFont(font);
+    b->setFont(font);
+    b->document()->setDefaultFont(font);
 
     // Loading clears the page first and hides a scroll bar shown as needed;
     // a tall page laid out without the bar is laid out again when it comes
     // back, which nearly doubles the cost of a table page. The bar is always
     // there (disabled while the page fits), as in the usual Windows browser.
-    Browser->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-    Browser->setOpenLinks(false);
-    ConnectGuarded(Browser, &QTextBrowser::anchorClicked, this, [this](const QUrl& link) { BrowserAnchorClicked(link); });
-    hide();
+    b->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    b->setOpenLinks(false);
+    ConnectGuarded(b, &QTextBrowser::anchorClicked, this, [this](const QUrl& link) { BrowserAnchorClicked(link); });
+    return b;
+}
+
+void TViewForm::PreparePage(const QString& path, const QByteArray& bytes, const QHash<QString, QImage>& images)
+{
+    if (!FStandby) {
+        FStandby = MakeBrowser();
+        FStandby->setFocusPolicy(Qt::NoFocus);
+    }
+    FStandbyReady = false;
+    TPageBrowser* s = Page(FStandby);
+    // Emptied first: the page it held is not laid out again at the new size.
+    s->clear();
+    // Behind the page on screen and of its size: shown, so that it is not
+    // laid out again when it comes to the front.
+    s->setGeometry(Browser->geometry());
+    s->lower();
+    s->show();
+    s->OwnImages.clear();
+    for (auto it = images.constBegin(); it != images.constEnd(); ++it)
+        s->OwnImages.insert(ImageKey(it.key()), it.value());
+    const QFileInfo fi(path);
+    const QUrl url = QUrl::fromLocalFile(fi.absoluteFilePath());
+    s->setSearchPaths({fi.absolutePath()});
+    s->PreparedPage = &bytes;
+    if (s->source().adjusted(QUrl::RemoveFragment) == url)
+        s->reload();
+    else
+        s->setSource(url, QTextDocument::HtmlResource);
+    s->PreparedPage = nullptr;
+    FStandbyReady = s->LoadedUrl == url && s->LoadedBytes == bytes;
+    FStandbyImages = images;
+}
+
+bool TViewForm::ShowPrepared(const QUrl& url)
+{
+    if (!FStandbyReady)
+        return false;
+    FStandbyReady = false;
+    TPageBrowser* s = Page(FStandby);
+    const QUrl page = url.adjusted(QUrl::RemoveFragment);
+    if (s->LoadedUrl != page || s->geometry().width() != Browser->geometry().width())
+        return false;
+    // Only what the file holds now, with the images drawn for it.
+    QFile f(page.toLocalFile());
+    if (!f.open(QIODevice::ReadOnly) || f.readAll() != s->LoadedBytes)
+        return false;
+    for (auto it = FStandbyImages.constBegin(); it != FStandbyImages.constEnd(); ++it)
+        if (ProvidedImages().value(ImageKey(it.key())) != it.value())
+            return false;
+    QTextBrowser* shown = Browser;
+    const bool hadFocus = shown->hasFocus();
+    layout()->replaceWidget(shown, s);
+    s->setGeometry(shown->geometry());
+    s->raise();
+    s->setFocusPolicy(shown->focusPolicy());
+    shown->setFocusPolicy(Qt::NoFocus);
+    shown->lower();
+    Browser = s;
+    FStandby = shown;
+    if (hadFocus)
+        s->setFocus();
+    if (url.hasFragment())
+        s->scrollToAnchor(url.fragment());
+    return true;
 }
 
 void TViewForm::Navigate(const QString& path)
@@ -119,6 +209,10 @@ void TViewForm::Navigate(const QString& path)
 
 void TViewForm::OpenLocal(const QUrl& url)
 {
+    if (ShowPrepared(url))
+        return;
+    // Loaded the usual way: with the shared images.
+    Page(Browser)->OwnImages.clear();
     const QFileInfo fi(url.toLocalFile());
     if (!fi.isFile() || !fi.isReadable()) {
         Browser->setHtml(QStringLiteral("<p>Не удалось открыть страницу \"%1\".</p>")
@@ -132,7 +226,7 @@ void TViewForm::OpenLocal(const QUrl& url)
     if (current == url.adjusted(QUrl::RemoveFragment)) {
         // Laying out a table page costs several frames; the same bytes again
         // only go back to the top, as a reload would.
-        auto* browser = static_cast<TPageBrowser*>(Browser);
+        auto* browser = Page(Browser);
         QFile f(fi.absoluteFilePath());
         if (browser->LoadedUrl == current && f.open(QIODevice::ReadOnly) && f.readAll() == browser->LoadedBytes)
             bar->setValue(0);

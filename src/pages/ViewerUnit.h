@@ -2,6 +2,7 @@
 #include "pages/PageFiles.h"
 #include "pages/PageText.h"
 
+#include <QHash>
 #include <QImage>
 #include <QList>
 #include <QString>
@@ -24,11 +25,23 @@ public:
     // place of the file at path (until the next image for that path).
     static void ProvideImage(const QString& path, const QImage& image);
 
-    QTextBrowser* Browser;
+    // Lays a page out ahead, behind the one on screen and at its size. The
+    // next Navigate to path shows it at once, without laying it out again,
+    // when the file then holds exactly bytes and the images drawn for the
+    // page are still these (by path); otherwise the file is loaded as usual.
+    void PreparePage(const QString& path, const QByteArray& bytes, const QHash<QString, QImage>& images);
+
+    QTextBrowser* Browser;  // the page on screen
 
 private:
+    QTextBrowser* MakeBrowser();
+    bool ShowPrepared(const QUrl& url);
     void BrowserAnchorClicked(const QUrl& link);
     void OpenLocal(const QUrl& url);
+
+    QTextBrowser* FStandby = nullptr;  // the page laid out ahead
+    bool FStandbyReady = false;
+    QHash<QString, QImage> FStandbyImages;
 };
 
 extern TViewForm* ViewForm;

@@ -1,4 +1,5 @@
 // The main window's commands with the real work object and the shipped data.
+#include "app/PageCharts.h"
 #include "base/Dialogs.h"
 #include "base/Globals.h"
 #include "app/MainUnit.h"
@@ -8,7 +9,9 @@
 #include "engine/InterUnit.h"
 #include "engine/paUnit.h"
 #include "experiment/WorkUnit.h"
+#include "pages/PageText.h"
 #include "pages/ViewerUnit.h"
+#include "report/Charts.h"
 #include "tables/TableStore.h"
 #include "tables/VarSelUnit.h"
 #include "common/TestUtil.h"
@@ -20,6 +23,9 @@
 #include <QLabel>
 #include <QResizeEvent>
 #include <QScrollBar>
+#include <QStringEncoder>
+#include <QTest>
+#include <QTextDocumentFragment>
 #include <QTextBrowser>
 #include <QTimer>
 #include <ostream>
@@ -258,4 +264,80 @@ TEST_F(WizardFlow, APageIsNotLaidOutAgainWhenTheViewerComesBack)
     EXPECT_TRUE(ViewForm->isVisible());
     EXPECT_GT(ViewForm->Browser->horizontalScrollBar()->maximum(), 0) << "the page was meant to be wider than the viewer";
     EXPECT_EQ(spy.Count, 0) << "the variant's page was laid out again after it was shown";
+}
+
+// While a page is read, the result page the next "Далее" brings is worked
+// out and laid out behind it; the press then shows it at once. What it shows
+// is exactly what the press writes: "Temp.htm" and the chart file.
+class PagesAhead : public WizardFlow, public ::testing::WithParamInterface<bool> {
+protected:
+    // Longer than the program waits before it works the next page out.
+    static void Read() { QTest::qWait(200); }
+    static QString TempPath() { return MessagesDir() + QStringLiteral("/Temp.htm"); }
+};
+
+TEST_P(PagesAhead, ThePageLaidOutAheadIsExactlyWhatThePressWrites)
+{
+    if (GetParam()) {
+        StartWorkWithVariant();
+    } else {
+        // Without messages a new work opens on the variant choice.
+        MainForm->miShowStepMsg->trigger();
+        AnswerVariantChoice(0);
+        RunAsUserAction([] { MainForm->NewWork(); });
+        ASSERT_EQ(Work->Reached, 1);
+    }
+    ASSERT_EQ(ShowMessagesEnabled, GetParam());
+    int pages = 0;
+    while (Work->Current < 10 || ShownMessageStep > 0) {
+        TNextPage next;
+        const bool predicted = static_cast<TWork*>(Work)->PredictNextPage(next);
+        Read();
+        const QTextBrowser* before = ViewForm->Browser;
+        Click(MainForm->btnNext);
+        const int step = Work->Current;
+        if (ShownMessageStep > 0) {
+            EXPECT_FALSE(predicted) << "step " << step << ": a message page comes next";
+            continue;
+        }
+        ++pages;
+        ASSERT_TRUE(predicted) << "step " << step;
+        EXPECT_EQ(next.Bytes, ReadBytes(TempPath())) << "step " << step;
+        EXPECT_NE(ViewForm->Browser, before) << "step " << step << ": the page was laid out again";
+        const QString inFile =
+            QTextDocumentFragment::fromHtml(DecodePageBytes(ReadBytes(TempPath()))).toPlainText();
+        EXPECT_EQ(ViewForm->Browser->toPlainText().toStdString(), inFile.toStdString()) << "step " << step;
+        if (next.Chart.Type != Experiment::TStepChart::None) {
+            FinishChartFiles();
+            const QImage file(next.ChartPath);
+            ASSERT_FALSE(file.isNull()) << next.ChartPath.toStdString();
+            EXPECT_EQ(file.convertToFormat(QImage::Format_ARGB32),
+                      Charts::DrawChart(next.Chart).convertToFormat(QImage::Format_ARGB32))
+                << "step " << step;
+        }
+    }
+    EXPECT_EQ(pages, 9);
+    EXPECT_TRUE(ShownErrors.isEmpty()) << ShownErrors.join('\n').toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(Messages, PagesAhead, ::testing::Values(true, false),
+                         [](const auto& info) { return info.param ? "MessagesOn" : "MessagesOff"; });
+
+TEST_F(PagesAhead, APageChangedAfterItWasLaidOutAheadIsShownAsItIsNow)
+{
+    StartWorkWithVariant();
+    Click(MainForm->btnNext);
+    ASSERT_EQ(ShownMessageStep, 2);
+    Read();
+    // The teacher corrects the step's template meanwhile.
+    const QString templ = MessagesDir() + QStringLiteral("/~") + GetTaskName(2) + QStringLiteral(".htm");
+    QByteArray page = ReadBytes(templ);
+    QStringEncoder cp1251("windows-1251");
+    page.replace("</body>", "<p>" + QByteArray(cp1251.encode(QStringLiteral("Исправлено преподавателем"))) + "</p></body>");
+    WriteBytes(templ, page);
+    Click(MainForm->btnNext);
+    ASSERT_EQ(Work->Reached, 2);
+    EXPECT_TRUE(ViewForm->Browser->toPlainText().contains(QStringLiteral("Исправлено преподавателем")));
+    EXPECT_EQ(ViewForm->Browser->toPlainText().toStdString(),
+              QTextDocumentFragment::fromHtml(DecodePageBytes(ReadBytes(TempPath()))).toPlainText().toStdString());
 }
