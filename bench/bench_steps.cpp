@@ -18,6 +18,7 @@
 
 #include <QAbstractScrollArea>
 #include <QElapsedTimer>
+#include <QEnterEvent>
 #include <QEventLoop>
 #include <QTextBrowser>
 #include <QTimer>
@@ -85,15 +86,21 @@ void AnswerVariantChoice(int index, int triesLeft = 400)
 {
     QTimer::singleShot(1, [index, triesLeft] {
         if (VarSelForm && VarSelForm->VariantButtons.size() > index && VarSelForm->isVisible()) {
-            ChoiceStart = Clock.nsecsElapsed();
-            ChoiceCpu = CpuNs();
             // index -1: the big variant, by its caption.
             TImButton* button = nullptr;
             for (TImButton* b : VarSelForm->VariantButtons)
                 if (index < 0 ? b->Caption() == BigVariant : VarSelForm->VariantButtons.indexOf(b) == index)
                     button = b;
-            if (button)
+            if (!button)
+                return;
+            // The mouse comes over the button and clicks it a moment later.
+            QEnterEvent enter(QPointF(2, 2), QPointF(2, 2), QPointF(button->mapToGlobal(QPoint(2, 2))));
+            QCoreApplication::sendEvent(button, &enter);
+            QTimer::singleShot(ReadingMs, [button] {
+                ChoiceStart = Clock.nsecsElapsed();
+                ChoiceCpu = CpuNs();
                 VarSelForm->btnClick(button);
+            });
         } else if (triesLeft > 0) {
             AnswerVariantChoice(index, triesLeft - 1);
         }

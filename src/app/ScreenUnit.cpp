@@ -3,7 +3,10 @@
 #include "base/Globals.h"
 #include "experiment/WorkUnit.h"
 #include "pages/PageFiles.h"
+#include "base/KalError.h"
 #include "report/Charts.h"
+#include "tables/TableStore.h"
+#include "tables/VDataUnit.h"
 #include "base/MainLayout.h"
 #include "engine/paUnit.h"
 #include "pages/ViewerUnit.h"
@@ -11,6 +14,7 @@
 
 #include <QApplication>
 #include <QLayout>
+#include <QPointer>
 #include <QTimer>
 
 TMainScreen MainScreen;
@@ -57,6 +61,43 @@ void PrepareNextPage()
 
 } // namespace
 
+namespace {
+
+QString PointedVariant;
+
+void PrepareVariantPage()
+{
+    if (!ViewForm || !VarSelForm || !VarSelForm->Waiting() || PointedVariant.isEmpty() || !Settings)
+        return;
+    try {
+        TTableStore store;
+        store.Open(Settings, AppDir, QStringLiteral("Варианты"));
+        TTableBlock block;
+        store.Load(PointedVariant, block);
+        TData table;
+        CopyBlockToTable(block, table);
+        ViewForm->PreparePage(MessagesDir() + QLatin1Char('/') + WorkingPageName(),
+                              TWorkInt::VariantPage(table, PointedVariant), {});
+    } catch (const EKalmira&) {
+        // Only a head start: choosing this variant reports what is wrong.
+    }
+}
+
+} // namespace
+
+void PrepareVariantPageSoon(const QString& name)
+{
+    PointedVariant = name;
+    static QTimer* timer = [] {
+        auto* t = new QTimer(qApp);
+        t->setSingleShot(true);
+        t->setInterval(PrepareDelayMs);
+        ConnectGuarded(t, &QTimer::timeout, qApp, [] { PrepareVariantPage(); });
+        return t;
+    }();
+    timer->start();
+}
+
 void PrepareNextPageSoon()
 {
     static QTimer* timer = [] {
@@ -77,4 +118,15 @@ void TMainScreen::HidePage()
 
 void TMainScreen::MarkTasks(int N) { ::MarkTasks(N); }
 void TMainScreen::UpdateStepButtons() { ::UpdateStepButtons(); }
-bool TMainScreen::ChooseVariant(TData& table, QString& name) { return ::ChooseVariant(table, name); }
+bool TMainScreen::ChooseVariant(TData& table, QString& name)
+{
+    // The variant under the mouse is the likely choice: its page is laid out
+    // while the student moves to click it.
+    static QPointer<TVarSelForm> connected;
+    if (VarSelForm && connected != VarSelForm) {
+        connected = VarSelForm;
+        ConnectGuarded(VarSelForm, &TVarSelForm::VariantPointed, VarSelForm,
+                       [](const QString& variant) { PrepareVariantPageSoon(variant); });
+    }
+    return ::ChooseVariant(table, name);
+}

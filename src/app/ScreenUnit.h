@@ -23,3 +23,6 @@ extern TMainScreen MainScreen;
 // "Далее" brings is worked out and laid out behind it, so the press shows
 // it at once. Called after each page shown; a new page restarts the wait.
 void PrepareNextPageSoon();
+// The same for step 1's page of the variant the mouse points at in the
+// variant choice; a newer pointed variant takes its place.
+void PrepareVariantPageSoon(const QString& name);

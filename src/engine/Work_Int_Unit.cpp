@@ -231,12 +231,28 @@ void TWorkInt::ShowResults(int N)
     FillPage(QStringLiteral("~") + GetTaskName(1) + QStringLiteral(".htm"),
              {VariantName, static_cast<int>(t.ColCount), static_cast<int>(t.RowCount)});
     ExpandTablePage(QStringLiteral("Temp.htm"), rows, cols, true);
+    ShowPage(QStringLiteral("Temp.htm"), VariantCells(t, rows, cols));
+}
+
+PageValues TWorkInt::VariantCells(const TData& t, int rows, int cols)
+{
     PageValues cells;
     cells.reserve(rows * cols);
     for (int r = 1; r <= rows; ++r)
         for (int c = 1; c <= cols; ++c)
             cells << PageValue(t.Cells[c][r]);
-    ShowPage(QStringLiteral("Temp.htm"), cells);
+    return cells;
+}
+
+QByteArray TWorkInt::VariantPage(const TData& t, const QString& name)
+{
+    // The three passes of ShowResults(1), each on what the last one left.
+    const int cols = std::clamp<int>(t.ColCount, 0, TData::Size - 1);
+    const int rows = std::clamp<int>(t.RowCount, 0, TData::Size - 1);
+    QByteArray page = FilledPage(MessagesDir(), QStringLiteral("~") + GetTaskName(1) + QStringLiteral(".htm"),
+                                 {name, static_cast<int>(t.ColCount), static_cast<int>(t.RowCount)});
+    page = ExpandedTemplate(NormalizeLineBreaks(page), rows, cols, true);
+    return FillTemplate(NormalizeLineBreaks(page), VariantCells(t, rows, cols));
 }
 
 void TWorkInt::SaveToFile(QIODevice* f)

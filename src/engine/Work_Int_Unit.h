@@ -1,4 +1,7 @@
 #pragma once
+#include "pages/PageText.h"
+
+#include <QByteArray>
 #include <QString>
 
 class QIODevice;
@@ -46,6 +49,10 @@ public:
     void LoadFromPath(const QString& path);
     void SaveToPath(const QString& path);
 
+    // Step 1's page for a variant, as ShowResults(1) writes it to
+    // "Temp.htm", made in memory. Raises EKalmira as ShowResults does.
+    static QByteArray VariantPage(const TData& table, const QString& name);
+
     TData* Tables[11] = {};   // Tables[1..10]; [0] unused
     bool Saved = true;
     int Current = -1;
@@ -55,6 +62,7 @@ public:
     QString VariantName;
 
 protected:
+    static PageValues VariantCells(const TData& table, int rows, int cols);
     // Step 1's variant choice; a separate hook so tests can answer it.
     virtual bool RunVariantChoice(TData& table, QString& name);
 

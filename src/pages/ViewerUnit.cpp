@@ -4,6 +4,7 @@
 #include "base/Globals.h"
 #include "base/KalError.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -14,7 +15,9 @@
 #include <QHash>
 #include <QScreen>
 #include <QScrollBar>
+#include <QResizeEvent>
 #include <QShortcut>
+#include <QStackedLayout>
 #include <QStringDecoder>
 #include <QTextBrowser>
 #include <QVBoxLayout>
@@ -110,13 +113,53 @@ void InstallPageFontSubstitutions()
     QFont::insertSubstitutions(QStringLiteral("MS Sans Serif"), {QStringLiteral("DejaVu Sans")});
 }
 
-TViewForm::TViewForm(QWidget* parent) : QWidget(parent), Browser(MakeBrowser())
+TViewForm::TViewForm(QWidget* parent) : QWidget(parent), Browser(MakeBrowser()), FStandby(MakeBrowser())
 {
     setWindowFlags(windowFlags() | Qt::FramelessWindowHint);
-    auto* l = new QVBoxLayout(this);
-    l->setContentsMargins(0, 0, 0, 0);
-    l->addWidget(Browser);
+    // Both browsers are shown, one over the other, and always of one size:
+    // a page laid out behind is never laid out again as it comes to the
+    // front (a widget resized while hidden is, as it appears).
+    FStack = new QStackedLayout(this);
+    FStack->setContentsMargins(0, 0, 0, 0);
+    FStack->setStackingMode(QStackedLayout::StackAll);
+    FStack->addWidget(FStandby);
+    FStack->addWidget(Browser);
+    FStack->setCurrentWidget(Browser);
+    FStandby->setFocusPolicy(Qt::NoFocus);
+    for (QTextBrowser* b : {Browser, FStandby})
+        b->viewport()->installEventFilter(this);
     hide();
+}
+
+bool TViewForm::eventFilter(QObject* watched, QEvent* event)
+{
+    if (event->type() != QEvent::Resize)
+        return QWidget::eventFilter(watched, event);
+    for (QTextBrowser* b : {Browser, FStandby}) {
+        if (watched != b->viewport())
+            continue;
+        const auto* r = static_cast<QResizeEvent*>(event);
+        const int width = r->size().width();
+        if (r->oldSize().width() == width)
+            break;
+        if (b->document()->pageSize().width() == width) {
+            // Laid out at this width already: a size change held back while
+            // the viewer was hidden (a wide page brings a sideways scroll
+            // bar) arrives "from nothing" as it appears. The scroll bars
+            // follow the new size; the page is not laid out again.
+            QResizeEvent same(r->size(), QSize(width, r->oldSize().height()));
+            QCoreApplication::sendEvent(watched, &same);
+            return true;
+        }
+        if (b == FStandby) {
+            // The page behind would be laid out again for nothing.
+            FStandbyReady = false;
+            if (!b->document()->isEmpty())
+                b->clear();
+        }
+        break;
+    }
+    return QWidget::eventFilter(watched, event);
 }
 
 QTextBrowser* TViewForm::MakeBrowser()
@@ -140,19 +183,8 @@ QTextBrowser* TViewForm::MakeBrowser()
 
 void TViewForm::PreparePage(const QString& path, const QByteArray& bytes, const QHash<QString, QImage>& images)
 {
-    if (!FStandby) {
-        FStandby = MakeBrowser();
-        FStandby->setFocusPolicy(Qt::NoFocus);
-    }
     FStandbyReady = false;
     TPageBrowser* s = Page(FStandby);
-    // Emptied first: the page it held is not laid out again at the new size.
-    s->clear();
-    // Behind the page on screen and of its size: shown, so that it is not
-    // laid out again when it comes to the front.
-    s->setGeometry(Browser->geometry());
-    s->lower();
-    s->show();
     s->OwnImages.clear();
     for (auto it = images.constBegin(); it != images.constEnd(); ++it)
         s->OwnImages.insert(ImageKey(it.key()), it.value());
@@ -176,7 +208,7 @@ bool TViewForm::ShowPrepared(const QUrl& url)
     FStandbyReady = false;
     TPageBrowser* s = Page(FStandby);
     const QUrl page = url.adjusted(QUrl::RemoveFragment);
-    if (s->LoadedUrl != page || s->geometry().width() != Browser->geometry().width())
+    if (s->LoadedUrl != page)
         return false;
     // Only what the file holds now, with the images drawn for it.
     QFile f(page.toLocalFile());
@@ -187,12 +219,9 @@ bool TViewForm::ShowPrepared(const QUrl& url)
             return false;
     QTextBrowser* shown = Browser;
     const bool hadFocus = shown->hasFocus();
-    layout()->replaceWidget(shown, s);
-    s->setGeometry(shown->geometry());
-    s->raise();
+    FStack->setCurrentWidget(s);
     s->setFocusPolicy(shown->focusPolicy());
     shown->setFocusPolicy(Qt::NoFocus);
-    shown->lower();
     Browser = s;
     FStandby = shown;
     if (hadFocus)

@@ -33,13 +33,17 @@ public:
 
     QTextBrowser* Browser;  // the page on screen
 
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
 private:
     QTextBrowser* MakeBrowser();
     bool ShowPrepared(const QUrl& url);
     void BrowserAnchorClicked(const QUrl& link);
     void OpenLocal(const QUrl& url);
 
-    QTextBrowser* FStandby = nullptr;  // the page laid out ahead
+    QTextBrowser* FStandby;            // behind Browser: the page laid out ahead
+    class QStackedLayout* FStack;
     bool FStandbyReady = false;
     QHash<QString, QImage> FStandbyImages;
 };

@@ -136,6 +136,7 @@ bool TVarSelForm::SelectVariant()
         b->SetTag(i);
         b->setCursor(Qt::PointingHandCursor);
         ConnectGuarded(b, &TImages::OnClick, this, [this](QObject* sender) { btnClick(sender); });
+        ConnectGuarded(b, &TImages::OnMouseEnter, this, [this, b] { Q_EMIT VariantPointed(b->Caption()); });
         VariantButtons.append(b);
     }
     LayoutButtons();

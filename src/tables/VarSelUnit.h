@@ -39,6 +39,10 @@ public:
     QScrollArea* Scroll;   // scrolls the buttons when they do not fit
     QWidget* Buttons;      // the buttons' parent inside Scroll
 
+Q_SIGNALS:
+    // The mouse came over a variant's button: it may be chosen next.
+    void VariantPointed(const QString& name);
+
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;

@@ -18,6 +18,7 @@
 #include "AppTestUtil.h"
 
 #include <QAction>
+#include <QEnterEvent>
 #include <QFrame>
 #include <QKeyEvent>
 #include <QLabel>
@@ -340,4 +341,35 @@ TEST_F(PagesAhead, APageChangedAfterItWasLaidOutAheadIsShownAsItIsNow)
     EXPECT_TRUE(ViewForm->Browser->toPlainText().contains(QStringLiteral("Исправлено преподавателем")));
     EXPECT_EQ(ViewForm->Browser->toPlainText().toStdString(),
               QTextDocumentFragment::fromHtml(DecodePageBytes(ReadBytes(TempPath()))).toPlainText().toStdString());
+}
+
+// The variant the mouse is over is laid out ahead while the student moves to
+// click it; clicking another one loads that one as before.
+TEST_F(PagesAhead, TheVariantUnderTheMouseIsLaidOutAheadAndAnotherIsLoadedAsBefore)
+{
+    for (const bool sameVariant : {true, false}) {
+        RunAsUserAction([] { MainForm->NewWork(); });
+        ASSERT_EQ(ShownMessageStep, 1);
+        const QTextBrowser* before = nullptr;
+        QString clicked;
+        QTimer::singleShot(20, [&] {
+            ASSERT_TRUE(VarSelForm->isVisible() && VarSelForm->VariantButtons.size() > 2);
+            TImButton* pointed = VarSelForm->VariantButtons[1];
+            TImButton* chosen = VarSelForm->VariantButtons[sameVariant ? 1 : 2];
+            QEnterEvent enter(QPointF(2, 2), QPointF(2, 2), QPointF(pointed->mapToGlobal(QPoint(2, 2))));
+            QCoreApplication::sendEvent(pointed, &enter);
+            QTimer::singleShot(200, [&, chosen] {
+                before = ViewForm->Browser;
+                clicked = chosen->Caption();
+                VarSelForm->btnClick(chosen);
+            });
+        });
+        Click(MainForm->btnNext);
+        ASSERT_EQ(Work->VariantName, clicked);
+        EXPECT_EQ(ViewForm->Browser != before, sameVariant) << "laid out ahead: " << sameVariant;
+        EXPECT_TRUE(ViewForm->Browser->toPlainText().contains(clicked));
+        EXPECT_EQ(ViewForm->Browser->toPlainText().toStdString(),
+                  QTextDocumentFragment::fromHtml(DecodePageBytes(ReadBytes(TempPath()))).toPlainText().toStdString());
+        EXPECT_EQ(TWorkInt::VariantPage(*Work->Tables[1], clicked), ReadBytes(TempPath()));
+    }
 }
