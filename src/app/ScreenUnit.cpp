@@ -3,7 +3,6 @@
 #include "base/Globals.h"
 #include "experiment/WorkUnit.h"
 #include "pages/PageFiles.h"
-#include "base/KalError.h"
 #include "report/Charts.h"
 #include "tables/TableStore.h"
 #include "tables/VDataUnit.h"
@@ -45,6 +44,8 @@ namespace {
 // than anyone takes to read it before pressing "Далее".
 constexpr int PrepareDelayMs = 60;
 
+QString PointedVariant;
+
 void PrepareNextPage()
 {
     auto* work = dynamic_cast<TWork*>(Work);
@@ -59,28 +60,36 @@ void PrepareNextPage()
     ViewForm->PreparePage(MessagesDir() + QLatin1Char('/') + WorkingPageName(), next.Bytes, images);
 }
 
-} // namespace
-
-namespace {
-
-QString PointedVariant;
-
 void PrepareVariantPage()
 {
     if (!ViewForm || !VarSelForm || !VarSelForm->Waiting() || PointedVariant.isEmpty() || !Settings)
         return;
-    try {
-        TTableStore store;
-        store.Open(Settings, AppDir, QStringLiteral("Варианты"));
-        TTableBlock block;
-        store.Load(PointedVariant, block);
-        TData table;
-        CopyBlockToTable(block, table);
-        ViewForm->PreparePage(MessagesDir() + QLatin1Char('/') + WorkingPageName(),
-                              TWorkInt::VariantPage(table, PointedVariant), {});
-    } catch (const EKalmira&) {
-        // Only a head start: choosing this variant reports what is wrong.
+    TTableStore store;
+    store.Open(Settings, AppDir, QStringLiteral("Варианты"));
+    TTableBlock block;
+    store.Load(PointedVariant, block);
+    TData table;
+    CopyBlockToTable(block, table);
+    ViewForm->PreparePage(MessagesDir() + QLatin1Char('/') + WorkingPageName(),
+                          TWorkInt::VariantPage(table, PointedVariant), {});
+}
+
+// Runs job PrepareDelayMs after the last start. Only a head start: whatever
+// stops the job is said by the press that needs the page, not here.
+void StartPreparing(QTimer*& timer, void (*job)())
+{
+    if (!timer) {
+        timer = new QTimer(qApp);
+        timer->setSingleShot(true);
+        timer->setInterval(PrepareDelayMs);
+        QObject::connect(timer, &QTimer::timeout, qApp, [job] {
+            try {
+                job();
+            } catch (...) {
+            }
+        });
     }
+    timer->start();
 }
 
 } // namespace
@@ -88,26 +97,14 @@ void PrepareVariantPage()
 void PrepareVariantPageSoon(const QString& name)
 {
     PointedVariant = name;
-    static QTimer* timer = [] {
-        auto* t = new QTimer(qApp);
-        t->setSingleShot(true);
-        t->setInterval(PrepareDelayMs);
-        ConnectGuarded(t, &QTimer::timeout, qApp, [] { PrepareVariantPage(); });
-        return t;
-    }();
-    timer->start();
+    static QTimer* timer = nullptr;
+    StartPreparing(timer, PrepareVariantPage);
 }
 
 void PrepareNextPageSoon()
 {
-    static QTimer* timer = [] {
-        auto* t = new QTimer(qApp);
-        t->setSingleShot(true);
-        t->setInterval(PrepareDelayMs);
-        ConnectGuarded(t, &QTimer::timeout, qApp, [] { PrepareNextPage(); });
-        return t;
-    }();
-    timer->start();
+    static QTimer* timer = nullptr;
+    StartPreparing(timer, PrepareNextPage);
 }
 
 void TMainScreen::HidePage()
