@@ -8,15 +8,12 @@
 
 #include <QEventLoop>
 #include <QFontDatabase>
-#include <QTimer>
 #include <QGuiApplication>
 #include <QLabel>
 #include <QPainter>
 #include <QPainterPath>
 #include <QScreen>
 #include <qdrawutil.h>
-
-#include <utility>
 
 TStartForm* StartForm = nullptr;
 
@@ -404,11 +401,9 @@ void TStartForm::btnOpenMouseLeave() { ButtonLeave(btnOpen, iOpen); }
 void TStartForm::btnExitMouseLeave() { ButtonLeave(btnExit, iExit); }
 
 // Hiding comes first: the main window is enabled again before the action
-// runs, and the welcome loop ends as soon as it returns. The windows the
-// action needs are built first if a quick click came before them.
+// runs, and the welcome loop ends as soon as it returns.
 void TStartForm::btnHelpClick()
 {
-    CreateLaterWindows();
     hide();
     if (MainForm) {
         // The help window stands over the main window, which stays empty.
@@ -419,7 +414,6 @@ void TStartForm::btnHelpClick()
 
 void TStartForm::btnNewClick()
 {
-    CreateLaterWindows();
     hide();
     if (MainForm) {
         MainForm->show();
@@ -429,7 +423,6 @@ void TStartForm::btnNewClick()
 
 void TStartForm::btnOpenClick()
 {
-    CreateLaterWindows();
     hide();
     if (MainForm)
         MainForm->OpenWork();
@@ -441,39 +434,16 @@ void TStartForm::btnExitClick()
     TerminateApp();
 }
 
-namespace {
-
-// Runs a job once the window it watches has painted, after that paint.
-class TAfterFirstPaint : public QObject {
-public:
-    explicit TAfterFirstPaint(std::function<void()> job) : FJob(std::move(job)) {}
-    bool eventFilter(QObject*, QEvent* e) override
-    {
-        if (e->type() == QEvent::Paint && FJob)
-            QTimer::singleShot(0, this, std::exchange(FJob, {}));
-        return false;
-    }
-
-private:
-    std::function<void()> FJob;
-};
-
-} // namespace
-
-void ShowWelcome(const std::function<void()>& onShown)
+void ShowWelcome()
 {
     if (!StartForm)
         return;
     StartForm->PlaceOverMainForm();
     QEventLoop loop;
     QObject::connect(StartForm, &TStartForm::Hidden, &loop, &QEventLoop::quit);
-    TAfterFirstPaint after(onShown);
-    if (onShown)
-        StartForm->installEventFilter(&after);
     StartForm->show();
     StartForm->raise();
     StartForm->activateWindow();
     if (StartForm->isVisible())
         loop.exec();
-    StartForm->removeEventFilter(&after);
 }

@@ -1,5 +1,4 @@
 #pragma once
-#include <functional>
 #include <QWidget>
 
 #include <memory>
@@ -71,7 +70,7 @@ private:
 extern TStartForm* StartForm;
 
 // Shows the welcome window and processes events until it is hidden.
-void ShowWelcome(const std::function<void()>& onShown = {});
+void ShowWelcome();
 
 // The pictures of the welcome window: image 0 normal, image 1 highlighted.
 enum TWelcomePicture { wpHelp, wpNew, wpOpen, wpQuit };

@@ -66,40 +66,16 @@ void InitGlobals(const QString& appDir, const QString& settingsPath)
     QCoreApplication::setApplicationName(QStringLiteral("Тарвелин"));
 }
 
-namespace {
-
-void CreateHiddenWindows()
+void CreateWindows()
 {
-    if (!About)
-        About = new TAbout;
-    if (!ViewForm)
-        ViewForm = new TViewForm;
-    if (!TabEditForm)
-        TabEditForm = new TTabEditForm;
-    if (!VarSelForm)
-        VarSelForm = new TVarSelForm;
-}
-
-} // namespace
-
-void CreateWindows(bool hiddenLater)
-{
-    // Font choices hold for every window, whichever is built first.
-    InstallPageFontSubstitutions();
     MainForm = new TMainForm;
     paForm = new TpaForm;
-    if (!hiddenLater)
-        CreateHiddenWindows();
+    About = new TAbout;
+    ViewForm = new TViewForm;
+    TabEditForm = new TTabEditForm;
+    VarSelForm = new TVarSelForm;
     StartForm = new TStartForm;
     Screen = &MainScreen;
-}
-
-void CreateLaterWindows()
-{
-    if (!MainForm || (About && ViewForm && TabEditForm && VarSelForm))
-        return;
-    CreateHiddenWindows();
-    MainForm->FormActivate();
 }
 
 void LoadMainSettings()
@@ -188,11 +164,11 @@ void DestroyAll()
     Settings = nullptr;
 }
 
-bool StartKalmira(const QString& appDir, const QString& settingsPath, bool hiddenLater)
+bool StartKalmira(const QString& appDir, const QString& settingsPath)
 {
     try {
         InitGlobals(appDir, settingsPath);
-        CreateWindows(hiddenLater);
+        CreateWindows();
         // The views find their places in the main window's panels before
         // anything is shown; every later activation checks them again.
         MainForm->FormActivate();
@@ -261,18 +237,9 @@ int RunKalmira(int argc, char** argv)
         ShowErrorBox(nullptr, e.Message);
         return 1;
     }
-    // The welcome window first: the windows it hides are built once it is on
-    // screen, or at the latest when the main window is shown.
-    if (!StartKalmira(where.Dir, where.SettingsPath, true))
+    if (!StartKalmira(where.Dir, where.SettingsPath))
         return 1;
-    ShowWelcome(CreateLaterWindows);
-    try {
-        CreateLaterWindows();
-    } catch (const EKalmira& e) {
-        ShowErrorBox(nullptr, e.Message);
-        DestroyAll();
-        return 1;
-    }
+    ShowWelcome();
     int rc = 0;
     if (!TerminateRequested()) {
         MainForm->KeepOnScreen();

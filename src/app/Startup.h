@@ -14,20 +14,14 @@ public:
 
 // Start-up: global state, settings, work object, windows in their order.
 void InitGlobals(const QString& appDir, const QString& settingsPath);
-// The windows in their order. With hiddenLater the ones not on screen at
-// start (about box, page viewer, table editor, variant choice) are left for
-// CreateLaterWindows.
-void CreateWindows(bool hiddenLater = false);
-// Builds the windows CreateWindows left, once, and gives them their places in
-// the main window; nothing when they are there.
-void CreateLaterWindows();
+void CreateWindows();
 void LoadMainSettings();
 void SaveMainSettings();
 // Frees the windows, the work object and the settings (tests run it between cases).
 void DestroyAll();
 // Start-up up to the settings read; on an error shows it, frees what was made
 // and returns false (the program then ends).
-bool StartKalmira(const QString& appDir, const QString& settingsPath, bool hiddenLater = false);
+bool StartKalmira(const QString& appDir, const QString& settingsPath);
 // Ends the run: the event loop stops, or does not start when start-up is
 // still in the welcome window.
 void TerminateApp();

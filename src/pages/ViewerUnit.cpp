@@ -113,22 +113,37 @@ void InstallPageFontSubstitutions()
     QFont::insertSubstitutions(QStringLiteral("MS Sans Serif"), {QStringLiteral("DejaVu Sans")});
 }
 
-TViewForm::TViewForm(QWidget* parent) : QWidget(parent), Browser(MakeBrowser()), FStandby(MakeBrowser())
+TViewForm::TViewForm(QWidget* parent) : QWidget(parent), Browser(MakeBrowser())
 {
     setWindowFlags(windowFlags() | Qt::FramelessWindowHint);
-    // Both browsers are shown, one over the other, and always of one size:
-    // a page laid out behind is never laid out again as it comes to the
-    // front (a widget resized while hidden is, as it appears).
+    // The browser for pages laid out ahead joins it when the viewer is
+    // first shown: both are shown, one over the other, and always of one
+    // size, so a page laid out behind is never laid out again as it comes
+    // to the front (a widget resized while hidden is, as it appears).
     FStack = new QStackedLayout(this);
     FStack->setContentsMargins(0, 0, 0, 0);
     FStack->setStackingMode(QStackedLayout::StackAll);
-    FStack->addWidget(FStandby);
     FStack->addWidget(Browser);
-    FStack->setCurrentWidget(Browser);
-    FStandby->setFocusPolicy(Qt::NoFocus);
-    for (QTextBrowser* b : {Browser, FStandby})
-        b->viewport()->installEventFilter(this);
+    Browser->viewport()->installEventFilter(this);
     hide();
+}
+
+void TViewForm::showEvent(QShowEvent* event)
+{
+    QWidget::showEvent(event);
+    MakeStandby();
+}
+
+void TViewForm::MakeStandby()
+{
+    if (FStandby)
+        return;
+    FStandby = MakeBrowser();
+    FStandby->setFocusPolicy(Qt::NoFocus);
+    FStandby->viewport()->installEventFilter(this);
+    FStack->insertWidget(0, FStandby);
+    FStandby->show();
+    FStack->setCurrentWidget(Browser);
 }
 
 bool TViewForm::eventFilter(QObject* watched, QEvent* event)
@@ -136,7 +151,7 @@ bool TViewForm::eventFilter(QObject* watched, QEvent* event)
     if (event->type() != QEvent::Resize)
         return QWidget::eventFilter(watched, event);
     for (QTextBrowser* b : {Browser, FStandby}) {
-        if (watched != b->viewport())
+        if (!b || watched != b->viewport())
             continue;
         const auto* r = static_cast<QResizeEvent*>(event);
         const int width = r->size().width();
@@ -183,6 +198,7 @@ QTextBrowser* TViewForm::MakeBrowser()
 
 void TViewForm::PreparePage(const QString& path, const QByteArray& bytes, const QHash<QString, QImage>& images)
 {
+    MakeStandby();
     FStandbyReady = false;
     TPageBrowser* s = Page(FStandby);
     s->OwnImages.clear();

@@ -35,14 +35,16 @@ public:
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
+    void showEvent(QShowEvent* event) override;
 
 private:
     QTextBrowser* MakeBrowser();
+    void MakeStandby();
     bool ShowPrepared(const QUrl& url);
     void BrowserAnchorClicked(const QUrl& link);
     void OpenLocal(const QUrl& url);
 
-    QTextBrowser* FStandby;            // behind Browser: the page laid out ahead
+    QTextBrowser* FStandby = nullptr;  // behind Browser: the page laid out ahead
     class QStackedLayout* FStack;
     bool FStandbyReady = false;
     QHash<QString, QImage> FStandbyImages;

@@ -2,17 +2,13 @@
 #include "base/Globals.h"
 #include "base/IniFile.h"
 #include "app/MainUnit.h"
-#include "app/AboutUnit.h"
 #include "app/StartUnit.h"
 #include "app/Startup.h"
-#include "controls/CoolBtn.h"
 #include "controls/EffectsUnit.h"
 #include "controls/ImButton.h"
 #include "controls/Images.h"
 #include "experiment/WorkUnit.h"
 #include "pages/ViewerUnit.h"
-#include "tables/TabEditUnit.h"
-#include "tables/VarSelUnit.h"
 #include "common/TestUtil.h"
 
 #include <QDir>
@@ -23,8 +19,6 @@
 #include <QTest>
 #include <QTextBrowser>
 #include <QTimer>
-
-#include <functional>
 
 namespace {
 
@@ -304,72 +298,3 @@ TEST_F(WelcomeTest, Screenshots)
 }
 
 } // namespace
-
-// The program's own start: the windows the welcome window hides are built
-// after it has painted.
-class WelcomeFirstTest : public AppFixture {
-protected:
-    void SetUp() override
-    {
-        AppFixture::SetUp();
-        CopyShippedData();
-        ASSERT_TRUE(StartKalmira(AppDirPath, IniPath, true));
-        Started = true;
-    }
-    // After "Начать новую работу": the main window at step 1, its page in the
-    // viewer, and "Далее" brings the variant choice.
-    static void ExpectAWorkingNewWork()
-    {
-        ASSERT_TRUE(ViewForm && VarSelForm && TabEditForm && About);
-        EXPECT_TRUE(MainForm->isVisible());
-        EXPECT_EQ(Work->Current, 1);
-        EXPECT_EQ(ViewForm->window(), MainForm) << "the viewer sits in the main window";
-        EXPECT_TRUE(ViewForm->Browser->toPlainText().contains(QStringLiteral("Шаг 1")))
-            << ViewForm->Browser->toPlainText().toStdString();
-        bool choiceShown = false;
-        QTimer::singleShot(0, [&] {
-            choiceShown = VarSelForm->isVisible() && VarSelForm->window() == MainForm;
-            VarSelForm->btnClick(VarSelForm->VariantButtons.value(0));
-        });
-        MainForm->btnNext->click();
-        EXPECT_TRUE(choiceShown);
-        EXPECT_FALSE(Work->VariantName.isEmpty());
-        EXPECT_TRUE(ShownErrors.isEmpty()) << ShownErrors.join('\n').toStdString();
-    }
-};
-
-TEST_F(WelcomeFirstTest, HiddenWindowsAreBuiltAfterTheWelcomeWindowHasPainted)
-{
-    EXPECT_FALSE(ViewForm || VarSelForm || TabEditForm || About);
-    struct TFirstPaint : QObject {
-        bool Painted = false, WindowsThen = false;
-        bool eventFilter(QObject*, QEvent* e) override
-        {
-            if (e->type() == QEvent::Paint && !Painted) {
-                Painted = true;
-                WindowsThen = ViewForm != nullptr;
-            }
-            return false;
-        }
-    } probe;
-    StartForm->installEventFilter(&probe);
-    std::function<void()> clickWhenBuilt = [&] {
-        if (ViewForm)
-            Click(StartForm->btnNew);
-        else
-            QTimer::singleShot(5, clickWhenBuilt);
-    };
-    QTimer::singleShot(0, clickWhenBuilt);
-    ShowWelcome(CreateLaterWindows);
-    EXPECT_TRUE(probe.Painted);
-    EXPECT_FALSE(probe.WindowsThen) << "built before the welcome window was on screen";
-    ExpectAWorkingNewWork();
-}
-
-TEST_F(WelcomeFirstTest, AClickBeforeTheHiddenWindowsAreBuiltStillStartsAWork)
-{
-    // The welcome window never gets to build them: the click has to.
-    QTimer::singleShot(0, [] { Click(StartForm->btnNew); });
-    ShowWelcome([] {});
-    ExpectAWorkingNewWork();
-}
