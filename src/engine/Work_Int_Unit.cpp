@@ -222,37 +222,33 @@ void TWorkInt::ShowResults(int N)
         Screen->ShowHelpText(hint);
     }
     if (N != 1) {
-        ShowPage(QStringLiteral("Результатов нет.htm"), {GetTaskName(N)});
+        ShowPage(NoResultsPage(), {GetTaskName(N)});
         return;
     }
-    const TData& t = *CurrentTable;
-    const int cols = std::clamp<int>(t.ColCount, 0, TData::Size - 1);
-    const int rows = std::clamp<int>(t.RowCount, 0, TData::Size - 1);
-    FillPage(QStringLiteral("~") + GetTaskName(1) + QStringLiteral(".htm"),
-             {VariantName, static_cast<int>(t.ColCount), static_cast<int>(t.RowCount)});
-    ExpandTablePage(QStringLiteral("Temp.htm"), rows, cols, true);
-    ShowPage(QStringLiteral("Temp.htm"), VariantCells(t, rows, cols));
+    const TVariantPasses v(*CurrentTable, VariantName);
+    FillPage(GetResultTemplate(1), v.Header);
+    ExpandTablePage(WorkingPageName(), v.Rows, v.Cols, true);
+    ShowPage(WorkingPageName(), v.Cells);
 }
 
-PageValues TWorkInt::VariantCells(const TData& t, int rows, int cols)
+TWorkInt::TVariantPasses::TVariantPasses(const TData& t, const QString& name)
+    : Header{name, static_cast<int>(t.ColCount), static_cast<int>(t.RowCount)},
+      Rows(std::clamp<int>(t.RowCount, 0, TData::Size - 1)),
+      Cols(std::clamp<int>(t.ColCount, 0, TData::Size - 1))
 {
-    PageValues cells;
-    cells.reserve(rows * cols);
-    for (int r = 1; r <= rows; ++r)
-        for (int c = 1; c <= cols; ++c)
-            cells << PageValue(t.Cells[c][r]);
-    return cells;
+    Cells.reserve(Rows * Cols);
+    for (int r = 1; r <= Rows; ++r)
+        for (int c = 1; c <= Cols; ++c)
+            Cells << PageValue(t.Cells[c][r]);
 }
 
 QByteArray TWorkInt::VariantPage(const TData& t, const QString& name)
 {
     // The three passes of ShowResults(1), each on what the last one left.
-    const int cols = std::clamp<int>(t.ColCount, 0, TData::Size - 1);
-    const int rows = std::clamp<int>(t.RowCount, 0, TData::Size - 1);
-    QByteArray page = FilledPage(MessagesDir(), QStringLiteral("~") + GetTaskName(1) + QStringLiteral(".htm"),
-                                 {name, static_cast<int>(t.ColCount), static_cast<int>(t.RowCount)});
-    page = ExpandedTemplate(NormalizeLineBreaks(page), rows, cols, true);
-    return FillTemplate(NormalizeLineBreaks(page), VariantCells(t, rows, cols));
+    const TVariantPasses v(t, name);
+    QByteArray page = FilledPage(MessagesDir(), GetResultTemplate(1), v.Header);
+    page = ExpandedTemplate(NormalizeLineBreaks(page), v.Rows, v.Cols, true);
+    return FillTemplate(NormalizeLineBreaks(page), v.Cells);
 }
 
 void TWorkInt::SaveToFile(QIODevice* f)

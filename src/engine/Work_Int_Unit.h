@@ -62,7 +62,14 @@ public:
     QString VariantName;
 
 protected:
-    static PageValues VariantCells(const TData& table, int rows, int cols);
+    // What step 1's three passes put in: the header values, the table's size
+    // as laid out, and its cells row by row.
+    struct TVariantPasses {
+        TVariantPasses(const TData& table, const QString& name);
+        PageValues Header;
+        int Rows, Cols;
+        PageValues Cells;
+    };
     // Step 1's variant choice; a separate hook so tests can answer it.
     virtual bool RunVariantChoice(TData& table, QString& name);
 

@@ -16,6 +16,26 @@
 
 namespace {
 
+// Step N's computation (2..9) on tables, with the stored table it needs.
+void ComputeFromStore(int N, TData* const* tables)
+{
+    TTableBlock stored;
+    const QString name = Experiment::StoredTableFor(N);
+    if (!name.isEmpty())
+        LoadStoredTable(name, stored);
+    Experiment::ComputeStep(N, tables, stored);
+}
+
+// Step 3's page shows the Cochran table, read afresh each time, and its chart
+// marks Gкр from it; other steps: an empty table and no critical value.
+double LoadPageCochran(int N, TTableBlock& cochran)
+{
+    if (N != 3)
+        return 0;
+    LoadStoredTable(Experiment::CochranTableName(), cochran);
+    return Experiment::CochranCriticalValue(cochran);
+}
+
 void RunPage(const Experiment::TPagePlan& plan)
 {
     for (const Experiment::TPageOp& op : plan) {
@@ -72,11 +92,7 @@ void TWork::ShowStep()
 
 void TWork::RunStep(int N)
 {
-    TTableBlock stored;
-    const QString name = Experiment::StoredTableFor(N);
-    if (!name.isEmpty())
-        LoadStoredTable(name, stored);
-    Experiment::ComputeStep(N, Tables, stored);
+    ComputeFromStore(N, Tables);
 }
 
 void TWork::ShowResults(int N)
@@ -87,16 +103,13 @@ void TWork::ShowResults(int N)
         batch.Finish();
         return;
     }
-    const QString templ = QStringLiteral("~") + GetTaskName(N) + QStringLiteral(".htm");
+    // The Cochran table is read before the page is written, so a missing
+    // table leaves no half page.
     TTableBlock cochran;
-    if (N == 3) {
-        // The Cochran table is read afresh every time the page is shown, and
-        // before the page is written, so a missing table leaves no half page.
-        LoadStoredTable(Experiment::CochranTableName(), cochran);
-    }
+    const double critical = LoadPageCochran(N, cochran);
     // The chart goes first: the page refers to it as soon as it is shown.
-    Experiment::WriteStepChart(N, Tables, N == 3 ? Experiment::CochranCriticalValue(cochran) : 0, MessagesDir());
-    RunPage(Experiment::StepPage(N, Tables, cochran, templ));
+    Experiment::WriteStepChart(N, Tables, critical, MessagesDir());
+    RunPage(Experiment::StepPage(N, Tables, cochran, GetResultTemplate(N)));
     batch.Finish();
 }
 
@@ -125,25 +138,17 @@ bool TWork::PredictNextPage(TNextPage& page)
                 copies[i] = *Tables[i];
                 tables[i] = &copies[i];
             }
-        if (step > Reached && step <= 9) {
-            TTableBlock stored;
-            const QString name = Experiment::StoredTableFor(step);
-            if (!name.isEmpty())
-                LoadStoredTable(name, stored);
-            Experiment::ComputeStep(step, tables, stored);
-        }
+        if (step > Reached && step <= 9)
+            ComputeFromStore(step, tables);
         // The passes of ShowResults, in memory: the empty page, the chart,
         // then the step's own fills, each working on what the last one left.
         const QString dir = MessagesDir();
-        QByteArray temp = FilledPage(dir, QStringLiteral("Результатов нет.htm"), {GetTaskName(step)});
+        QByteArray temp = FilledPage(dir, NoResultsPage(), {GetTaskName(step)});
         TTableBlock cochran;
-        if (step == 3)
-            LoadStoredTable(Experiment::CochranTableName(), cochran);
-        page.Chart = Experiment::StepChart(step, tables, step == 3 ? Experiment::CochranCriticalValue(cochran) : 0);
+        page.Chart = Experiment::StepChart(step, tables, LoadPageCochran(step, cochran));
         const QString chartFile = Experiment::StepChartFile(step);
         page.ChartPath = chartFile.isEmpty() ? QString() : dir + QLatin1Char('/') + chartFile;
-        const QString templ = QStringLiteral("~") + GetTaskName(step) + QStringLiteral(".htm");
-        for (const Experiment::TPageOp& op : Experiment::StepPage(step, tables, cochran, templ)) {
+        for (const Experiment::TPageOp& op : Experiment::StepPage(step, tables, cochran, GetResultTemplate(step))) {
             const QByteArray source =
                 op.Name == WorkingPageName() ? NormalizeLineBreaks(temp) : ReadPageTemplate(dir, op.Name);
             temp = op.Op == Experiment::TPageOp::Expand ? ExpandedTemplate(source, op.Rows, op.Cols, op.Header)

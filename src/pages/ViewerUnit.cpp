@@ -46,34 +46,30 @@ public:
 
     QVariant loadResource(int type, const QUrl& name) override
     {
+        QByteArray bytes;
         if (type == QTextDocument::HtmlResource && PreparedPage) {
             // A page laid out ahead: the bytes the file is about to hold.
-            LoadedUrl = name.adjusted(QUrl::RemoveFragment);
-            LoadedBytes = *PreparedPage;
-            return DecodePageBytes(LoadedBytes);
-        }
-        if (type == QTextDocument::ImageResource && !OwnImages.isEmpty()) {
+            bytes = *PreparedPage;
+        } else if (type == QTextDocument::ImageResource) {
+            // A page laid out ahead has its own images; the others are not
+            // read back and decoded from the file being written.
             const QUrl url = name.isRelative() ? source().resolved(name) : name;
-            const auto it = url.isLocalFile() ? OwnImages.constFind(ImageKey(url.toLocalFile())) : OwnImages.constEnd();
-            if (it != OwnImages.constEnd())
-                return *it;
-        }
-        if (type == QTextDocument::ImageResource && !ProvidedImages().isEmpty()) {
-            // Not read back and decoded from the file being written.
-            const QUrl url = name.isRelative() ? source().resolved(name) : name;
-            if (url.isLocalFile()) {
-                const auto it = ProvidedImages().constFind(ImageKey(url.toLocalFile()));
-                if (it != ProvidedImages().constEnd())
+            const QString key = url.isLocalFile() ? ImageKey(url.toLocalFile()) : QString();
+            for (const QHash<QString, QImage>* images : {&OwnImages, &ProvidedImages()}) {
+                const auto it = key.isEmpty() ? images->constEnd() : images->constFind(key);
+                if (it != images->constEnd())
                     return *it;
             }
         }
-        QVariant r = QTextBrowser::loadResource(type, name);
-        if (type == QTextDocument::HtmlResource && r.typeId() == QMetaType::QByteArray) {
-            LoadedUrl = name.adjusted(QUrl::RemoveFragment);
-            LoadedBytes = r.toByteArray();
-            return DecodePageBytes(LoadedBytes);
+        if (type != QTextDocument::HtmlResource || !PreparedPage) {
+            QVariant r = QTextBrowser::loadResource(type, name);
+            if (type != QTextDocument::HtmlResource || r.typeId() != QMetaType::QByteArray)
+                return r;
+            bytes = r.toByteArray();
         }
-        return r;
+        LoadedUrl = name.adjusted(QUrl::RemoveFragment);
+        LoadedBytes = bytes;
+        return DecodePageBytes(LoadedBytes);
     }
 
     // The page file as the browser last read it.
