@@ -327,6 +327,7 @@ void TStartForm::paintEvent(QPaintEvent* e)
     qDrawShadeRect(&p, rect(), pal, false, 1, 0);
     qDrawShadeRect(&p, rect().adjusted(5, 5, -5, -5), pal, true, 1, 0);
     qDrawShadeRect(&p, QRect(70, 40, 277, 206), pal, true, 1, 0);
+    Q_EMIT Painted();
 }
 
 void TStartForm::PlaceOverMainForm()
@@ -441,6 +442,9 @@ void ShowWelcome()
     StartForm->PlaceOverMainForm();
     QEventLoop loop;
     QObject::connect(StartForm, &TStartForm::Hidden, &loop, &QEventLoop::quit);
+    // The rest of start-up waits until the window has been painted.
+    QObject::connect(StartForm, &TStartForm::Painted, &loop, &FinishStartup,
+                     Qt::ConnectionType(Qt::QueuedConnection | Qt::SingleShotConnection));
     StartForm->show();
     StartForm->raise();
     StartForm->activateWindow();

@@ -54,6 +54,7 @@ public:
 
 Q_SIGNALS:
     void Hidden();
+    void Painted();
 
 protected:
     void showEvent(QShowEvent* e) override;

@@ -78,6 +78,12 @@ void CreateWindows()
     Screen = &MainScreen;
 }
 
+void FinishStartup()
+{
+    if (TabEditForm)
+        TabEditForm->BuildEditor();
+}
+
 void LoadMainSettings()
 {
     BuildTaskList(Settings);
@@ -240,6 +246,7 @@ int RunKalmira(int argc, char** argv)
     if (!StartKalmira(where.Dir, where.SettingsPath))
         return 1;
     ShowWelcome();
+    FinishStartup();
     int rc = 0;
     if (!TerminateRequested()) {
         MainForm->KeepOnScreen();

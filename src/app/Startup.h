@@ -17,6 +17,10 @@ void InitGlobals(const QString& appDir, const QString& settingsPath);
 void CreateWindows();
 void LoadMainSettings();
 void SaveMainSettings();
+// Makes what the first window does not need (the table editor's fields, grid
+// and list); the run calls it once the welcome window is on screen. Any use
+// of those parts before then makes them itself.
+void FinishStartup();
 // Frees the windows, the work object and the settings (tests run it between cases).
 void DestroyAll();
 // Start-up up to the settings read; on an error shows it, frees what was made

@@ -145,17 +145,8 @@ private:
 
 TTabEditForm::TTabEditForm(QWidget* parent)
     : QWidget(parent)
-    , edName(nullptr)
-    , edN(nullptr)
-    , edM(nullptr)
-    , lb(nullptr)
-    , Grid(nullptr)
     , paLeft(new QWidget)
     , paBtn(new QWidget(this))
-    , tpTab(nullptr)
-    , tpInf(nullptr)
-    , btnAdd(nullptr)
-    , btnDel(nullptr)
     , btnClose(new TCoolBtn(QStringLiteral("Закрыть"), paBtn))
     , EditorCaption(QStringLiteral("Редактор"))
 {
@@ -175,6 +166,23 @@ TTabEditForm::TTabEditForm(QWidget* parent)
     btnClose->installEventFilter(this);
     ConnectGuarded(btnClose, &QPushButton::clicked, this, [this] { btnCloseClick(); });
 
+    // The left column's parts are added to paLeft by BuildEditor.
+    paLeft->hide();
+    paLeft->installEventFilter(this);
+
+    FLeftGuard = paLeft;
+    FCloseGuard = btnClose;
+    hide();
+}
+
+// The grid, the list and the fields lay out text and make a font of their
+// own; nobody needs them before the welcome window is on screen, so they are
+// made on first use of the store or when start-up is over, whichever comes
+// first.
+void TTabEditForm::BuildEditor()
+{
+    if (Grid)
+        return;
     auto* grid = new TStringGrid(this, paRight);
     Grid = grid;
     Grid->setItemDelegate(new TGridDelegate(this, Grid));
@@ -196,13 +204,11 @@ TTabEditForm::TTabEditForm(QWidget* parent)
     Grid->hide();
 
     // The left column: list panel, spacer, information panel.
-    paLeft->hide();
-    paLeft->installEventFilter(this);
     tpTab = new TToolPanel(paLeft);
     Panel1 = new QWidget(paLeft);
     Panel1->setFixedHeight(8);
     tpInf = new TToolPanel(paLeft);
-    QFont capFont = tpTab->font();
+    QFont capFont = QApplication::font(tpTab);
     capFont.setBold(true);
     for (TToolPanel* tp : {tpTab, tpInf}) {
         tp->SetSlideTo(sTop);
@@ -284,12 +290,12 @@ TTabEditForm::TTabEditForm(QWidget* parent)
     connect(tpInf, &TToolPanel::OnPaint, this, &TTabEditForm::tpInfPaint);
     connect(tpTab, &TToolPanel::OnPaint, this, &TTabEditForm::tpTabPaint);
 
-    FLeftGuard = paLeft;
-    FCloseGuard = btnClose;
     LayoutToolPanels();
     StackLeftPanel();
     UpdateInfEnabled();
-    hide();
+    if (paLeft->isVisible())
+        for (QWidget* part : {static_cast<QWidget*>(tpTab), Panel1, static_cast<QWidget*>(tpInf)})
+            part->show();
 }
 
 TTabEditForm::~TTabEditForm()
@@ -308,8 +314,9 @@ QString TTabEditForm::SettingText(const QString& key, const QString& def) const
     return TTableStore::SettingText(Settings, StoreSection, key, def);
 }
 
-int TTabEditForm::ColCount() const { return FieldCount(edN, FCols); }
-int TTabEditForm::RowCount() const { return FieldCount(edM, FRows); }
+// Before the fields are made they would hold the table's own counts.
+int TTabEditForm::ColCount() const { return edN ? FieldCount(edN, FCols) : FCols; }
+int TTabEditForm::RowCount() const { return edM ? FieldCount(edM, FRows) : FRows; }
 
 QString TTabEditForm::TablePath(const QString& name) const
 {
@@ -318,6 +325,7 @@ QString TTabEditForm::TablePath(const QString& name) const
 
 void TTabEditForm::SelectItem(int index)
 {
+    BuildEditor();
     const bool was = FSelecting;
     FSelecting = true;
     if (index >= 0 && index < lb->count())
@@ -332,6 +340,7 @@ void TTabEditForm::SelectItem(int index)
 
 void TTabEditForm::OpenStore()
 {
+    BuildEditor();
     Store.Open(Settings, AppDir, StoreSection);
     StoreExt = Store.Ext;
     StoreDir = Store.Dir;
@@ -368,6 +377,7 @@ void TTabEditForm::ResetValues()
 
 void TTabEditForm::ShowTable()
 {
+    BuildEditor();
     Grid->setGeometry(10, 10, width() - 20, height() - 20);
     const int cols = ColCount();
     const int rows = RowCount();
@@ -397,6 +407,7 @@ void TTabEditForm::ShowTable()
 
 void TTabEditForm::LoadTable(const QString& name)
 {
+    BuildEditor();
     const QString path = TablePath(name);
     if (QFileInfo::exists(path)) {
         // Read and check the whole file first; nothing changes when it fails.
@@ -428,6 +439,7 @@ void TTabEditForm::LoadItem(int n)
 {
     if (n < 1)
         return;
+    BuildEditor();
     const QString name = n <= lb->count() ? lb->item(n - 1)->text() : QString();
     const QString path = TablePath(name);
     if (QFileInfo::exists(path))
@@ -438,6 +450,7 @@ void TTabEditForm::LoadItem(int n)
 
 void TTabEditForm::SaveItem(int n)
 {
+    BuildEditor();
     if (n < 1)
         n = lb->currentRow() + 1;
     if (n < 1)
@@ -453,6 +466,7 @@ void TTabEditForm::SaveItem(int n)
 
 void TTabEditForm::lbClick()
 {
+    BuildEditor();
     const int i = lb->currentRow();
     if (i < 0)
         return;
@@ -488,6 +502,7 @@ void TTabEditForm::lbClick()
 
 void TTabEditForm::edMChange()
 {
+    BuildEditor();
     QLineEdit* field = FChangedField;
     if (field) {
         if (field->text().isEmpty())
@@ -527,6 +542,8 @@ void TTabEditForm::edMChange()
 
 void TTabEditForm::RestoreSizeFields()
 {
+    if (!edN)
+        return;
     FRestoring = true;
     if (!HoldsCount(edN))
         edN->setText(QString::number(FCols));
@@ -539,6 +556,7 @@ void TTabEditForm::RestoreSizeFields()
 
 void TTabEditForm::btnAddClick()
 {
+    BuildEditor();
     const QString name = SettingText(QStringLiteral("New Item Name"), QStringLiteral("Без названия"));
     FSelecting = true;
     lb->addItem(name);
@@ -550,6 +568,7 @@ void TTabEditForm::btnAddClick()
 
 void TTabEditForm::btnDelClick()
 {
+    BuildEditor();
     const int i = lb->currentRow();
     if (i < 0)
         return;
@@ -572,7 +591,7 @@ void TTabEditForm::btnDelClick()
 
 void TTabEditForm::edNameChange()
 {
-    if (FSelecting)
+    if (FSelecting || !lb)
         return;
     const int i = lb->currentRow();
     if (i < 0)
@@ -609,6 +628,8 @@ QString TTabEditForm::GridKeyPress(const QString& text)
 
 void TTabEditForm::GridEnter()
 {
+    if (!Grid)
+        return;
     const int cols = Grid->columnCount() - 1;
     const int rows = Grid->rowCount() - 1;
     if (cols < 1 || rows < 1)
@@ -629,6 +650,8 @@ void TTabEditForm::GridEnter()
 
 void TTabEditForm::GridClick()
 {
+    if (!Grid)
+        return;
     QTableWidgetItem* it = Grid->currentItem();
     if (it && Grid->currentRow() >= 1 && Grid->currentColumn() >= 1)
         Grid->editItem(it);
@@ -681,7 +704,8 @@ void TTabEditForm::FormHide()
     RestoreSizeFields();
     HideCaption();
     HideHelpText();
-    Grid->hide();
+    if (Grid)
+        Grid->hide();
     paLeft->hide();
 }
 
@@ -733,6 +757,8 @@ void TTabEditForm::tpTabSlide(QObject*, quint16, bool hiding)
 
 void TTabEditForm::tpInfPaint()
 {
+    if (!edM)
+        return;
     UpdateInfEnabled();
     edName->update();
     edN->update();
@@ -741,11 +767,14 @@ void TTabEditForm::tpInfPaint()
 
 void TTabEditForm::tpTabPaint()
 {
-    lb->update();
+    if (lb)
+        lb->update();
 }
 
 void TTabEditForm::UpdateInfEnabled()
 {
+    if (!edM)
+        return;
     const bool selected = lb->currentRow() >= 0;
     edName->setEnabled(selected);
     edN->setEnabled(selected);
@@ -756,6 +785,8 @@ void TTabEditForm::UpdateInfEnabled()
 
 void TTabEditForm::LayoutToolPanels()
 {
+    if (!edM)
+        return;
     const int w = tpTab->width();
     const int h = FTabHeight;
     lb->setGeometry(6, 24, w - 12, h - 60);
@@ -778,6 +809,8 @@ void TTabEditForm::FitListPanel()
 {
     constexpr int kDesignHeight = 177;
     constexpr int kHelpRoom = 120;
+    if (!lb)
+        return;
     int room = kDesignHeight;
     QWidget* left = MainPanel(TMainPanel::Left);
     if (left && paLeft->parentWidget() == left)
@@ -797,7 +830,7 @@ void TTabEditForm::FitListPanel()
 // gives it its width.
 void TTabEditForm::StackLeftPanel()
 {
-    if (FStacking)
+    if (FStacking || !tpInf)
         return;
     FStacking = true;
     const int w = paLeft->width();
@@ -849,7 +882,8 @@ void TTabEditForm::AttachToMainForm()
 void TTabEditForm::resizeEvent(QResizeEvent* event)
 {
     QWidget::resizeEvent(event);
-    Grid->setGeometry(10, 10, width() - 20, height() - 20);
+    if (Grid)
+        Grid->setGeometry(10, 10, width() - 20, height() - 20);
 }
 
 bool TTabEditForm::GridEditorKeyPress(QLineEdit* editor, QKeyEvent* ke)
@@ -915,9 +949,9 @@ bool TTabEditForm::eventFilter(QObject* watched, QEvent* event)
             ShowHelpText(QStringLiteral("Введите чилсо не более ") + QString::number(kMaxCount));
         else if (watched == edName)
             ShowHelpText(SettingText(QStringLiteral("edName"), QString()));
-        else if (watched == lb->viewport())
+        else if (lb && watched == lb->viewport())
             ShowHelpText(SettingText(QStringLiteral("lb Msg"), QString()));
-        else if (watched == Grid->viewport())
+        else if (Grid && watched == Grid->viewport())
             ShowHelpText(kGridHelp);
         else if (watched == paRight || watched == tpInf || watched == tpTab)
             HideHelpText();

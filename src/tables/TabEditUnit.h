@@ -47,6 +47,9 @@ public:
     // Places the editor over the main window's work area and its left panel at
     // the top of the main window's left panel; nothing when already in place.
     void AttachToMainForm();
+    // Makes the grid, the list panel and the information panel; every
+    // operation that needs them makes them first. Nothing when made.
+    void BuildEditor();
 
     // Editor handlers.
     void btnAddClick();
@@ -79,25 +82,25 @@ public:
     QString StoreExt;     // "." + Ext
     double Values[26][26] = {};
 
-    QLineEdit* edName;
-    QLineEdit* edN;       // column count
-    QLineEdit* edM;       // row count
-    QListWidget* lb;
-    QTableWidget* Grid;
+    QLineEdit* edName = nullptr;
+    QLineEdit* edN = nullptr;       // column count
+    QLineEdit* edM = nullptr;       // row count
+    QListWidget* lb = nullptr;
+    QTableWidget* Grid = nullptr;
     QWidget* paLeft;      // moved into the main window's left panel
     QWidget* paBtn;
-    TToolPanel* tpTab;
-    TToolPanel* tpInf;
-    TImButton* btnAdd;
-    TImButton* btnDel;
+    TToolPanel* tpTab = nullptr;
+    TToolPanel* tpInf = nullptr;
+    TImButton* btnAdd = nullptr;
+    TImButton* btnDel = nullptr;
     TCoolBtn* btnClose;
     QString EditorCaption;
 
     QFrame* paRight;      // the editor's client area holding the grid
-    QWidget* Panel1;      // spacer between the two tool panels
-    QLabel* laName;
-    QLabel* laN;
-    QLabel* laM;
+    QWidget* Panel1 = nullptr;      // spacer between the two tool panels
+    QLabel* laName = nullptr;
+    QLabel* laN = nullptr;
+    QLabel* laM = nullptr;
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;

@@ -2,6 +2,7 @@
 #include "base/IniFile.h"
 #include "base/KalError.h"
 #include "app/MainUnit.h"
+#include "app/StartUnit.h"
 #include "app/Startup.h"
 #include "engine/paUnit.h"
 #include "experiment/WorkUnit.h"
@@ -20,6 +21,9 @@
 #include <QLabel>
 #include <QScreen>
 #include <QSplitter>
+#include <QLineEdit>
+#include <QTableWidget>
+#include <QTimer>
 
 namespace {
 
@@ -300,6 +304,33 @@ TEST_F(StartupTest, TopViewsOfTheLeftPanelStackAboveTheHelpText)
     EXPECT_EQ(MainForm->laHelp->y(), 25);
     tp->hide();
     EXPECT_EQ(MainForm->laHelp->y(), 5);
+}
+
+// The welcome window is painted first; the table editor's parts are made
+// while it is read.
+TEST_F(StartupTest, TheEditorIsMadeAfterTheWelcomeWindowIsPainted)
+{
+    ASSERT_TRUE(StartKalmira(AppDirPath, IniPath));
+    Started = true;
+    int paints = 0;
+    bool madeBeforePaint = false;
+    QObject::connect(StartForm, &TStartForm::Painted, StartForm, [&] {
+        if (paints++ == 0)
+            madeBeforePaint = TabEditForm->Grid != nullptr;
+    });
+    QTimer poll;
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+        if (TabEditForm->Grid)
+            StartForm->hide();
+    });
+    poll.start(10);
+    QTimer::singleShot(3000, StartForm, [] { StartForm->hide(); });
+    ShowWelcome();
+    EXPECT_GE(paints, 1);
+    EXPECT_FALSE(madeBeforePaint);
+    ASSERT_NE(TabEditForm->Grid, nullptr);
+    ASSERT_NE(TabEditForm->edN, nullptr);
+    EXPECT_EQ(TabEditForm->edN->text(), QStringLiteral("5"));
 }
 
 TEST_F(StartupTest, ErrorsOfUserActionsAreShownAndTheProgramGoesOn)

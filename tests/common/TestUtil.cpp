@@ -34,6 +34,8 @@ void AppFixture::StartApp(bool loadSettings)
 {
     InitGlobals(AppDirPath, IniPath);
     CreateWindows();
+    // As the program does once its first window is on screen.
+    FinishStartup();
     Started = true;
     if (loadSettings)
         LoadMainSettings();

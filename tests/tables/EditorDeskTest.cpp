@@ -6,6 +6,7 @@
 #include "base/Globals.h"
 #include "app/AppTestUtil.h"
 #include "app/MainUnit.h"
+#include "app/Startup.h"
 #include "controls/CoolBtn.h"
 #include "controls/ImButton.h"
 #include "controls/ToolPanel.h"
@@ -252,6 +253,37 @@ TEST_F(EditorDesk, TheListUsesTheRoomOfTheLeftPanel)
     EXPECT_TRUE(E->btnAdd->isVisible());
     EXPECT_LE(E->btnAdd->mapTo(MainForm, QPoint(0, E->btnAdd->height())).y(),
               MainForm->laHelp->mapTo(MainForm, QPoint(0, 0)).y());
+}
+
+// The editor's grid, list and fields are made once the welcome window is on
+// screen; a teacher who opens the editor before then gets the same editor.
+TEST_F(EditorDesk, OpenedBeforeStartUpIsOverItIsTheSameEditor)
+{
+    WriteBytes(VarPath(QStringLiteral("Альфа")), TableBytes(3, 4));
+    WriteBytes(VarPath(QStringLiteral("Бета")), TableBytes(4, 6, 2.0));
+    auto openAndShoot = [this](bool startUpOver) {
+        DestroyAll();
+        EXPECT_TRUE(StartKalmira(AppDirPath, IniPath));
+        if (startUpOver)
+            FinishStartup();
+        E = TabEditForm;
+        MainForm->resize(800, 600);
+        MainForm->show();
+        MainForm->FormActivate();
+        OpenVariantEditor();
+        Settle(E);
+        Select(QStringLiteral("Бета"));
+        Settle(E);
+        QCoreApplication::processEvents();
+        return MainForm->grab().toImage();
+    };
+    const QImage early = openAndShoot(false);
+    EXPECT_EQ(Entries(), (QStringList{QStringLiteral("Альфа"), QStringLiteral("Бета")}));
+    EXPECT_EQ(E->edN->text(), QStringLiteral("4"));
+    EXPECT_EQ(E->Grid->rowCount(), 7);
+    EXPECT_TRUE(E->edName->isVisible());
+    const QImage usual = openAndShoot(true);
+    EXPECT_EQ(early, usual);
 }
 
 // "Закрыть" is drawn inside its button's frame.
