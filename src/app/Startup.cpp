@@ -80,6 +80,8 @@ void CreateWindows()
 
 void FinishStartup()
 {
+    if (ViewForm)
+        ViewForm->BuildBrowser();
     if (TabEditForm)
         TabEditForm->BuildEditor();
 }

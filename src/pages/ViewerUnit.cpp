@@ -109,7 +109,7 @@ void InstallPageFontSubstitutions()
     QFont::insertSubstitutions(QStringLiteral("MS Sans Serif"), {QStringLiteral("DejaVu Sans")});
 }
 
-TViewForm::TViewForm(QWidget* parent) : QWidget(parent), Browser(MakeBrowser())
+TViewForm::TViewForm(QWidget* parent) : QWidget(parent)
 {
     setWindowFlags(windowFlags() | Qt::FramelessWindowHint);
     // The browser for pages laid out ahead joins it when the viewer is
@@ -119,9 +119,20 @@ TViewForm::TViewForm(QWidget* parent) : QWidget(parent), Browser(MakeBrowser())
     FStack = new QStackedLayout(this);
     FStack->setContentsMargins(0, 0, 0, 0);
     FStack->setStackingMode(QStackedLayout::StackAll);
+    hide();
+}
+
+// An empty browser lays out its empty page in the interface font at once;
+// the welcome window needs neither, so start-up makes it after that window.
+void TViewForm::BuildBrowser()
+{
+    if (Browser)
+        return;
+    Browser = MakeBrowser();
     FStack->addWidget(Browser);
     Browser->viewport()->installEventFilter(this);
-    hide();
+    if (isVisible())
+        Browser->show();
 }
 
 void TViewForm::showEvent(QShowEvent* event)
@@ -134,6 +145,7 @@ void TViewForm::MakeStandby()
 {
     if (FStandby)
         return;
+    BuildBrowser();
     FStandby = MakeBrowser();
     FStandby->setFocusPolicy(Qt::NoFocus);
     FStandby->viewport()->installEventFilter(this);
@@ -250,6 +262,7 @@ void TViewForm::Navigate(const QString& path)
 
 void TViewForm::OpenLocal(const QUrl& url)
 {
+    BuildBrowser();
     if (ShowPrepared(url))
         return;
     // Loaded the usual way: with the shared images.
@@ -338,6 +351,7 @@ THelpForm::THelpForm(QWidget* parent) : QWidget(parent, Qt::Window), View(new TV
     l->setContentsMargins(6, 6, 6, 6);
     l->addLayout(bar);
     l->addWidget(View, 1);
+    View->BuildBrowser();
     View->show();
 
     QTextBrowser* b = View->Browser;

@@ -31,7 +31,11 @@ public:
     // page are still these (by path); otherwise the file is loaded as usual.
     void PreparePage(const QString& path, const QByteArray& bytes, const QHash<QString, QImage>& images);
 
-    QTextBrowser* Browser;  // the page on screen
+    // Makes the browser; every use of the viewer makes it first. Nothing
+    // when made.
+    void BuildBrowser();
+
+    QTextBrowser* Browser = nullptr;  // the page on screen
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;

@@ -23,6 +23,7 @@
 #include <QSplitter>
 #include <QLineEdit>
 #include <QTableWidget>
+#include <QTextBrowser>
 #include <QTimer>
 
 namespace {
@@ -306,9 +307,9 @@ TEST_F(StartupTest, TopViewsOfTheLeftPanelStackAboveTheHelpText)
     EXPECT_EQ(MainForm->laHelp->y(), 5);
 }
 
-// The welcome window is painted first; the table editor's parts are made
-// while it is read.
-TEST_F(StartupTest, TheEditorIsMadeAfterTheWelcomeWindowIsPainted)
+// The welcome window is painted first; the viewer's browser and the table
+// editor's parts are made while it is read.
+TEST_F(StartupTest, TheViewerAndTheEditorAreMadeAfterTheWelcomeWindowIsPainted)
 {
     ASSERT_TRUE(StartKalmira(AppDirPath, IniPath));
     Started = true;
@@ -316,11 +317,11 @@ TEST_F(StartupTest, TheEditorIsMadeAfterTheWelcomeWindowIsPainted)
     bool madeBeforePaint = false;
     QObject::connect(StartForm, &TStartForm::Painted, StartForm, [&] {
         if (paints++ == 0)
-            madeBeforePaint = TabEditForm->Grid != nullptr;
+            madeBeforePaint = TabEditForm->Grid || ViewForm->Browser;
     });
     QTimer poll;
     QObject::connect(&poll, &QTimer::timeout, [&] {
-        if (TabEditForm->Grid)
+        if (TabEditForm->Grid && ViewForm->Browser)
             StartForm->hide();
     });
     poll.start(10);
@@ -331,6 +332,24 @@ TEST_F(StartupTest, TheEditorIsMadeAfterTheWelcomeWindowIsPainted)
     ASSERT_NE(TabEditForm->Grid, nullptr);
     ASSERT_NE(TabEditForm->edN, nullptr);
     EXPECT_EQ(TabEditForm->edN->text(), QStringLiteral("5"));
+    ASSERT_NE(ViewForm->Browser, nullptr);
+}
+
+// A page asked for before start-up is over is shown all the same.
+TEST_F(StartupTest, APageShownBeforeStartUpIsOverIsShown)
+{
+    ASSERT_TRUE(StartKalmira(AppDirPath, IniPath));
+    Started = true;
+    const QString page = AppDirPath + QStringLiteral("/Страница.htm");
+    WriteBytes(page, ToCp1251(QStringLiteral("<html><body><p>Шаг 1. Выбор варианта</p></body></html>")));
+    MainForm->resize(640, 480);
+    MainForm->show();
+    ViewForm->Navigate(page);
+    ViewForm->ShowView();
+    ASSERT_NE(ViewForm->Browser, nullptr);
+    EXPECT_TRUE(ViewForm->Browser->isVisible());
+    EXPECT_EQ(ViewForm->Browser->toPlainText(), QStringLiteral("Шаг 1. Выбор варианта"));
+    EXPECT_EQ(ViewForm->Browser->geometry(), ViewForm->rect());
 }
 
 TEST_F(StartupTest, ErrorsOfUserActionsAreShownAndTheProgramGoesOn)
