@@ -137,6 +137,8 @@ int main(int argc, char** argv)
     AskSaveChanges = [](QWidget*, const QString&) { return TSaveAnswer::Discard; };
     if (!StartKalmira(dir, dir + QStringLiteral("/kalmira.ini")))
         return 1;
+    // What the program makes once its welcome window is on screen.
+    FinishStartup();
     MainForm->show();
     TPaintCounter counter;
     OnScreen();
