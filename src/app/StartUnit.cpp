@@ -50,7 +50,13 @@ void Glow(QPainter& p, bool hi)
     g.setColorAt(1, QColor(255, 220, 80, 60));
     p.setPen(Qt::NoPen);
     p.setBrush(g);
-    p.drawRoundedRect(QRectF(0, 0, 50, 50), 9, 9);
+    // In bands of ten rows: the raster engine hands a fill of many spans to
+    // worker threads, and starting them costs more than this small fill.
+    for (int top = 0; top < 50; top += 10) {
+        p.setClipRect(0, top, 50, 10);
+        p.drawRoundedRect(QRectF(0, 0, 50, 50), 9, 9);
+    }
+    p.setClipping(false);
 }
 
 void DrawHelp(QPainter& p, bool hi)
