@@ -7,7 +7,6 @@
 
 #include <QEvent>
 #include <QLabel>
-#include <QRegularExpression>
 
 TAbout* About = nullptr;
 
@@ -20,6 +19,23 @@ TAbout::TAbout(QWidget* parent) : TAboutForm(parent)
 }
 
 namespace {
+
+// One "@" with something on each side, and no space, quote or angle
+// bracket: what a mail program takes as an address. Checked by hand: a
+// regular expression would be compiled for it while the program starts.
+bool IsMailAddress(QStringView text)
+{
+    const qsizetype at = text.indexOf(QLatin1Char('@'));
+    if (at <= 0 || at == text.size() - 1)
+        return false;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const QChar c = text[i];
+        if (c.isSpace() || c == QLatin1Char('<') || c == QLatin1Char('>') || c == QLatin1Char('"')
+            || (c == QLatin1Char('@') && i != at))
+            return false;
+    }
+    return true;
+}
 
 // Hover outline, hand cursor and click only where there is something to open.
 void MakeLink(QWidget* label, bool link)
@@ -40,8 +56,7 @@ void TAbout::ReadLinks()
         mail = Settings->ReadString(AboutInfo::Section, AboutInfo::MailKey, QString()).trimmed();
         home = Settings->ReadString(AboutInfo::Section, AboutInfo::HomePageKey, QString()).trimmed();
     }
-    static const QRegularExpression mailRe(QStringLiteral("^[^\\s@<>\"]+@[^\\s@<>\"]+$"));
-    if (!mailRe.match(mail).hasMatch())
+    if (!IsMailAddress(mail))
         mail.clear();
     SetMailAddress(mail);
     MakeLink(HLabel1, !mail.isEmpty());

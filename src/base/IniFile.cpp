@@ -1,11 +1,10 @@
 #include "base/IniFile.h"
+#include "base/Cp1251.h"
 #include "base/FileReplace.h"
 #include "base/KalError.h"
 
 #include <QDir>
 #include <QFile>
-#include <QStringDecoder>
-#include <QStringEncoder>
 
 #include <QDateTime>
 #include <QFileInfo>
@@ -111,8 +110,7 @@ const QStringList& TIniFile::Lines() const
                                       "несколько килобайт. Восстановите файл из дистрибутива программы.")
                            .arg(QDir::toNativeSeparators(FFileName), QString::number(f.size() / (1024 * 1024))));
     }
-    QStringDecoder dec("windows-1251");
-    QString text = dec.decode(f.readAll());
+    QString text = DecodeCp1251(f.readAll());
     text.replace(QLatin1String("\r\n"), QLatin1String("\n"));
     text.replace(QLatin1Char('\r'), QLatin1Char('\n'));
     FLines = text.split(QLatin1Char('\n'));
@@ -123,10 +121,9 @@ const QStringList& TIniFile::Lines() const
 
 void TIniFile::WriteLines(const QStringList& lines)
 {
-    QStringEncoder enc("windows-1251");
     QByteArray bytes;
     for (const QString& l : lines) {
-        bytes += enc.encode(l);
+        bytes += EncodeCp1251(l);
         bytes += "\r\n";
     }
     if (!ReplaceFileContents(FFileName, bytes))

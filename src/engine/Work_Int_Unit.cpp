@@ -1,4 +1,5 @@
 #include "engine/Work_Int_Unit.h"
+#include "base/Cp1251.h"
 #include "base/FileErrors.h"
 #include "base/Globals.h"
 #include "base/IniFile.h"
@@ -12,8 +13,6 @@
 #include <QFile>
 #include <QFileDevice>
 #include <QSaveFile>
-#include <QStringDecoder>
-#include <QStringEncoder>
 #include <QtEndian>
 #include <algorithm>
 #include <vector>
@@ -255,8 +254,7 @@ void TWorkInt::SaveToFile(QIODevice* f)
 {
     if (!f || !f->isOpen() || !f->isWritable())
         throw EKalmira(InvalidHandleText);
-    QStringEncoder enc("windows-1251");
-    const QByteArray name = enc.encode(VariantName);
+    const QByteArray name = EncodeCp1251(VariantName);
     QByteArray bytes(HeaderSize, Qt::Uninitialized);
     // One allocation for the whole file, not a copy for each table appended.
     bytes.reserve(HeaderSize + name.size() + 10 * TData::RecordSize);
@@ -335,8 +333,7 @@ void TWorkInt::LoadFromFile(QIODevice* f)
             BadWorkFile(f, QStringLiteral("таблица шага %1 имеет размеры %2 × %3 вне пределов 0..%4")
                                .arg(i + 1).arg(t.ColCount).arg(t.RowCount).arg(TData::Size - 1));
     }
-    QStringDecoder dec("windows-1251");
-    const QString name = dec.decode(body.left(nameLen));
+    const QString name = DecodeCp1251(body.left(nameLen));
 
     Saved = true;
     TaskCount = taskCount;

@@ -1,9 +1,8 @@
 #include "pages/PageText.h"
+#include "base/Cp1251.h"
 
 #include <QByteArrayView>
-#include <QHash>
 #include <QLocale>
-#include <QStringDecoder>
 
 #include <charconv>
 #include <cmath>
@@ -108,41 +107,15 @@ QByteArray PageValue::ToPageBytes() const
     }
 }
 
-namespace {
-
-// Unicode -> Windows-1251 byte, for the non-ASCII half of the code page.
-const QHash<char16_t, char>& Cp1251Map()
-{
-    static const QHash<char16_t, char> map = [] {
-        QHash<char16_t, char> m;
-        QStringDecoder dec("windows-1251");
-        for (int b = 0x80; b < 0x100; ++b) {
-            const char byte = char(b);
-            const QString s = dec.decode(QByteArrayView(&byte, 1));
-            if (s.size() == 1 && s.at(0) != QChar::ReplacementCharacter)
-                m.insert(s.at(0).unicode(), byte);
-        }
-        return m;
-    }();
-    return map;
-}
-
-} // namespace
-
 QByteArray ToPageBytes(const QString& s)
 {
     QByteArray out;
     out.reserve(s.size());
-    const auto& map = Cp1251Map();
     for (qsizetype i = 0; i < s.size(); ++i) {
         const char16_t c = s.at(i).unicode();
-        if (c < 0x80) {
-            out.append(char(c));
-            continue;
-        }
-        const auto it = map.constFind(c);
-        if (it != map.constEnd()) {
-            out.append(*it);
+        const int b = Cp1251Byte(c);
+        if (b >= 0) {
+            out.append(char(b));
             continue;
         }
         char32_t code = c;
@@ -284,8 +257,7 @@ QString DecodeRawPageBytes(const QByteArray& bytes)
         }
         at = head.indexOf("charset", at + 7);
     }
-    QStringDecoder dec("windows-1251");
-    return dec.decode(bytes);
+    return DecodeCp1251(bytes);
 }
 
 } // namespace

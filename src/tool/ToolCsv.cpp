@@ -1,4 +1,5 @@
 #include "tool/ToolCsv.h"
+#include "base/Cp1251.h"
 #include "base/KalError.h"
 
 #include <QDir>
@@ -114,8 +115,7 @@ QStringList ReadTextLines(const QString& path)
     QStringDecoder utf8(QStringDecoder::Utf8);
     QString text = utf8.decode(bytes);
     if (utf8.hasError()) {
-        QStringDecoder cp1251("windows-1251");
-        text = cp1251.decode(bytes);
+        text = DecodeCp1251(bytes);
     }
     text.replace(QLatin1String("\r\n"), QLatin1String("\n"));
     text.replace(QLatin1Char('\r'), QLatin1Char('\n'));

@@ -163,6 +163,14 @@ TEST_F(AboutTest, LinksComeFromTheSettingsFileAndAnEmptyOneIsHidden)
         {"", "", nullptr, nullptr},
         {"нет адреса", "www.univ.ru", nullptr, "http://www.univ.ru"},
         {" a@b.ru ", "file:///etc/passwd", "mailto:a@b.ru", nullptr},
+        // Not addresses: no name, no host, two "@", a space, brackets, a quote.
+        {"@univ.ru", "", nullptr, nullptr},
+        {"kafedra@", "", nullptr, nullptr},
+        {"a@b@univ.ru", "", nullptr, nullptr},
+        {"ka fedra@univ.ru", "", nullptr, nullptr},
+        {"<kafedra@univ.ru>", "", nullptr, nullptr},
+        {"ka\"fedra@univ.ru", "", nullptr, nullptr},
+        {"кафедра@вуз.рф", "", "mailto:кафедра@вуз.рф", nullptr},
     };
     for (const Case& c : cases) {
         const QString home = QString::fromUtf8(c.home);
