@@ -201,7 +201,6 @@ std::unique_ptr<TImageList> MakeList(TWelcomePicture kind)
 {
     auto list = std::make_unique<TImageList>(50, 50);
     list->Add(QPixmap::fromImage(WelcomePicture(kind, false)));
-    list->Add(QPixmap::fromImage(WelcomePicture(kind, true)));
     return list;
 }
 
@@ -305,6 +304,7 @@ TImButton* TStartForm::MakeButton(int top, int height, const QString& caption, c
     b->setCursor(Qt::PointingHandCursor);
     b->SetCaption(caption);
     b->setStatusTip(hint);
+    b->installEventFilter(this);
     return b;
 }
 
@@ -315,6 +315,7 @@ TImages* TStartForm::MakePicture(int top, TImageList* list)
     im->SetTransparent(true);
     im->SetBorderWidth(0);
     im->SetImages(list);
+    im->installEventFilter(this);
     return im;
 }
 
@@ -334,6 +335,22 @@ void TStartForm::paintEvent(QPaintEvent* e)
     qDrawShadeRect(&p, rect().adjusted(5, 5, -5, -5), pal, true, 1, 0);
     qDrawShadeRect(&p, QRect(70, 40, 277, 206), pal, true, 1, 0);
     Q_EMIT Painted();
+}
+
+void TStartForm::AddHighlightedPictures()
+{
+    const std::pair<TImageList*, TWelcomePicture> lists[] = {
+        {ilHelp.get(), wpHelp}, {ilNew.get(), wpNew}, {ilOpen.get(), wpOpen}, {ilQuit.get(), wpQuit}};
+    for (const auto& [list, kind] : lists)
+        if (list->Count() < 2)
+            list->Add(QPixmap::fromImage(WelcomePicture(kind, true)));
+}
+
+bool TStartForm::eventFilter(QObject* watched, QEvent* e)
+{
+    if (e->type() == QEvent::Enter)
+        AddHighlightedPictures();
+    return QWidget::eventFilter(watched, e);
 }
 
 void TStartForm::PlaceOverMainForm()
@@ -386,6 +403,7 @@ void TStartForm::btnMouseLeave(TImButton* sender)
 // The picture beside a button follows it, as if the mouse were over it too.
 void TStartForm::ButtonEnter(TImButton* button, TImages* picture)
 {
+    AddHighlightedPictures();
     if (picture->State() == imNormal)
         picture->MouseEnter();
     btnMouseEnter(button);

@@ -36,6 +36,10 @@ public:
     static QString Hint(const TImButton* button);
     // Centres the window over the main window.
     void PlaceOverMainForm();
+    // Draws the four highlighted pictures; nothing when drawn. The window
+    // first shows the plain ones: these follow once it is on screen, or at
+    // the first time the mouse comes over a button or a picture.
+    void AddHighlightedPictures();
 
     QLabel* Label1;
     TImButton* btnHelp;
@@ -60,6 +64,7 @@ protected:
     void showEvent(QShowEvent* e) override;
     void hideEvent(QHideEvent* e) override;
     void paintEvent(QPaintEvent* e) override;
+    bool eventFilter(QObject* watched, QEvent* e) override;
 
 private:
     void ButtonEnter(TImButton* button, TImages* picture);

@@ -80,6 +80,8 @@ void CreateWindows()
 
 void FinishStartup()
 {
+    if (StartForm)
+        StartForm->AddHighlightedPictures();
     if (ViewForm)
         ViewForm->BuildBrowser();
     if (TabEditForm)

@@ -17,9 +17,10 @@ void InitGlobals(const QString& appDir, const QString& settingsPath);
 void CreateWindows();
 void LoadMainSettings();
 void SaveMainSettings();
-// Makes what the first window does not need (the page viewer's browser, the
-// table editor's fields, grid and list); the run calls it once the welcome
-// window is on screen. Any use of those parts before then makes them itself.
+// Makes what the first window does not need (the welcome window's
+// highlighted pictures, the page viewer's browser, the table editor's fields,
+// grid and list); the run calls it once the welcome window is on screen. Any
+// use of those parts before then makes them itself.
 void FinishStartup();
 // Frees the windows, the work object and the settings (tests run it between cases).
 void DestroyAll();

@@ -9,6 +9,7 @@
 #include "pages/ViewerUnit.h"
 #include "tables/TabEditUnit.h"
 #include "tables/VarSelUnit.h"
+#include "controls/Images.h"
 #include "controls/ToolPanel.h"
 #include "common/TestUtil.h"
 #include "AppTestUtil.h"
@@ -307,8 +308,8 @@ TEST_F(StartupTest, TopViewsOfTheLeftPanelStackAboveTheHelpText)
     EXPECT_EQ(MainForm->laHelp->y(), 5);
 }
 
-// The welcome window is painted first; the viewer's browser and the table
-// editor's parts are made while it is read.
+// The welcome window is painted first; its highlighted pictures, the viewer's
+// browser and the table editor's parts are made while it is read.
 TEST_F(StartupTest, TheViewerAndTheEditorAreMadeAfterTheWelcomeWindowIsPainted)
 {
     ASSERT_TRUE(StartKalmira(AppDirPath, IniPath));
@@ -317,7 +318,7 @@ TEST_F(StartupTest, TheViewerAndTheEditorAreMadeAfterTheWelcomeWindowIsPainted)
     bool madeBeforePaint = false;
     QObject::connect(StartForm, &TStartForm::Painted, StartForm, [&] {
         if (paints++ == 0)
-            madeBeforePaint = TabEditForm->Grid || ViewForm->Browser;
+            madeBeforePaint = TabEditForm->Grid || ViewForm->Browser || StartForm->iNew->Images()->Count() > 1;
     });
     QTimer poll;
     QObject::connect(&poll, &QTimer::timeout, [&] {
@@ -333,6 +334,7 @@ TEST_F(StartupTest, TheViewerAndTheEditorAreMadeAfterTheWelcomeWindowIsPainted)
     ASSERT_NE(TabEditForm->edN, nullptr);
     EXPECT_EQ(TabEditForm->edN->text(), QStringLiteral("5"));
     ASSERT_NE(ViewForm->Browser, nullptr);
+    EXPECT_EQ(StartForm->iNew->Images()->Count(), 2);
 }
 
 // A page asked for before start-up is over is shown all the same.

@@ -148,6 +148,25 @@ TEST_F(WelcomeTest, HoverShowsHintYellowCaptionAndHighlightedPicture)
     StartForm->hide();
 }
 
+// The highlighted pictures are drawn once the window is on screen; a mouse
+// already over a button or a picture then still gets them.
+TEST_F(WelcomeTest, HoverBeforeStartUpIsOverShowsTheHighlightedPicture)
+{
+    for (const bool overPicture : {false, true}) {
+        DestroyAll();
+        ASSERT_TRUE(StartKalmira(AppDirPath, IniPath));
+        StartForm->show();
+        for (const TButtonCase& c : ButtonCases) {
+            TImages* pic = StartForm->*c.Picture;
+            SendEnter(overPicture ? static_cast<QWidget*>(pic) : StartForm->*c.Button);
+            EXPECT_EQ(Shown(pic), Expected(c.Kind, true)) << c.Name << (overPicture ? " picture" : " button");
+            SendLeave(overPicture ? static_cast<QWidget*>(pic) : StartForm->*c.Button);
+            EXPECT_EQ(Shown(pic), Expected(c.Kind, false)) << c.Name;
+        }
+        StartForm->hide();
+    }
+}
+
 TEST_F(WelcomeTest, MovingStraightToTheNextButtonLeavesNothingStale)
 {
     StartForm->show();
