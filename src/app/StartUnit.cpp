@@ -339,17 +339,30 @@ void TStartForm::paintEvent(QPaintEvent* e)
 
 void TStartForm::AddHighlightedPictures()
 {
-    const std::pair<TImageList*, TWelcomePicture> lists[] = {
-        {ilHelp.get(), wpHelp}, {ilNew.get(), wpNew}, {ilOpen.get(), wpOpen}, {ilQuit.get(), wpQuit}};
-    for (const auto& [list, kind] : lists)
-        if (list->Count() < 2)
-            list->Add(QPixmap::fromImage(WelcomePicture(kind, true)));
+    for (TImages* picture : {iHelp, iNew, iOpen, iExit})
+        AddHighlightedPicture(picture);
+}
+
+void TStartForm::AddHighlightedPicture(TImages* picture)
+{
+    const std::pair<TImages*, TWelcomePicture> kinds[] = {
+        {iHelp, wpHelp}, {iNew, wpNew}, {iOpen, wpOpen}, {iExit, wpQuit}};
+    for (const auto& [shown, kind] : kinds)
+        if (shown == picture && picture->Images()->Count() < 2)
+            picture->Images()->Add(QPixmap::fromImage(WelcomePicture(kind, true)));
 }
 
 bool TStartForm::eventFilter(QObject* watched, QEvent* e)
 {
-    if (e->type() == QEvent::Enter)
-        AddHighlightedPictures();
+    if (e->type() == QEvent::Enter) {
+        // Only the picture the mouse has come to: the first window may
+        // still be on its way to the screen.
+        const std::pair<QObject*, TImages*> pairs[] = {
+            {btnHelp, iHelp}, {btnNew, iNew}, {btnOpen, iOpen}, {btnExit, iExit}};
+        for (const auto& [button, picture] : pairs)
+            if (watched == button || watched == picture)
+                AddHighlightedPicture(picture);
+    }
     return QWidget::eventFilter(watched, e);
 }
 
@@ -403,7 +416,7 @@ void TStartForm::btnMouseLeave(TImButton* sender)
 // The picture beside a button follows it, as if the mouse were over it too.
 void TStartForm::ButtonEnter(TImButton* button, TImages* picture)
 {
-    AddHighlightedPictures();
+    AddHighlightedPicture(picture);
     if (picture->State() == imNormal)
         picture->MouseEnter();
     btnMouseEnter(button);

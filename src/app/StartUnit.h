@@ -40,6 +40,7 @@ public:
     // first shows the plain ones: these follow once it is on screen, or at
     // the first time the mouse comes over a button or a picture.
     void AddHighlightedPictures();
+    void AddHighlightedPicture(TImages* picture);
 
     QLabel* Label1;
     TImButton* btnHelp;
