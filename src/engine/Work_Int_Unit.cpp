@@ -15,6 +15,8 @@
 #include <QSaveFile>
 #include <QtEndian>
 #include <algorithm>
+#include <cstdlib>
+#include <new>
 #include <vector>
 
 namespace {
@@ -83,27 +85,38 @@ int TWorkInt::ConfiguredStepCount()
 
 TWorkInt::TWorkInt()
 {
-    FExtraTable = new TData;
+    // The eleven tables (230 KB) in one block fresh from the system, which
+    // is zero already: writing the zeros would fault in some fifty pages
+    // while the program starts, long before a step uses a table.
+    FTableMemory = std::calloc(11, sizeof(TData));
+    if (!FTableMemory)
+        throw std::bad_alloc();
+    auto* tables = static_cast<TData*>(FTableMemory);
+    FExtraTable = new (&tables[0]) TData(TData::TZeroStorage{});
     CurrentTable = FExtraTable;
     for (int i = 1; i <= 10; ++i)
-        Tables[i] = new TData;
+        Tables[i] = new (&tables[i]) TData(TData::TZeroStorage{});
     // Reset writes the step count back to the settings file and may raise;
     // the destructor does not run for a constructor that raised.
     try {
         Reset();
     } catch (...) {
-        for (int i = 1; i <= 10; ++i)
-            delete Tables[i];
-        delete FExtraTable;
+        FreeTables();
         throw;
     }
 }
 
 TWorkInt::~TWorkInt()
 {
+    FreeTables();
+}
+
+void TWorkInt::FreeTables()
+{
     for (int i = 1; i <= 10; ++i)
-        delete Tables[i];
-    delete FExtraTable;
+        Tables[i]->~TData();
+    FExtraTable->~TData();
+    std::free(FTableMemory);
 }
 
 void TWorkInt::Reset()

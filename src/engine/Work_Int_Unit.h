@@ -74,4 +74,8 @@ protected:
     virtual bool RunVariantChoice(TData& table, QString& name);
 
     TData* FExtraTable = nullptr;
+
+private:
+    void FreeTables();
+    void* FTableMemory = nullptr; // FExtraTable and Tables[1..10], one after another
 };

@@ -11,6 +11,10 @@ public:
     static constexpr qint64 RecordSize = 8 + Size * Size * 8; // 20816
 
     TData() { Clear(); }
+    // For storage that is all zero already (fresh from the system): the
+    // cells are not written, so their memory is not touched until used.
+    struct TZeroStorage {};
+    explicit TData(TZeroStorage) {}
     virtual ~TData() = default;
 
     // Reads one record at the device's position; false when the record is short.

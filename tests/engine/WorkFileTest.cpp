@@ -96,6 +96,23 @@ TEST_F(WorkFile, LayoutOfAWorkOnStepFour)
         EXPECT_EQ(b.mid(25 + (i - 1) * Record, Record), w.Tables[i]->ToBytes()) << "table " << i;
 }
 
+// A new work's tables are empty: counts and every cell zero, even in memory
+// a work filled before had used.
+TEST_F(WorkFile, ANewWorkSavesEmptyTables)
+{
+    for (int round = 0; round < 3; ++round) {
+        {
+            TWorkInt used;
+            FillWork(used, 7, QStringLiteral("До"));
+        }
+        TWorkInt w;
+        w.SaveToPath(Path(QStringLiteral("новая.раб")));
+        const QByteArray b = ReadBytes(Path(QStringLiteral("новая.раб")));
+        ASSERT_EQ(b.size(), 16 + 10 * Record);
+        EXPECT_EQ(b.mid(16), QByteArray(10 * Record, '\0')) << "round " << round;
+    }
+}
+
 TEST_F(WorkFile, EmptyNameIsFollowedDirectlyByTheFirstTable)
 {
     TWorkInt w;
