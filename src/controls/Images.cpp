@@ -7,6 +7,21 @@
 #include <QMouseEvent>
 #include <QPainter>
 
+namespace {
+
+// Where the pointer is, as told by the enter event being handled: a control
+// that follows another one's enter (a picture beside its button) takes it
+// from there too, instead of asking the window system, which costs a round
+// trip to the X server each time.
+const QPoint* gEnterPointer = nullptr;
+
+QPoint PointerNow()
+{
+    return gEnterPointer ? *gEnterPointer : QCursor::pos();
+}
+
+} // namespace
+
 void TImageList::Add(const QImage& image, quint32 maskColor)
 {
     QImage img = image.convertToFormat(QImage::Format_ARGB32);
@@ -98,7 +113,7 @@ void TImages::MouseEnter()
     FState = imHighLight;
     WatchPointer(true);
     update();
-    Q_EMIT OnMouseEnter(this, QCursor::pos());
+    Q_EMIT OnMouseEnter(this, PointerNow());
 }
 
 void TImages::MouseLeave()
@@ -209,7 +224,20 @@ void TImages::paintEvent(QPaintEvent*)
     DrawPicture(p, QPoint((width() - FImages->Width()) / 2, (height() - FImages->Height()) / 2));
 }
 
-void TImages::enterEvent(QEnterEvent*) { MouseEnter(); }
+void TImages::enterEvent(QEnterEvent* e)
+{
+    const QPoint at = e->globalPosition().toPoint();
+    const QPoint* outer = gEnterPointer;
+    gEnterPointer = &at;
+    try {
+        MouseEnter();
+    } catch (...) {
+        gEnterPointer = outer;
+        throw;
+    }
+    gEnterPointer = outer;
+}
+
 void TImages::leaveEvent(QEvent*) { MouseLeave(); }
 
 void TImages::mousePressEvent(QMouseEvent* e)

@@ -3,6 +3,7 @@
 #include "controls/Images.h"
 
 #include <QPainter>
+#include <QCursor>
 #include <QSignalSpy>
 #include <QTest>
 #include <gtest/gtest.h>
@@ -151,6 +152,27 @@ TEST(Images, DisabledControlIgnoresEnterAndLeave)
     im->MouseEnter();
     EXPECT_EQ(im->State(), imNormal);
     EXPECT_EQ(enters.count(), 0);
+}
+
+// The enter signal carries where the enter event says the pointer is; a
+// control entered from another one's handler (a picture following its
+// button) reports the same place.
+TEST(Images, EnterReportsThePointerOfTheEnterEvent)
+{
+    QWidget host;
+    host.move(300, 200);
+    auto* button = new TImages(&host);
+    auto* picture = new TImages(&host);
+    button->setGeometry(40, 10, 60, 20);
+    QObject::connect(button, &TImages::OnMouseEnter, picture, [picture] { picture->MouseEnter(); });
+    QSignalSpy buttonEnters(button, &TImages::OnMouseEnter), pictureEnters(picture, &TImages::OnMouseEnter);
+    SendEnter(button, QPoint(7, 5));
+    ASSERT_EQ(buttonEnters.count(), 1);
+    ASSERT_EQ(pictureEnters.count(), 1);
+    const QPoint expected = button->mapToGlobal(QPoint(7, 5));
+    EXPECT_NE(expected, QCursor::pos());
+    EXPECT_EQ(buttonEnters.at(0).at(1).toPoint(), expected);
+    EXPECT_EQ(pictureEnters.at(0).at(1).toPoint(), expected);
 }
 
 TEST(Images, LargerImageIsCentredAtANegativePosition)
