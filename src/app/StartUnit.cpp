@@ -418,7 +418,7 @@ void TStartForm::ButtonEnter(TImButton* button, TImages* picture)
 {
     AddHighlightedPicture(picture);
     if (picture->State() == imNormal)
-        picture->MouseEnter();
+        picture->FollowEnter();
     btnMouseEnter(button);
 }
 

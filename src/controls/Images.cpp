@@ -116,6 +116,15 @@ void TImages::MouseEnter()
     Q_EMIT OnMouseEnter(this, PointerNow());
 }
 
+void TImages::FollowEnter()
+{
+    if (!isEnabled())
+        return;
+    FState = imHighLight;
+    update();
+    Q_EMIT OnMouseEnter(this, PointerNow());
+}
+
 void TImages::MouseLeave()
 {
     if (!isEnabled())

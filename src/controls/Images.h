@@ -53,6 +53,10 @@ public:
     // The mouse-enter and mouse-leave notifications, also delivered by others.
     virtual void MouseEnter();
     virtual void MouseLeave();
+    // Highlighted for another control the mouse is over (a picture beside
+    // its button): that control's leave ends it, not the pointer being
+    // outside this one.
+    void FollowEnter();
 
     QSize sizeHint() const override;
 

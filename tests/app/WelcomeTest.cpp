@@ -148,6 +148,28 @@ TEST_F(WelcomeTest, HoverShowsHintYellowCaptionAndHighlightedPicture)
     StartForm->hide();
 }
 
+// The picture beside the button under the mouse stays highlighted while the
+// mouse moves over the button, and goes back when it leaves the button.
+TEST_F(WelcomeTest, PictureStaysHighlightedWhileTheMouseMovesOverItsButton)
+{
+    StartForm->show();
+    for (const TButtonCase& c : ButtonCases) {
+        TImButton* b = StartForm->*c.Button;
+        TImages* pic = StartForm->*c.Picture;
+        SendEnter(b);
+        for (const QPoint local : {QPoint(5, 5), QPoint(100, 8), QPoint(200, 10)}) {
+            QMouseEvent move(QEvent::MouseMove, QPointF(local), QPointF(b->mapTo(StartForm, local)),
+                             QPointF(b->mapToGlobal(local)), Qt::NoButton, Qt::NoButton, Qt::NoModifier);
+            QApplication::sendEvent(b, &move);
+        }
+        EXPECT_EQ(pic->State(), imHighLight) << c.Name;
+        EXPECT_EQ(Shown(pic), Expected(c.Kind, true)) << c.Name;
+        SendLeave(b);
+        EXPECT_EQ(pic->State(), imNormal) << c.Name;
+    }
+    StartForm->hide();
+}
+
 // The highlighted pictures are drawn once the window is on screen; a mouse
 // already over a button or a picture then still gets them.
 TEST_F(WelcomeTest, HoverBeforeStartUpIsOverShowsTheHighlightedPicture)
