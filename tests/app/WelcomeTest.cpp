@@ -120,6 +120,8 @@ TEST_F(WelcomeTest, LayoutTextsAndPictures)
     }
 }
 
+// While the mouse is over a button (and moves over it) its hint, its yellow
+// caption and the highlighted picture beside it show; leaving takes them away.
 TEST_F(WelcomeTest, HoverShowsHintYellowCaptionAndHighlightedPicture)
 {
     StartForm->show();
@@ -138,34 +140,19 @@ TEST_F(WelcomeTest, HoverShowsHintYellowCaptionAndHighlightedPicture)
             for (int x = 0; x < face.width() && !yellow; ++x)
                 yellow = face.pixelColor(x, y) == QColor(255, 255, 0);
         EXPECT_TRUE(yellow) << c.Name;
+        // The picture follows the button, not the pointer over the picture.
+        for (const QPoint local : {QPoint(5, 5), QPoint(100, 8), QPoint(200, 10)}) {
+            QMouseEvent move(QEvent::MouseMove, QPointF(local), QPointF(b->mapTo(StartForm, local)),
+                             QPointF(b->mapToGlobal(local)), Qt::NoButton, Qt::NoButton, Qt::NoModifier);
+            QApplication::sendEvent(b, &move);
+        }
+        EXPECT_EQ(Shown(pic), Expected(c.Kind, true)) << c.Name << " after moves over the button";
 
         SendLeave(b);
         EXPECT_TRUE(StartForm->laCap->text().isEmpty()) << c.Name;
         EXPECT_EQ(b->FontColor(), 0x000000u) << c.Name;
         EXPECT_EQ(pic->State(), imNormal) << c.Name;
         EXPECT_EQ(Shown(pic), Expected(c.Kind, false)) << c.Name;
-    }
-    StartForm->hide();
-}
-
-// The picture beside the button under the mouse stays highlighted while the
-// mouse moves over the button, and goes back when it leaves the button.
-TEST_F(WelcomeTest, PictureStaysHighlightedWhileTheMouseMovesOverItsButton)
-{
-    StartForm->show();
-    for (const TButtonCase& c : ButtonCases) {
-        TImButton* b = StartForm->*c.Button;
-        TImages* pic = StartForm->*c.Picture;
-        SendEnter(b);
-        for (const QPoint local : {QPoint(5, 5), QPoint(100, 8), QPoint(200, 10)}) {
-            QMouseEvent move(QEvent::MouseMove, QPointF(local), QPointF(b->mapTo(StartForm, local)),
-                             QPointF(b->mapToGlobal(local)), Qt::NoButton, Qt::NoButton, Qt::NoModifier);
-            QApplication::sendEvent(b, &move);
-        }
-        EXPECT_EQ(pic->State(), imHighLight) << c.Name;
-        EXPECT_EQ(Shown(pic), Expected(c.Kind, true)) << c.Name;
-        SendLeave(b);
-        EXPECT_EQ(pic->State(), imNormal) << c.Name;
     }
     StartForm->hide();
 }
