@@ -304,7 +304,6 @@ TImButton* TStartForm::MakeButton(int top, int height, const QString& caption, c
     b->setCursor(Qt::PointingHandCursor);
     b->SetCaption(caption);
     b->setStatusTip(hint);
-    b->installEventFilter(this);
     return b;
 }
 
@@ -337,32 +336,32 @@ void TStartForm::paintEvent(QPaintEvent* e)
     Q_EMIT Painted();
 }
 
+std::array<TStartForm::TPictureRow, 4> TStartForm::PictureRows() const
+{
+    return {{{btnHelp, iHelp, wpHelp}, {btnNew, iNew, wpNew}, {btnOpen, iOpen, wpOpen}, {btnExit, iExit, wpQuit}}};
+}
+
 void TStartForm::AddHighlightedPictures()
 {
-    for (TImages* picture : {iHelp, iNew, iOpen, iExit})
-        AddHighlightedPicture(picture);
+    for (const TPictureRow& row : PictureRows())
+        AddHighlightedPicture(row.Picture);
 }
 
 void TStartForm::AddHighlightedPicture(TImages* picture)
 {
-    const std::pair<TImages*, TWelcomePicture> kinds[] = {
-        {iHelp, wpHelp}, {iNew, wpNew}, {iOpen, wpOpen}, {iExit, wpQuit}};
-    for (const auto& [shown, kind] : kinds)
-        if (shown == picture && picture->Images()->Count() < 2)
-            picture->Images()->Add(QPixmap::fromImage(WelcomePicture(kind, true)));
+    for (const TPictureRow& row : PictureRows())
+        if (row.Picture == picture && picture->Images()->Count() < 2)
+            picture->Images()->Add(QPixmap::fromImage(WelcomePicture(row.Kind, true)));
 }
 
 bool TStartForm::eventFilter(QObject* watched, QEvent* e)
 {
-    if (e->type() == QEvent::Enter) {
-        // Only the picture the mouse has come to: the first window may
-        // still be on its way to the screen.
-        const std::pair<QObject*, TImages*> pairs[] = {
-            {btnHelp, iHelp}, {btnNew, iNew}, {btnOpen, iOpen}, {btnExit, iExit}};
-        for (const auto& [button, picture] : pairs)
-            if (watched == button || watched == picture)
-                AddHighlightedPicture(picture);
-    }
+    // The mouse over a picture itself; over a button, ButtonEnter sees to its
+    // picture. Only that one is drawn: the first window may still be on its
+    // way to the screen.
+    if (e->type() == QEvent::Enter)
+        if (auto* picture = qobject_cast<TImages*>(watched))
+            AddHighlightedPicture(picture);
     return QWidget::eventFilter(watched, e);
 }
 

@@ -1,12 +1,16 @@
 #pragma once
 #include <QWidget>
 
+#include <array>
 #include <memory>
 
 class QLabel;
 class TImButton;
 class TImageList;
 class TImages;
+
+// The pictures of the welcome window: image 0 normal, image 1 highlighted.
+enum TWelcomePicture { wpHelp, wpNew, wpOpen, wpQuit };
 
 // The welcome window shown at every start.
 class TStartForm : public QWidget {
@@ -68,6 +72,13 @@ protected:
     bool eventFilter(QObject* watched, QEvent* e) override;
 
 private:
+    // Each button, the picture beside it and what the picture shows.
+    struct TPictureRow {
+        TImButton* Button;
+        TImages* Picture;
+        TWelcomePicture Kind;
+    };
+    std::array<TPictureRow, 4> PictureRows() const;
     void ButtonEnter(TImButton* button, TImages* picture);
     void ButtonLeave(TImButton* button, TImages* picture);
     TImButton* MakeButton(int top, int height, const QString& caption, const QString& hint);
@@ -79,6 +90,4 @@ extern TStartForm* StartForm;
 // Shows the welcome window and processes events until it is hidden.
 void ShowWelcome();
 
-// The pictures of the welcome window: image 0 normal, image 1 highlighted.
-enum TWelcomePicture { wpHelp, wpNew, wpOpen, wpQuit };
 QImage WelcomePicture(TWelcomePicture kind, bool highlighted);

@@ -6,6 +6,7 @@
 #include <QWindow>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QScopeGuard>
 
 namespace {
 
@@ -110,10 +111,8 @@ void TImages::MouseEnter()
 {
     if (!isEnabled())
         return;
-    FState = imHighLight;
     WatchPointer(true);
-    update();
-    Q_EMIT OnMouseEnter(this, PointerNow());
+    FollowEnter();
 }
 
 void TImages::FollowEnter()
@@ -238,13 +237,8 @@ void TImages::enterEvent(QEnterEvent* e)
     const QPoint at = e->globalPosition().toPoint();
     const QPoint* outer = gEnterPointer;
     gEnterPointer = &at;
-    try {
-        MouseEnter();
-    } catch (...) {
-        gEnterPointer = outer;
-        throw;
-    }
-    gEnterPointer = outer;
+    const auto restore = qScopeGuard([outer] { gEnterPointer = outer; });
+    MouseEnter();
 }
 
 void TImages::leaveEvent(QEvent*) { MouseLeave(); }

@@ -18,7 +18,6 @@
 #include <QResizeEvent>
 #include <QShortcut>
 #include <QStackedLayout>
-#include <QStringDecoder>
 #include <QTextBrowser>
 #include <QVBoxLayout>
 

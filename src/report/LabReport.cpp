@@ -14,7 +14,6 @@
 #include <QPdfWriter>
 #include <QRegularExpression>
 #include <QSaveFile>
-#include <QStringDecoder>
 #include <QTextDocument>
 #include <QUrl>
 

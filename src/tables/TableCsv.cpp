@@ -3,7 +3,6 @@
 #include "base/KalError.h"
 
 #include <QFile>
-#include <QStringDecoder>
 #include <charconv>
 #include <cmath>
 #include <vector>

@@ -114,9 +114,8 @@ QStringList ReadTextLines(const QString& path)
         bytes.remove(0, 3);
     QStringDecoder utf8(QStringDecoder::Utf8);
     QString text = utf8.decode(bytes);
-    if (utf8.hasError()) {
+    if (utf8.hasError())
         text = DecodeCp1251(bytes);
-    }
     text.replace(QLatin1String("\r\n"), QLatin1String("\n"));
     text.replace(QLatin1Char('\r'), QLatin1Char('\n'));
     return text.split(QLatin1Char('\n'));
