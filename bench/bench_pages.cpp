@@ -52,9 +52,11 @@ void BM_TablePage50x50(benchmark::State& state)
     PageValues cells = Numbers(50 * 50);
     cells << QStringLiteral("end");
     for (auto _ : state) {
-        FillPage(QStringLiteral("~Таблица.htm"), {QStringLiteral("Вариант 1")});
-        ExpandTablePage(QStringLiteral("Temp.htm"), 50, 50, true);
-        FillPage(QStringLiteral("Temp.htm"), cells);
+        TWorkingPage page(MessagesDir());
+        page.Fill(QStringLiteral("~Таблица.htm"), {QStringLiteral("Вариант 1")});
+        page.Expand(QStringLiteral("Temp.htm"), 50, 50, true);
+        page.Fill(QStringLiteral("Temp.htm"), cells);
+        WriteWorkingPage(MessagesDir(), page.Bytes());
     }
     state.SetItemsProcessed(state.iterations() * 2500);
 }
@@ -67,8 +69,11 @@ void BM_FillPage1MB(benchmark::State& state)
     const QByteArray templ = BigTemplate(1 << 20, markers);
     WriteTemplate(QStringLiteral("~Большой.htm"), templ);
     const PageValues values = Numbers(markers);
-    for (auto _ : state)
-        FillPage(QStringLiteral("~Большой.htm"), values);
+    for (auto _ : state) {
+        TWorkingPage page(MessagesDir());
+        page.Fill(QStringLiteral("~Большой.htm"), values);
+        WriteWorkingPage(MessagesDir(), page.Bytes());
+    }
     state.SetBytesProcessed(state.iterations() * templ.size());
     state.SetItemsProcessed(state.iterations() * markers);
 }

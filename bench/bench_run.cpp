@@ -3,6 +3,7 @@
 //   bench_run BIN_DIR DATA_COPY_DIR [ROUNDS]
 #include <QCoreApplication>
 #include <QDir>
+#include <QFileInfo>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QTemporaryDir>
@@ -110,10 +111,10 @@ int main(int argc, char** argv)
     }
     const QStringList solve{QStringLiteral("solve"), QStringLiteral("Вариант 01"), QStringLiteral("--data"), data,
                             QStringLiteral("--out"), out.filePath(QStringLiteral("bench.раб"))};
-    WholeProcess(bin + QStringLiteral("/baseline_corehelp"), {QStringLiteral("--help")});
+    WholeProcess(bin + QStringLiteral("/baseline_guihelp"), {QStringLiteral("--help")});
     WholeProcess(data + QStringLiteral("/kalmira-tool"), solve);
     for (int r = 0; r < rounds; ++r) {
-        bTool.push_back(WholeProcess(bin + QStringLiteral("/baseline_corehelp"), {QStringLiteral("--help")}));
+        bTool.push_back(WholeProcess(bin + QStringLiteral("/baseline_guihelp"), {QStringLiteral("--help")}));
         kTool.push_back(WholeProcess(data + QStringLiteral("/kalmira-tool"), solve));
         if (bTool.back() < 0 || kTool.back() < 0) {
             std::fprintf(stderr, "kalmira-tool solve or the baseline failed\n");
@@ -121,10 +122,35 @@ int main(int argc, char** argv)
         }
     }
 
+    // A class's folder: 30 solved works, checked in one command.
+    const QString classDir = out.filePath(QStringLiteral("группа"));
+    QDir().mkpath(classDir);
+    const QStringList variants = QDir(data + QStringLiteral("/Варианты")).entryList({QStringLiteral("*.var")}, QDir::Files, QDir::Name);
+    for (int i = 0; i < 30 && !variants.isEmpty(); ++i) {
+        const QString name = QFileInfo(variants[i % variants.size()]).completeBaseName();
+        if (WholeProcess(data + QStringLiteral("/kalmira-tool"),
+                         {QStringLiteral("solve"), name, QStringLiteral("--data"), data, QStringLiteral("--out"),
+                          classDir + QStringLiteral("/работа %1.раб").arg(i + 1, 2, 10, QLatin1Char('0'))}) < 0) {
+            std::fprintf(stderr, "kalmira-tool solve failed for the class folder\n");
+            return 1;
+        }
+    }
+    std::vector<double> kCheck;
+    const QStringList check{QStringLiteral("check"), classDir, QStringLiteral("--data"), data};
+    WholeProcess(data + QStringLiteral("/kalmira-tool"), check);
+    for (int r = 0; r < std::max(3, rounds / 2); ++r) {
+        kCheck.push_back(WholeProcess(data + QStringLiteral("/kalmira-tool"), check));
+        if (kCheck.back() < 0) {
+            std::fprintf(stderr, "kalmira-tool check of the class folder failed\n");
+            return 1;
+        }
+    }
+
     std::printf("%-34s %13s %13s %-22s %6s\n", "figure (median)", "Kalmira", "baseline", "", "ratio");
     Row("first visible window", Median(kStart), "ms", Median(bStart), "Qt menu bar + label", 1.2);
     Row("peak memory (VmHWM) at it", Median(kMem), "MB", Median(bMem), "Qt menu bar + label", 1.3);
-    Row("kalmira-tool solve, whole process", Median(kTool), "ms", Median(bTool), "Qt Core help", 1.5);
+    Row("kalmira-tool solve, whole process", Median(kTool), "ms", Median(bTool), "Qt Gui help", 1.5);
+    Row("kalmira-tool check of 30 works", Median(kCheck), "ms", 1000, "one second", 1.0);
 
     // Pages: in-process, processor time from the press to the painted page
     // against one frame at 60 Hz.

@@ -2,8 +2,6 @@
 # share/kalmira (each user gets a copy on first start), desktop integration.
 
 install(TARGETS kalmira kalmira-tool RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
-# The tool's drawing module, loaded by its commands that draw.
-install(TARGETS kalmira-draw LIBRARY DESTINATION ${CMAKE_INSTALL_LIBDIR}/kalmira)
 
 # The data set itself is installed by data/CMakeLists.txt, file by file, so a
 # build tree the program has run in adds nothing of its own.

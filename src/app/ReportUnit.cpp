@@ -4,7 +4,6 @@
 #include "base/IniFile.h"
 #include "base/KalError.h"
 #include "engine/InterUnit.h"
-#include "experiment/Steps.h"
 #include "experiment/WorkUnit.h"
 #include "report/LabReport.h"
 
@@ -82,16 +81,12 @@ std::unique_ptr<QTextDocument> AskReportDocument(QWidget* parent)
         Settings->WriteString(kSection, kStudentKey, student);
         Settings->WriteString(kSection, kGroupKey, group);
     }
-    // Page 3 shows the stored Cochran table's critical value, read afresh.
-    TTableBlock cochran;
-    if (Work->Reached >= 3)
-        LoadStoredTable(Experiment::CochranTableName(), cochran);
     LabReport::TReportInfo info;
     info.Variant = Work->VariantName;
     info.Student = student;
     info.Group = group;
     info.Date = QDate::currentDate();
-    const auto steps = LabReport::ReportSteps(*Work, MessagesDir(), &GetTaskName, cochran);
+    const auto steps = LabReport::ReportSteps(*Work, TWork::PageSources());
     return LabReport::ReportDocument(info, steps);
 }
 

@@ -24,17 +24,36 @@ void TMainScreen::HideCaption() { ::HideCaption(); }
 void TMainScreen::ShowHelpText(const QString& text) { ::ShowHelpText(text); }
 void TMainScreen::HideHelpText() { ::HideHelpText(); }
 
-void TMainScreen::ShowPage(const QString& path)
+namespace {
+
+// Shown and given its place first. A viewer whose size changed while it was
+// hidden (a wide page brings a sideways scroll bar) gets a resize "from
+// nothing" as it appears, and the browser lays the page out again.
+bool PlaceViewer()
 {
     if (!ViewForm)
-        return;
-    // Shown and given its place first. A viewer whose size changed while it
-    // was hidden (a wide page brings a sideways scroll bar) gets a resize
-    // "from nothing" as it appears, and the browser lays the page out again.
+        return false;
     ViewForm->ShowView();
     if (QLayout* l = ViewForm->window()->layout())
         l->activate();
+    return true;
+}
+
+} // namespace
+
+void TMainScreen::ShowPage(const QString& path)
+{
+    if (!PlaceViewer())
+        return;
     ViewForm->Navigate(path);
+    PrepareNextPageSoon();
+}
+
+void TMainScreen::ShowBuiltPage(const QString& path, const QByteArray& bytes)
+{
+    if (!PlaceViewer())
+        return;
+    ViewForm->ShowBuiltPage(path, bytes);
     PrepareNextPageSoon();
 }
 
@@ -51,13 +70,14 @@ void PrepareNextPage()
     auto* work = dynamic_cast<TWork*>(Work);
     if (!work || !ViewForm || !ViewForm->isVisible())
         return;
-    TNextPage next;
+    Experiment::TResultPage next;
     if (!work->PredictNextPage(next))
         return;
+    const QString dir = MessagesDir();
     QHash<QString, QImage> images;
-    if (next.Chart.Type != Experiment::TStepChart::None && !next.ChartPath.isEmpty())
-        images.insert(next.ChartPath, Charts::DrawChart(next.Chart));
-    ViewForm->PreparePage(MessagesDir() + QLatin1Char('/') + WorkingPageName(), next.Bytes, images);
+    if (next.Chart.Type != Experiment::TStepChart::None && !next.ChartFile.isEmpty())
+        images.insert(dir + QLatin1Char('/') + next.ChartFile, Charts::DrawChart(next.Chart));
+    ViewForm->PreparePage(dir + QLatin1Char('/') + WorkingPageName(), next.Bytes, images);
 }
 
 void PrepareVariantPage()
@@ -70,8 +90,9 @@ void PrepareVariantPage()
     store.Load(PointedVariant, block);
     TData table;
     CopyBlockToTable(block, table);
-    ViewForm->PreparePage(MessagesDir() + QLatin1Char('/') + WorkingPageName(),
-                          TWorkInt::VariantPage(table, PointedVariant), {});
+    const Experiment::TResultPage page = TWork::VariantPage(table, PointedVariant);
+    if (page.Error.isEmpty())
+        ViewForm->PreparePage(MessagesDir() + QLatin1Char('/') + WorkingPageName(), page.Bytes, {});
 }
 
 // Runs job PrepareDelayMs after the last start. Only a head start: whatever

@@ -11,6 +11,7 @@ public:
     void ShowHelpText(const QString& text) override;
     void HideHelpText() override;
     void ShowPage(const QString& path) override;
+    void ShowBuiltPage(const QString& path, const QByteArray& bytes) override;
     void HidePage() override;
     void MarkTasks(int N) override;
     void UpdateStepButtons() override;

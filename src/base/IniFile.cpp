@@ -1,16 +1,11 @@
 #include "base/IniFile.h"
 #include "base/Cp1251.h"
-#include "base/FileReplace.h"
+#include "base/FileErrors.h"
 #include "base/KalError.h"
 
 #include <QDir>
 #include <QFile>
-
-#include <QDateTime>
-#include <QFileInfo>
-#ifdef Q_OS_UNIX
-#include <sys/stat.h>
-#endif
+#include <QSaveFile>
 
 namespace {
 
@@ -55,65 +50,32 @@ bool SameName(const QString& a, const QString& b)
 
 TIniFile::TIniFile(QString fileName) : FFileName(std::move(fileName)) {}
 
-TIniFile::~TIniFile()
-{
-    Sync();
-}
-
-TIniFile::Stamp TIniFile::DiskStamp() const
-{
-    Stamp s;
-#ifdef Q_OS_UNIX
-    // Nanosecond times and the inode: a quick rewrite by another program,
-    // even to the same size, is still noticed.
-    struct stat st;
-    if (::stat(QFile::encodeName(FFileName).constData(), &st) != 0)
-        return s;
-    s.exists = true;
-    s.dev = st.st_dev;
-    s.ino = st.st_ino;
-    s.size = st.st_size;
-    s.mtimeNs = qint64(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec;
-    s.ctimeNs = qint64(st.st_ctim.tv_sec) * 1000000000 + st.st_ctim.tv_nsec;
-#else
-    const QFileInfo info(FFileName);
-    if (!info.exists())
-        return s;
-    s.exists = true;
-    s.size = info.size();
-    s.mtimeNs = info.lastModified().toMSecsSinceEpoch() * 1000000;
-    s.ctimeNs = info.metadataChangeTime().toMSecsSinceEpoch() * 1000000;
-#endif
-    return s;
-}
-
 const QStringList& TIniFile::Lines() const
 {
-    // One stat instead of a parse: the file is read again only when it changed on disk.
-    const Stamp now = DiskStamp();
-    if (FLoaded && now == FStamp)
-        return FLines;
-    FLines.clear();
-    FStamp = now;
-    FLoaded = true;
-    ++FParses;
+    // The file is a few kilobytes: reading it is cheap, parsing it is not.
+    // It is parsed again only when its bytes changed under us.
     QFile f(FFileName);
-    if (!now.exists || !f.open(QIODevice::ReadOnly))
-        return FLines;
+    const bool exists = f.open(QIODevice::ReadOnly);
     // A settings file holds a few kilobytes of texts. A huge file is not
     // read into memory; nor is it taken as empty, which the next write
     // would turn into a file of one key. Reads and writes report it until
     // it is replaced.
-    if (f.size() > MaxFileSize) {
+    if (exists && f.size() > MaxFileSize) {
         FLoaded = false;
         throw EKalmira(QStringLiteral("Файл настроек \"%1\" слишком велик (%2 МБ); настройки программы занимают "
                                       "несколько килобайт. Восстановите файл из дистрибутива программы.")
                            .arg(QDir::toNativeSeparators(FFileName), QString::number(f.size() / (1024 * 1024))));
     }
-    QString text = DecodeCp1251(f.readAll());
+    const QByteArray bytes = exists ? f.readAll() : QByteArray();
+    if (FLoaded && bytes == FBytes)
+        return FLines;
+    FBytes = bytes;
+    FLoaded = true;
+    ++FParses;
+    QString text = DecodeCp1251(bytes);
     text.replace(QLatin1String("\r\n"), QLatin1String("\n"));
     text.replace(QLatin1Char('\r'), QLatin1Char('\n'));
-    FLines = text.split(QLatin1Char('\n'));
+    FLines = text.isEmpty() ? QStringList() : text.split(QLatin1Char('\n'));
     if (!FLines.isEmpty() && FLines.last().isEmpty())
         FLines.removeLast();
     return FLines;
@@ -126,21 +88,16 @@ void TIniFile::WriteLines(const QStringList& lines)
         bytes += EncodeCp1251(l);
         bytes += "\r\n";
     }
-    if (!ReplaceFileContents(FFileName, bytes))
-        throw EKalmira(QStringLiteral("Не удалось записать файл настроек \"%1\".").arg(FFileName));
+    // Whole or not at all: a settings file cut short by a full disk or a
+    // power cut would lose the teacher's task texts.
+    QSaveFile f(FFileName);
+    if (!f.open(QIODevice::WriteOnly) || f.write(bytes) != bytes.size() || !f.commit())
+        throw EKalmira(QStringLiteral("Не удалось записать файл настроек \"%1\": %2.")
+                           .arg(QDir::toNativeSeparators(FFileName), FileErrorText(f)));
     ++FWrites;
-    FUnsynced = true;
     FLines = lines;
-    FStamp = DiskStamp();
+    FBytes = bytes;
     FLoaded = true;
-}
-
-void TIniFile::Sync()
-{
-    if (!FUnsynced)
-        return;
-    FUnsynced = false;
-    SyncFileToDisk(FFileName);
 }
 
 QString TIniFile::ReadString(const QString& section, const QString& key, const QString& def) const

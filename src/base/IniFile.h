@@ -4,16 +4,14 @@
 
 // The settings file: INI text in Windows-1251. The text is parsed once and
 // kept in memory; it is parsed again only when the file on disk has changed
-// under us. Every write that changes something goes to disk at once (through
-// a temporary file renamed over the old one); one that changes nothing writes
-// nothing. A missing file reads as an empty one.
+// under us. Every write that changes something goes to disk at once, whole
+// (QSaveFile); one that changes nothing writes nothing. A missing file reads
+// as an empty one.
 class TIniFile {
 public:
     explicit TIniFile(QString fileName);
     // Larger files are refused with EKalmira by every read and write.
     static constexpr qint64 MaxFileSize = 4 * 1024 * 1024;
-    // Syncs what this object wrote.
-    ~TIniFile();
     TIniFile(const TIniFile&) = delete;
     TIniFile& operator=(const TIniFile&) = delete;
 
@@ -33,31 +31,18 @@ public:
     // Parses an integer the way ReadInteger does; false when it is not one.
     static bool ParseInt(const QString& text, int& value);
 
-    // Forces what was written so far onto the disk. Writes themselves do not
-    // wait for the disk; the rename keeps the old file whole until then.
-    void Sync();
-
     // How many times the text was parsed and the file rewritten.
     int ParseCount() const { return FParses; }
     int WriteCount() const { return FWrites; }
 
 private:
-    // Identity of the file on disk: a change of any field means someone else wrote it.
-    struct Stamp {
-        bool exists = false;
-        quint64 dev = 0, ino = 0;
-        qint64 size = 0, mtimeNs = 0, ctimeNs = 0;
-        bool operator==(const Stamp&) const = default;
-    };
-    Stamp DiskStamp() const;
     const QStringList& Lines() const;
     void WriteLines(const QStringList& lines);
 
     QString FFileName;
     mutable QStringList FLines;
-    mutable Stamp FStamp;
+    mutable QByteArray FBytes; // the file as last parsed or written
     mutable bool FLoaded = false;
     mutable int FParses = 0;
     int FWrites = 0;
-    bool FUnsynced = false;
 };

@@ -1,4 +1,5 @@
 #pragma once
+#include <QByteArray>
 #include <QString>
 
 class TData;
@@ -19,6 +20,13 @@ public:
     virtual void HideHelpText() = 0;
     // Shows a local page file in the viewer, or hides the viewer.
     virtual void ShowPage(const QString& path) = 0;
+    // Shows a page just built and written to path: exactly bytes, which the
+    // file holds.
+    virtual void ShowBuiltPage(const QString& path, const QByteArray& bytes)
+    {
+        Q_UNUSED(bytes);
+        ShowPage(path);
+    }
     virtual void HidePage() = 0;
     // Marks task N in the task panel (current, reachable, unreachable).
     virtual void MarkTasks(int N) = 0;

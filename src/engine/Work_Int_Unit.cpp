@@ -6,7 +6,6 @@
 #include "base/KalError.h"
 #include "base/WorkScreen.h"
 #include "engine/InterUnit.h"
-#include "pages/PageFiles.h"
 #include "tables/VDataUnit.h"
 
 #include <QDir>
@@ -162,9 +161,70 @@ void TWorkInt::OpenStep(int N)
     ShowResults(Current);
 }
 
+namespace {
+
+// The navigation state the decision is made from.
+struct TNavState {
+    int Current, Reached, TaskCount, ShownMessage;
+    bool Messages;
+
+    // SetStep(n) without its side effects.
+    void Step(int n)
+    {
+        if (n > TaskCount || n < 0)
+            return;
+        Current = n;
+        if (n > Reached)
+            Reached = n - 1;
+    }
+    // GoNext moves on unless a message page of this step is on screen or the
+    // step is not done yet.
+    bool Advances() const { return ShownMessage != Current && Current <= Reached && Current < TaskCount; }
+
+    // What ShowStep does in this state.
+    TStepAction Action() const
+    {
+        TNavState s = *this;
+        if (s.Current < 0)
+            s.Step(1);
+        if (s.Current < 1 && s.TaskCount < 1)
+            return {TStepAction::Nothing, s.Current}; // ShowStep raises: no steps configured
+        if (s.Messages) {
+            if (s.ShownMessage <= 0 && s.Current > s.Reached)
+                return {TStepAction::Message, s.Current};
+            s.ShownMessage = -1; // the message page goes
+        }
+        if (s.Current == 1 && s.ShownMessage != 1)
+            return {s.Current > s.Reached ? TStepAction::ChooseVariant : TStepAction::Page, 1};
+        // A completed step is only shown again, never recomputed.
+        if (s.Current <= s.Reached && s.Current > 1)
+            return {TStepAction::Page, s.Current};
+        if (s.ShownMessage > 0 || s.Current == 1)
+            return {TStepAction::Nothing, s.Current};
+        if (s.Current >= 2 && s.Current <= TWorkInt::MaxSteps)
+            return {TStepAction::Compute, s.Current};
+        return {TStepAction::Page, s.Current};
+    }
+};
+
+} // namespace
+
+TStepAction TWorkInt::ShowAction() const
+{
+    return TNavState{Current, Reached, TaskCount, ShownMessageStep, ShowMessagesEnabled}.Action();
+}
+
+TStepAction TWorkInt::NextAction() const
+{
+    TNavState s{Current, Reached, TaskCount, ShownMessageStep, ShowMessagesEnabled};
+    if (s.Advances())
+        s.Step(Current + 1);
+    return s.Action();
+}
+
 void TWorkInt::GoNext()
 {
-    if (ShownMessageStep != Current && Current <= Reached && Current < TaskCount)
+    if (TNavState{Current, Reached, TaskCount, ShownMessageStep, ShowMessagesEnabled}.Advances())
         SetStep(Current + 1);
     ShowStep();
 }
@@ -200,6 +260,10 @@ bool TWorkInt::RunVariantChoice(TData& table, QString& name)
     return Screen && Screen->ChooseVariant(table, name);
 }
 
+void TWorkInt::RunStep(int)
+{
+}
+
 void TWorkInt::ShowStep()
 {
     if (Current < 0)
@@ -210,17 +274,30 @@ void TWorkInt::ShowStep()
     if (Screen)
         Screen->SetMainCaption(QStringLiteral("Кальмира : ") + VariantName);
     Saved = false;
-    if (ShowMessagesEnabled) {
-        if (ShownMessageStep <= 0 && Current > Reached) {
-            EnterTask(Current);
-            return;
-        }
-        HideStepMessage();
+    const TStepAction action = ShowAction();
+    if (action.What == TStepAction::Message) {
+        EnterTask(Current);
+        return;
     }
-    if (Current == 1 && ShownMessageStep != 1) {
-        if (Current > Reached && RunVariantChoice(*CurrentTable, VariantName))
+    if (ShowMessagesEnabled)
+        HideStepMessage();
+    switch (action.What) {
+    case TStepAction::ChooseVariant:
+        if (RunVariantChoice(*CurrentTable, VariantName))
             MarkReached();
         ShowResults(1);
+        break;
+    case TStepAction::Compute:
+        if (action.Step <= 9)
+            RunStep(action.Step);
+        MarkReached();
+        ShowResults(action.Step);
+        break;
+    case TStepAction::Page:
+        ShowResults(action.Step);
+        break;
+    default:
+        break;
     }
 }
 
@@ -233,34 +310,6 @@ void TWorkInt::ShowResults(int N)
         Screen->ShowCaption(caption);
         Screen->ShowHelpText(hint);
     }
-    if (N != 1) {
-        ShowPage(NoResultsPage(), {GetTaskName(N)});
-        return;
-    }
-    const TVariantPasses v(*CurrentTable, VariantName);
-    FillPage(GetResultTemplate(1), v.Header);
-    ExpandTablePage(WorkingPageName(), v.Rows, v.Cols, true);
-    ShowPage(WorkingPageName(), v.Cells);
-}
-
-TWorkInt::TVariantPasses::TVariantPasses(const TData& t, const QString& name)
-    : Header{name, static_cast<int>(t.ColCount), static_cast<int>(t.RowCount)},
-      Rows(std::clamp<int>(t.RowCount, 0, TData::Size - 1)),
-      Cols(std::clamp<int>(t.ColCount, 0, TData::Size - 1))
-{
-    Cells.reserve(Rows * Cols);
-    for (int r = 1; r <= Rows; ++r)
-        for (int c = 1; c <= Cols; ++c)
-            Cells << PageValue(t.Cells[c][r]);
-}
-
-QByteArray TWorkInt::VariantPage(const TData& t, const QString& name)
-{
-    // The three passes of ShowResults(1), each on what the last one left.
-    const TVariantPasses v(t, name);
-    QByteArray page = FilledPage(MessagesDir(), GetResultTemplate(1), v.Header);
-    page = ExpandedTemplate(NormalizeLineBreaks(page), v.Rows, v.Cols, true);
-    return FillTemplate(NormalizeLineBreaks(page), v.Cells);
 }
 
 void TWorkInt::SaveToFile(QIODevice* f)
@@ -382,7 +431,4 @@ void TWorkInt::SaveToPath(const QString& path)
         throw EKalmira(QStringLiteral("Не удалось записать файл работы \"%1\": %2. Возможно, диск переполнен или нет доступа на запись.")
                            .arg(path, FileErrorText(f)));
     }
-    // The settings written since the last sync reach the disk with the work.
-    if (Settings)
-        Settings->Sync();
 }

@@ -1,5 +1,4 @@
 #pragma once
-#include "pages/PageText.h"
 
 #include <QByteArray>
 #include <QString>
@@ -10,6 +9,16 @@ class TIniFile;
 
 // What the student is told when the settings file configures no steps.
 QString NoStepsMessage();
+
+// What showing a step does: its message page, the variant choice (step 1),
+// its page from the tables as they are, its computation and then its page,
+// or nothing (a message page left by switching messages off).
+struct TStepAction {
+    enum Kind { Nothing, Message, ChooseVariant, Page, Compute };
+    Kind What = Nothing;
+    int Step = -1;
+    bool operator==(const TStepAction&) const = default;
+};
 
 // The student's work: ten step tables, the current and the reached step and
 // the rules of moving between steps.
@@ -49,9 +58,10 @@ public:
     void LoadFromPath(const QString& path);
     void SaveToPath(const QString& path);
 
-    // Step 1's page for a variant, as ShowResults(1) writes it to
-    // "Temp.htm", made in memory. Raises EKalmira as ShowResults does.
-    static QByteArray VariantPage(const TData& table, const QString& name);
+    // The one navigation decision: what ShowStep does now, and what the next
+    // "Далее" (GoNext) does. The press and the page laid out ahead both ask.
+    TStepAction ShowAction() const;
+    TStepAction NextAction() const;
 
     TData* Tables[11] = {};   // Tables[1..10]; [0] unused
     bool Saved = true;
@@ -62,16 +72,11 @@ public:
     QString VariantName;
 
 protected:
-    // What step 1's three passes put in: the header values, the table's size
-    // as laid out, and its cells row by row.
-    struct TVariantPasses {
-        TVariantPasses(const TData& table, const QString& name);
-        PageValues Header;
-        int Rows, Cols;
-        PageValues Cells;
-    };
     // Step 1's variant choice; a separate hook so tests can answer it.
     virtual bool RunVariantChoice(TData& table, QString& name);
+    // Step N's computation (2..9) on the step tables; the experiment's work
+    // has one.
+    virtual void RunStep(int N);
 
     TData* FExtraTable = nullptr;
 

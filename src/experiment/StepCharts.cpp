@@ -98,12 +98,11 @@ bool HasChartWriter()
     return bool(Writer());
 }
 
-void WriteStepChart(int step, TData* const* tables, double cochranCritical, const QString& dir)
+void WriteChart(const TStepChart& chart, const QString& file, const QString& dir)
 {
-    const QString file = StepChartFile(step);
-    if (file.isEmpty() || !Writer())
+    if (chart.Type == TStepChart::None || file.isEmpty() || !Writer())
         return;
-    Writer()(StepChart(step, tables, cochranCritical), dir + QLatin1Char('/') + file);
+    Writer()(chart, dir + QLatin1Char('/') + file);
 }
 
 } // namespace Experiment

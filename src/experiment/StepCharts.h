@@ -35,8 +35,7 @@ using TChartWriter = std::function<void(const TStepChart& chart, const QString& 
 // The program and the tool install the painter; without one no chart is written.
 void SetChartWriter(TChartWriter writer);
 bool HasChartWriter();
-// Writes step's chart into dir under StepChartFile(step), when there is a
-// chart and a writer.
-void WriteStepChart(int step, TData* const* tables, double cochranCritical, const QString& dir);
+// Writes a page's chart into dir under file, when there is a chart and a writer.
+void WriteChart(const TStepChart& chart, const QString& file, const QString& dir);
 
 } // namespace Experiment

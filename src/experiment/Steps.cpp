@@ -53,7 +53,6 @@ QString PlanTableName() { return QStringLiteral("Матрица планиров
 QString CochranTableName() { return QStringLiteral("Кохрена"); }
 QString StudentTableName() { return QStringLiteral("Стьюдента"); }
 QString FisherTableName() { return QStringLiteral("Фишера"); }
-QString WorkingPageName() { return ::WorkingPageName(); }
 
 QString StoredTableFor(int step)
 {

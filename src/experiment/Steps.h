@@ -87,8 +87,6 @@ struct TPageOp {
 };
 using TPagePlan = QList<TPageOp>;
 
-QString WorkingPageName(); // "Temp.htm"
-
 PageValues ExperimentTableValues(const TData& t2);     // page 2, row by row
 PageValues CochranResultValues(const TData& t3);       // page 3, the three results
 PageValues CochranTableValues(const TTableBlock& cochran); // page 3, the table

@@ -1,6 +1,7 @@
 #include "experiment/WorkUnit.h"
 #include "base/Globals.h"
 #include "base/KalError.h"
+#include "base/WorkScreen.h"
 #include "engine/InterUnit.h"
 #include "experiment/StepCharts.h"
 #include "experiment/Steps.h"
@@ -26,26 +27,6 @@ void ComputeFromStore(int N, TData* const* tables)
     Experiment::ComputeStep(N, tables, stored);
 }
 
-// Step 3's page shows the Cochran table, read afresh each time, and its chart
-// marks Gкр from it; other steps: an empty table and no critical value.
-double LoadPageCochran(int N, TTableBlock& cochran)
-{
-    if (N != 3)
-        return 0;
-    LoadStoredTable(Experiment::CochranTableName(), cochran);
-    return Experiment::CochranCriticalValue(cochran);
-}
-
-void RunPage(const Experiment::TPagePlan& plan)
-{
-    for (const Experiment::TPageOp& op : plan) {
-        if (op.Op == Experiment::TPageOp::Expand)
-            ExpandTablePage(op.Name, op.Rows, op.Cols, op.Header);
-        else
-            ShowPage(op.Name, op.Values);
-    }
-}
-
 } // namespace
 
 void LoadStoredTable(const QString& name, TTableBlock& block)
@@ -66,28 +47,25 @@ void LoadStoredTable(const QString& name, TTableBlock& block)
     store.Load(name, block);
 }
 
-void TWork::ShowStep()
+Experiment::TPageSources TWork::PageSources()
 {
-    TWorkInt::ShowStep();
-    if (Current <= Reached && Current > 1) {
-        // A completed step is only shown again, never recomputed.
-        ShowResults(Current);
-        return;
-    }
-    if (ShownMessageStep > 0)
-        return; // the message page goes first; the next ShowStep computes
-    if (Current == 1)
-        return;
-    if (Current >= 2 && Current <= 9) {
-        RunStep(Current);
-        MarkReached();
-        ShowResults(Current);
-    } else if (Current == 10) {
-        MarkReached();
-        ShowResults(10);
-    } else {
-        ShowResults(Current);
-    }
+    Experiment::TPageSources s;
+    s.MessagesDir = MessagesDir();
+    s.TaskName = &GetTaskName;
+    // Read afresh for every page 3: the teacher may have edited it.
+    s.CochranTable = [] {
+        TTableBlock cochran;
+        LoadStoredTable(Experiment::CochranTableName(), cochran);
+        return cochran;
+    };
+    return s;
+}
+
+Experiment::TResultPage TWork::VariantPage(const TData& table, const QString& name)
+{
+    TData* tables[11] = {};
+    tables[1] = const_cast<TData*>(&table); // page 1 only reads its table
+    return Experiment::BuildResultPage(1, tables, name, PageSources());
 }
 
 void TWork::RunStep(int N)
@@ -97,38 +75,24 @@ void TWork::RunStep(int N)
 
 void TWork::ShowResults(int N)
 {
-    TPageBatch batch;
     TWorkInt::ShowResults(N);
-    if (N < 2 || N > 10) {
-        batch.Finish();
-        return;
+    const Experiment::TResultPage page = Experiment::BuildResultPage(N, Tables, VariantName, PageSources());
+    const QString dir = MessagesDir();
+    // The chart first: the page refers to it as soon as it is shown.
+    Experiment::WriteChart(page.Chart, page.ChartFile, dir);
+    if (page.Filled) {
+        WriteWorkingPage(dir, page.Bytes);
+        if (Screen)
+            Screen->ShowBuiltPage(dir + QLatin1Char('/') + WorkingPageName(), page.Bytes);
     }
-    // The Cochran table is read before the page is written, so a missing
-    // table leaves no half page.
-    TTableBlock cochran;
-    const double critical = LoadPageCochran(N, cochran);
-    // The chart goes first: the page refers to it as soon as it is shown.
-    Experiment::WriteStepChart(N, Tables, critical, MessagesDir());
-    RunPage(Experiment::StepPage(N, Tables, cochran, GetResultTemplate(N)));
-    batch.Finish();
+    if (!page.Error.isEmpty())
+        throw EKalmira(page.Error);
 }
 
-bool TWork::PredictNextPage(TNextPage& page)
+bool TWork::PredictNextPage(Experiment::TResultPage& page)
 {
-    // Which step's results the press brings, as GoNext and ShowStep decide.
-    int step = 0;
-    if (ShownMessageStep > 0) {
-        if (!ShowMessagesEnabled || ShownMessageStep != Current)
-            return false;
-        step = Current;
-    } else {
-        if (Current < 1 || Current > Reached || Current >= TaskCount)
-            return false;
-        step = Current + 1;
-        if (step > Reached && ShowMessagesEnabled)
-            return false; // its message page comes first
-    }
-    if (step < 2 || step > 10 || step > TaskCount)
+    const TStepAction next = NextAction();
+    if ((next.What != TStepAction::Compute && next.What != TStepAction::Page) || next.Step < 2 || next.Step > 10)
         return false;
     try {
         std::vector<TData> copies(11);
@@ -138,24 +102,10 @@ bool TWork::PredictNextPage(TNextPage& page)
                 copies[i] = *Tables[i];
                 tables[i] = &copies[i];
             }
-        if (step > Reached && step <= 9)
-            ComputeFromStore(step, tables);
-        // The passes of ShowResults, in memory: the empty page, the chart,
-        // then the step's own fills, each working on what the last one left.
-        const QString dir = MessagesDir();
-        QByteArray temp = FilledPage(dir, NoResultsPage(), {GetTaskName(step)});
-        TTableBlock cochran;
-        page.Chart = Experiment::StepChart(step, tables, LoadPageCochran(step, cochran));
-        const QString chartFile = Experiment::StepChartFile(step);
-        page.ChartPath = chartFile.isEmpty() ? QString() : dir + QLatin1Char('/') + chartFile;
-        for (const Experiment::TPageOp& op : Experiment::StepPage(step, tables, cochran, GetResultTemplate(step))) {
-            const QByteArray source =
-                op.Name == WorkingPageName() ? NormalizeLineBreaks(temp) : ReadPageTemplate(dir, op.Name);
-            temp = op.Op == Experiment::TPageOp::Expand ? ExpandedTemplate(source, op.Rows, op.Cols, op.Header)
-                                                        : FillTemplate(source, op.Values);
-        }
-        page.Bytes = temp;
-        return true;
+        if (next.What == TStepAction::Compute && next.Step <= 9)
+            ComputeFromStore(next.Step, tables);
+        page = Experiment::BuildResultPage(next.Step, tables, VariantName, PageSources());
+        return page.Error.isEmpty();
     } catch (...) {
         // Whatever stops the page now stops the press too, and it reports it.
         return false;

@@ -1,34 +1,27 @@
 #pragma once
 #include "engine/Work_Int_Unit.h"
-#include "experiment/StepCharts.h"
-
-#include <QByteArray>
+#include "experiment/ResultPage.h"
 
 struct TTableBlock;
-
-// A result page worked out ahead: what "Temp.htm" will hold and its chart
-// (Type None when the page has none).
-struct TNextPage {
-    QByteArray Bytes;
-    Experiment::TStepChart Chart;
-    QString ChartPath;
-};
 
 // The full factorial experiment: each step's computation and result page.
 class TWork : public TWorkInt {
 public:
-    void ShowStep() override;
     void ShowResults(int N) override;
-    // The result page the next "Далее" would show, made on copies of the
+    // The result page the next "Далее" would show, built on copies of the
     // tables: nothing is written, shown or changed. False when that press
     // shows something else (a message page, the variant choice) or the page
     // cannot be made now; the press itself then says why.
-    bool PredictNextPage(TNextPage& page);
+    bool PredictNextPage(Experiment::TResultPage& page);
+
+    // Where the program's pages come from: its messages directory, its task
+    // names and the stored Cochran table.
+    static Experiment::TPageSources PageSources();
+    // Step 1's page for a variant, as choosing it would show it.
+    static Experiment::TResultPage VariantPage(const TData& table, const QString& name);
 
 protected:
-    // Step N's computation (2..9) on the step tables, reading the stored
-    // table it needs.
-    virtual void RunStep(int N);
+    void RunStep(int N) override;
 };
 
 // Reads a reference table of the "Таблицы" store through the table store. A

@@ -1,16 +1,11 @@
 #include "pages/PageFiles.h"
 
-#include "base/FileReplace.h"
-#include "base/Globals.h"
 #include "base/FileErrors.h"
 #include "base/KalError.h"
-#include "base/WorkScreen.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-
-#include <utility>
 
 namespace {
 
@@ -19,9 +14,6 @@ QString Shown(const QString& path)
     return QDir::toNativeSeparators(path);
 }
 
-int BatchDepth = 0;
-QString BatchPage; // the page to show when the outermost batch ends
-
 } // namespace
 
 QString WorkingPageName()
@@ -29,7 +21,6 @@ QString WorkingPageName()
     return QStringLiteral("Temp.htm");
 }
 
-// Throws before anything is written, so a failed read leaves "Temp.htm" as it was.
 QByteArray ReadPageTemplate(const QString& dir, const QString& name)
 {
     if (!QFileInfo(dir).isDir())
@@ -49,16 +40,6 @@ QByteArray ReadPageTemplate(const QString& dir, const QString& name)
     return NormalizeLineBreaks(bytes);
 }
 
-QByteArray FilledPage(const QString& dir, const QString& name, const PageValues& values)
-{
-    return FillTemplate(ReadPageTemplate(dir, name), values);
-}
-
-QByteArray ExpandedPage(const QString& dir, const QString& name, int rows, int cols, bool header)
-{
-    return ExpandedTemplate(ReadPageTemplate(dir, name), rows, cols, header);
-}
-
 QByteArray ExpandedTemplate(const QByteArray& templ, int rows, int cols, bool header)
 {
     // Both fills in memory: the second works on exactly what the first wrote.
@@ -66,62 +47,29 @@ QByteArray ExpandedTemplate(const QByteArray& templ, int rows, int cols, bool he
     return FillTemplate(skeleton, TableRowValues(rows, cols, header));
 }
 
+QByteArray TWorkingPage::Source(const QString& name) const
+{
+    if (FFilled && name == WorkingPageName())
+        return NormalizeLineBreaks(FPage);
+    return ReadPageTemplate(FDir, name);
+}
+
+void TWorkingPage::Fill(const QString& name, const PageValues& values)
+{
+    FPage = FillTemplate(Source(name), values);
+    FFilled = true;
+}
+
+void TWorkingPage::Expand(const QString& name, int rows, int cols, bool header)
+{
+    FPage = ExpandedTemplate(Source(name), rows, cols, header);
+    FFilled = true;
+}
+
 void WriteWorkingPage(const QString& dir, const QByteArray& bytes)
 {
     const QString path = dir + QLatin1Char('/') + WorkingPageName();
-    // A page is shown and rewritten at once: it never waits for the disk.
-    QString error;
-    if (!ReplaceFileContents(path, bytes, &error))
-        throw EKalmira(QStringLiteral("Не удалось записать страницу \"%1\": %2.").arg(Shown(path), error));
-}
-
-void FillPage(const QString& name, const PageValues& values)
-{
-    WriteWorkingPage(MessagesDir(), FilledPage(MessagesDir(), name, values));
-}
-
-void ExpandTablePage(const QString& name, int rows, int cols, bool header)
-{
-    WriteWorkingPage(MessagesDir(), ExpandedPage(MessagesDir(), name, rows, cols, header));
-}
-
-void ShowPage(const QString& name, const PageValues& values)
-{
-    FillPage(name, values);
-    ShowWorkingPage();
-}
-
-void ShowWorkingPage()
-{
-    const QString path = MessagesDir() + QLatin1Char('/') + WorkingPageName();
-    if (BatchDepth > 0)
-        BatchPage = path;
-    else if (Screen)
-        Screen->ShowPage(path);
-}
-
-TPageBatch::TPageBatch()
-{
-    ++BatchDepth;
-}
-
-void TPageBatch::Finish()
-{
-    if (FFinished)
-        return;
-    FFinished = true;
-    if (--BatchDepth > 0 || BatchPage.isEmpty())
-        return;
-    const QString path = std::exchange(BatchPage, QString());
-    if (Screen)
-        Screen->ShowPage(path);
-}
-
-TPageBatch::~TPageBatch()
-{
-    // Reached by an error: the page as far as it was filled, as before.
-    try {
-        Finish();
-    } catch (...) {
-    }
+    QFile f(path);
+    if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate) || f.write(bytes) != bytes.size() || !f.flush())
+        throw EKalmira(QStringLiteral("Не удалось записать страницу \"%1\": %2.").arg(Shown(path), FileErrorText(f)));
 }

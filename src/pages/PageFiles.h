@@ -5,8 +5,7 @@
 #include <QString>
 
 // The page files: templates in a messages directory and the working page
-// "Temp.htm" written there. No widgets; ShowPage hands the result to the
-// work's screen when there is one.
+// "Temp.htm" written there. No widgets.
 
 QString WorkingPageName(); // "Temp.htm"
 
@@ -14,36 +13,33 @@ QString WorkingPageName(); // "Temp.htm"
 // EKalmira when the directory or the template is missing or unreadable, or
 // when the name would lead out of dir.
 QByteArray ReadPageTemplate(const QString& dir, const QString& name);
-// The template filled with values.
-QByteArray FilledPage(const QString& dir, const QString& name, const PageValues& values);
-// The template with its table marker laid out as rows x cols cell markers.
-QByteArray ExpandedPage(const QString& dir, const QString& name, int rows, int cols, bool header);
-// The same for a template already in memory.
+// A template in memory with its table marker laid out as rows x cols cell markers.
 QByteArray ExpandedTemplate(const QByteArray& templ, int rows, int cols, bool header);
-// Replaces dir's "Temp.htm" only when every byte was written.
-void WriteWorkingPage(const QString& dir, const QByteArray& bytes);
 
-// The page operations on the program's messages directory (MessagesDir()).
-void FillPage(const QString& name, const PageValues& values);
-void ExpandTablePage(const QString& name, int rows, int cols, bool header);
-void ShowPage(const QString& name, const PageValues& values);
-
-// Shows "Temp.htm" as it is now (on the work's screen, when there is one).
-void ShowWorkingPage();
-
-// A step's page is filled in several passes through "Temp.htm". While a batch
-// exists the passes are written as usual but only the finished page reaches
-// the screen: laying out a table page costs more than everything else on a
-// press, and the passes between are never seen. Finish() shows the last page
-// filled; a batch left by an error shows it too, as each pass used to.
-class TPageBatch {
+// The working page in memory. A result page is made by successive fills, each
+// from a template or from the page itself (named "Temp.htm") as the last fill
+// left it; before the first fill "Temp.htm" is whatever the directory holds.
+// A fill that raises leaves the page as it was.
+class TWorkingPage {
 public:
-    TPageBatch();
-    ~TPageBatch();
-    void Finish();
-    TPageBatch(const TPageBatch&) = delete;
-    TPageBatch& operator=(const TPageBatch&) = delete;
+    explicit TWorkingPage(QString messagesDir) : FDir(std::move(messagesDir)) {}
+    // The template with its markers replaced by values in order.
+    void Fill(const QString& name, const PageValues& values);
+    // The template with its table marker laid out as rows x cols cell markers.
+    void Expand(const QString& name, int rows, int cols, bool header);
+    // Empty until the first fill.
+    const QByteArray& Bytes() const { return FPage; }
+    bool Filled() const { return FFilled; }
+    const QString& Dir() const { return FDir; }
 
 private:
-    bool FFinished = false;
+    QByteArray Source(const QString& name) const;
+
+    QString FDir;
+    QByteArray FPage;
+    bool FFilled = false;
 };
+
+// Writes bytes as dir's "Temp.htm". The page is made again at every press, so
+// it is written in place; raises EKalmira naming the file when it cannot be.
+void WriteWorkingPage(const QString& dir, const QByteArray& bytes);

@@ -14,6 +14,7 @@
 #include <QGuiApplication>
 #include <QHash>
 #include <QScreen>
+#include <QScopeGuard>
 #include <QScrollBar>
 #include <QResizeEvent>
 #include <QShortcut>
@@ -224,18 +225,15 @@ void TViewForm::PreparePage(const QString& path, const QByteArray& bytes, const 
     FStandbyImages = images;
 }
 
-bool TViewForm::ShowPrepared(const QUrl& url)
+bool TViewForm::ShowPrepared(const QUrl& url, const QByteArray& bytes)
 {
     if (!FStandbyReady)
         return false;
     FStandbyReady = false;
     TPageBrowser* s = Page(FStandby);
     const QUrl page = url.adjusted(QUrl::RemoveFragment);
-    if (s->LoadedUrl != page)
-        return false;
-    // Only what the file holds now, with the images drawn for it.
-    QFile f(page.toLocalFile());
-    if (!f.open(QIODevice::ReadOnly) || f.readAll() != s->LoadedBytes)
+    // Only the very page built now, with the images drawn for it.
+    if (s->LoadedUrl != page || s->LoadedBytes != bytes)
         return false;
     for (auto it = FStandbyImages.constBegin(); it != FStandbyImages.constEnd(); ++it)
         if (ProvidedImages().value(ImageKey(it.key())) != it.value())
@@ -259,15 +257,26 @@ void TViewForm::Navigate(const QString& path)
     OpenLocal(QUrl::fromLocalFile(QFileInfo(path).absoluteFilePath()));
 }
 
-void TViewForm::OpenLocal(const QUrl& url)
+void TViewForm::ShowBuiltPage(const QString& path, const QByteArray& bytes)
+{
+    const QUrl url = QUrl::fromLocalFile(QFileInfo(path).absoluteFilePath());
+    BuildBrowser();
+    if (ShowPrepared(url, bytes))
+        return;
+    OpenLocal(url, &bytes);
+}
+
+void TViewForm::OpenLocal(const QUrl& url, const QByteArray* bytes)
 {
     BuildBrowser();
-    if (ShowPrepared(url))
-        return;
     // Loaded the usual way: with the shared images.
-    Page(Browser)->OwnImages.clear();
+    auto* browser = Page(Browser);
+    browser->OwnImages.clear();
     const QFileInfo fi(url.toLocalFile());
-    if (!fi.isFile() || !fi.isReadable()) {
+    // A page built in memory is shown from its bytes, not read back.
+    browser->PreparedPage = bytes;
+    const auto clear = qScopeGuard([browser] { browser->PreparedPage = nullptr; });
+    if (!bytes && (!fi.isFile() || !fi.isReadable())) {
         Browser->setHtml(QStringLiteral("<p>Не удалось открыть страницу \"%1\".</p>")
                              .arg(QDir::toNativeSeparators(fi.absoluteFilePath()).toHtmlEscaped()));
         return;
@@ -279,9 +288,11 @@ void TViewForm::OpenLocal(const QUrl& url)
     if (current == url.adjusted(QUrl::RemoveFragment)) {
         // Laying out a table page costs several frames; the same bytes again
         // only go back to the top, as a reload would.
-        auto* browser = Page(Browser);
         QFile f(fi.absoluteFilePath());
-        if (browser->LoadedUrl == current && f.open(QIODevice::ReadOnly) && f.readAll() == browser->LoadedBytes)
+        const bool same = browser->LoadedUrl == current
+                          && (bytes ? *bytes == browser->LoadedBytes
+                                    : f.open(QIODevice::ReadOnly) && f.readAll() == browser->LoadedBytes);
+        if (same)
             bar->setValue(0);
         else
             Browser->reload();

@@ -25,10 +25,12 @@ public:
     // place of the file at path (until the next image for that path).
     static void ProvideImage(const QString& path, const QImage& image);
 
+    // Shows a page just built and written to path: exactly bytes.
+    void ShowBuiltPage(const QString& path, const QByteArray& bytes);
     // Lays a page out ahead, behind the one on screen and at its size. The
-    // next Navigate to path shows it at once, without laying it out again,
-    // when the file then holds exactly bytes and the images drawn for the
-    // page are still these (by path); otherwise the file is loaded as usual.
+    // next ShowBuiltPage of path shows it at once, without laying it out
+    // again, when it brings exactly these bytes and the images drawn for the
+    // page are still these (by path); otherwise the page is laid out then.
     void PreparePage(const QString& path, const QByteArray& bytes, const QHash<QString, QImage>& images);
 
     // Makes the browser; every use of the viewer makes it first. Nothing
@@ -44,9 +46,9 @@ protected:
 private:
     QTextBrowser* MakeBrowser();
     void MakeStandby();
-    bool ShowPrepared(const QUrl& url);
+    bool ShowPrepared(const QUrl& url, const QByteArray& bytes);
     void BrowserAnchorClicked(const QUrl& link);
-    void OpenLocal(const QUrl& url);
+    void OpenLocal(const QUrl& url, const QByteArray* bytes = nullptr);
 
     QTextBrowser* FStandby = nullptr;  // behind Browser: the page laid out ahead
     class QStackedLayout* FStack;

@@ -1,11 +1,12 @@
 #include "report/Charts.h"
-#include "base/FileReplace.h"
+#include "base/FileErrors.h"
 #include "base/KalError.h"
 #include "experiment/Probability.h"
 #include "pages/PageText.h"
 
 #include <QBuffer>
 #include <QDir>
+#include <QFile>
 #include <QFont>
 #include <QPainter>
 #include <QPainterPath>
@@ -408,10 +409,11 @@ void WriteChartFile(const QImage& image, const QString& path)
     // zlib's fastest level: a flat-coloured chart comes out nearly as small
     // and is encoded in about half the time.
     image.save(&buffer, "PNG", 80);
-    // A chart is drawn again whenever its page is: replaced whole, not forced to disk.
-    QString error;
-    if (!ReplaceFileContents(path, bytes, &error))
-        throw EKalmira(QStringLiteral("Не удалось записать график \"%1\": %2.").arg(QDir::toNativeSeparators(path), error));
+    // A chart is drawn again whenever its page is: written in place.
+    QFile f(path);
+    if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate) || f.write(bytes) != bytes.size() || !f.flush())
+        throw EKalmira(QStringLiteral("Не удалось записать график \"%1\": %2.")
+                           .arg(QDir::toNativeSeparators(path), FileErrorText(f)));
 }
 
 void SaveChart(const TStepChart& chart, const QString& path)

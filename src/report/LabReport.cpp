@@ -1,11 +1,8 @@
 #include "report/LabReport.h"
 #include "base/KalError.h"
 #include "engine/Work_Int_Unit.h"
-#include "experiment/Steps.h"
-#include "pages/PageFiles.h"
 #include "pages/PageText.h"
 #include "report/Charts.h"
-#include "tables/VDataUnit.h"
 
 #include <QBuffer>
 #include <QDir>
@@ -22,34 +19,6 @@
 namespace LabReport {
 
 namespace {
-
-const QString WorkingPage = QStringLiteral("Temp.htm");
-
-// Builds one page in memory the way the page operations build "Temp.htm".
-class TBuilder {
-public:
-    explicit TBuilder(QString dir) : FDir(std::move(dir)) {}
-    void Show(const QString& name, const PageValues& values) { FPage = FillTemplate(Read(name), values); }
-    void Expand(const QString& name, int rows, int cols, bool header)
-    {
-        const QByteArray skeleton = FillTemplate(Read(name), {PageValue(QString::fromLatin1(TableSkeleton(rows, header)))});
-        FPage = FillTemplate(skeleton, TableRowValues(rows, cols, header));
-    }
-    void Run(const Experiment::TPagePlan& plan)
-    {
-        for (const Experiment::TPageOp& op : plan)
-            op.Op == Experiment::TPageOp::Expand ? Expand(op.Name, op.Rows, op.Cols, op.Header) : Show(op.Name, op.Values);
-    }
-    QByteArray Page() const { return FPage; }
-
-private:
-    QByteArray Read(const QString& name) const
-    {
-        return name == WorkingPage ? FPage : ReadPageTemplate(FDir, name);
-    }
-    QString FDir;
-    QByteArray FPage;
-};
 
 QString Escaped(const QString& s)
 {
@@ -115,37 +84,17 @@ QString BodyOf(const QString& page)
 
 } // namespace
 
-QList<TReportStep> ReportSteps(TWorkInt& work, const QString& messagesDir,
-                               const std::function<QString(int)>& taskName, const TTableBlock& cochran)
+QList<TReportStep> ReportSteps(TWorkInt& work, const Experiment::TPageSources& sources)
 {
     const int last = std::min({work.Reached, work.TaskCount, 10});
     if (last < 1 || work.Tables[1] == nullptr)
         throw EKalmira(QStringLiteral("В работе нет выполненных шагов: отчёт составлять не из чего."));
     QList<TReportStep> steps;
-    TBuilder b(messagesDir);
-    auto templ = [&](int n) { return QLatin1Char('~') + taskName(n) + QStringLiteral(".htm"); };
-
-    const TData& v = *work.Tables[1];
-    const int cols = std::clamp<int>(v.ColCount, 0, TData::Size - 1);
-    const int rows = std::clamp<int>(v.RowCount, 0, TData::Size - 1);
-    b.Show(templ(1), {work.VariantName, int(v.ColCount), int(v.RowCount)});
-    b.Expand(WorkingPage, rows, cols, true);
-    PageValues cells;
-    for (int r = 1; r <= rows; ++r)
-        for (int c = 1; c <= cols; ++c)
-            cells << PageValue(v.Cells[c][r]);
-    b.Show(WorkingPage, cells);
-    steps << TReportStep{1, taskName(1), b.Page(), {}};
-
-    for (int n = 2; n <= last; ++n) {
-        if (n == 3) {
-            b.Show(templ(n), Experiment::CochranResultValues(*work.Tables[3]));
-            b.Run(Experiment::CochranTablePage(*work.Tables[3], cochran));
-        } else {
-            b.Run(Experiment::StepPage(n, work.Tables, cochran, templ(n)));
-        }
-        steps << TReportStep{n, taskName(n), b.Page(),
-                             Experiment::StepChart(n, work.Tables, Experiment::CochranCriticalValue(cochran))};
+    for (int n = 1; n <= last; ++n) {
+        Experiment::TResultPage page = Experiment::BuildResultPage(n, work.Tables, work.VariantName, sources);
+        if (!page.Error.isEmpty())
+            throw EKalmira(page.Error);
+        steps << TReportStep{n, sources.TaskName(n), std::move(page.Bytes), std::move(page.Chart), page.ChartFile};
     }
     return steps;
 }
@@ -185,9 +134,8 @@ std::unique_ptr<QTextDocument> ReportDocument(const TReportInfo& info, const QLi
                     .arg(s.Step)
                     .arg(Escaped(s.Title));
         html += BodyOf(page);
-        const QString file = Experiment::StepChartFile(s.Step);
-        if (!file.isEmpty() && s.Chart.Type != Experiment::TStepChart::None)
-            doc->addResource(QTextDocument::ImageResource, QUrl(file), Charts::DrawChart(s.Chart));
+        if (!s.ChartFile.isEmpty() && s.Chart.Type != Experiment::TStepChart::None)
+            doc->addResource(QTextDocument::ImageResource, QUrl(s.ChartFile), Charts::DrawChart(s.Chart));
     }
     html += QStringLiteral("</body></html>");
     doc->setDefaultStyleSheet(css);

@@ -1,12 +1,10 @@
 #pragma once
-#include "experiment/StepCharts.h"
-#include "tables/TableFile.h"
+#include "experiment/ResultPage.h"
 
 #include <QByteArray>
 #include <QDate>
 #include <QList>
 #include <QString>
-#include <functional>
 #include <memory>
 
 class QPagedPaintDevice;
@@ -29,14 +27,13 @@ struct TReportStep {
     QString Title;                 // the task's name
     QByteArray Page;               // the result page, Windows-1251, as the viewer gets it
     Experiment::TStepChart Chart;  // Type None for a step without a chart
+    QString ChartFile;             // the name the page refers to the chart by
 };
 
-// The result pages of the reached steps 1..Reached, built in memory from the
-// templates of messagesDir; taskName(n) names step n. Sets step 3's counts
-// from cochran, as showing page 3 does. Raises EKalmira when a template is
-// missing or the work has no reached step.
-QList<TReportStep> ReportSteps(TWorkInt& work, const QString& messagesDir,
-                               const std::function<QString(int)>& taskName, const TTableBlock& cochran);
+// The result pages of the reached steps 1..Reached, as the program shows
+// them. Sets step 3's counts from the Cochran table, as showing page 3 does.
+// Raises EKalmira when a page cannot be built or the work has no reached step.
+QList<TReportStep> ReportSteps(TWorkInt& work, const Experiment::TPageSources& sources);
 
 // The report as a text document, charts included as image resources.
 std::unique_ptr<QTextDocument> ReportDocument(const TReportInfo& info, const QList<TReportStep>& steps);

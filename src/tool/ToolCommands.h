@@ -9,6 +9,9 @@ struct TToolCommand {
     QString Summary;  // one line for the overview of --help
     // Runs with the arguments after the name; returns the exit code.
     int (*Run)(const QStringList& args) = nullptr;
+    // True when a run with these arguments draws (charts, the PDF report)
+    // and so needs a Gui application; null for a command that never draws.
+    bool (*Draws)(const QStringList& args) = nullptr;
 };
 
 // Exit codes shared by the subcommands.

@@ -1,12 +1,10 @@
 #include "tool/ToolCommands.h"
 #include "base/KalError.h"
-#include "tool/ToolDraw.h"
 
-#include <QCoreApplication>
+#include <QGuiApplication>
 #include <QLoggingCategory>
 #include <QStringDecoder>
 #include <cstdio>
-#include <cstring>
 #include <exception>
 #include <memory>
 #include <new>
@@ -72,47 +70,54 @@ bool WantsHelp(const QStringList& args)
     return args.contains(QStringLiteral("--help")) || args.contains(QStringLiteral("-h"));
 }
 
+namespace {
+
+// The command a run names draws (charts, the report) with these arguments.
+bool RunDraws(const QStringList& args)
+{
+    if (args.isEmpty())
+        return false;
+    for (const TToolCommand& c : ToolCommands())
+        if (c.Name == args.first() && c.Draws) {
+            try {
+                return c.Draws(args.mid(1));
+            } catch (...) {
+                return false; // the command itself reports bad arguments
+            }
+        }
+    return false;
+}
+
+} // namespace
+
 int main(int argc, char** argv)
 {
-    // The tool runs on machines without a display: the commands that draw
-    // (charts, the report) load the drawing module and get a Gui application
-    // on the offscreen platform. A plain solve or check stays a Core-only
-    // process, which starts fast.
-    bool draws = argc > 1 && std::strcmp(argv[1], "report") == 0;
-    if (argc > 1 && std::strcmp(argv[1], "solve") == 0)
-        for (int i = 2; i < argc; ++i)
-            draws = draws || std::strcmp(argv[i], "--pages") == 0 || std::strncmp(argv[i], "--pages=", 8) == 0;
-    if (draws) {
+    // Qt would read arguments as UTF-8 and quietly turn another encoding's
+    // bytes into other characters: a file said to be missing, or written
+    // under another name.
+    QStringList args;
+    for (int i = 1; i < argc; ++i) {
+        QStringDecoder utf8(QStringDecoder::Utf8);
+        const QString arg = utf8.decode(QByteArrayView(argv[i]));
+        if (utf8.hasError())
+            return ToolFail(QStringLiteral("аргумент «%1» не в кодировке UTF-8; переименуйте файл или каталог "
+                                           "так, чтобы его имя читалось в UTF-8.").arg(arg));
+        args << arg;
+    }
+
+    // The tool runs on machines without a display: a command that draws gets
+    // a Gui application on the offscreen platform; every other one stays a
+    // Core application, which starts faster.
+    std::unique_ptr<QCoreApplication> app;
+    if (RunDraws(args)) {
         qputenv("QT_QPA_PLATFORM", "offscreen");
         // The platform's start-up notes (no runtime directory on a build
         // server) are not the tool's messages; its own go to standard error.
         QLoggingCategory::setFilterRules(QStringLiteral("default.warning=false"));
-    }
-    std::unique_ptr<QCoreApplication> app;
-    if (draws) {
-        QString error;
-        const TToolDraw* draw = LoadToolDraw(argv[0], &error);
-        if (!draw) {
-            ToolErr(QStringLiteral("kalmira-tool: ") + error + QLatin1Char('\n'));
-            return ExitFailed;
-        }
-        SetToolDraw(draw);
-        app.reset(draw->CreateApplication(argc, argv));
+        app = std::make_unique<QGuiApplication>(argc, argv);
     } else {
         app = std::make_unique<QCoreApplication>(argc, argv);
     }
-    // Qt reads arguments as UTF-8 and would quietly turn another encoding's
-    // bytes into other characters: a file said to be missing, or written
-    // under another name.
-    for (int i = 1; i < argc; ++i) {
-        QStringDecoder utf8(QStringDecoder::Utf8);
-        const QString shown = utf8.decode(QByteArrayView(argv[i]));
-        if (utf8.hasError())
-            return ToolFail(QStringLiteral("аргумент «%1» не в кодировке UTF-8; переименуйте файл или каталог "
-                                           "так, чтобы его имя читалось в UTF-8.").arg(shown));
-    }
-    QStringList args = app->arguments();
-    args.removeFirst();
 
     if (args.isEmpty()) {
         ToolErr(Overview());

@@ -3,7 +3,9 @@
 #include "tool/ToolWork.h"
 #include "base/KalError.h"
 #include "experiment/WorkUnit.h"
-#include "tool/ToolDraw.h"
+#include "report/LabReport.h"
+
+#include <QTextDocument>
 
 #include <QDate>
 #include <QDir>
@@ -54,17 +56,16 @@ int RunReport(const QStringList& argList)
     info.Student = args.Option(QStringLiteral("--name"));
     info.Group = args.Option(QStringLiteral("--group"));
     info.Date = QDate::currentDate();
-    int stepCount = 0;
-    const QString error = RequireToolDraw().WriteReport(
-        work, dir.MessagesDir(), [&dir](int n) { return dir.TaskName(n); }, refs.Cochran, info, out, &stepCount);
-    if (!error.isEmpty())
-        throw EKalmira(error);
+    const auto steps = LabReport::ReportSteps(work, PageSources(dir, refs));
+    auto doc = LabReport::ReportDocument(info, steps);
+    LabReport::WriteReportFile(out, LabReport::ReportPdf(*doc, QStringLiteral("Отчёт: ") + info.Variant));
     ToolOut(QStringLiteral("Отчёт по работе «%1» (шагов: %2) записан в «%3».\n")
-                .arg(info.Variant, QString::number(stepCount), QDir::toNativeSeparators(QFileInfo(out).absoluteFilePath())));
+                .arg(info.Variant, QString::number(steps.size()), QDir::toNativeSeparators(QFileInfo(out).absoluteFilePath())));
     return ExitOk;
 }
 
 const TToolCommandRegistrar Registrar({QStringLiteral("report"),
-                                       QStringLiteral("отчёт о работе в PDF с графиками"), &RunReport});
+                                       QStringLiteral("отчёт о работе в PDF с графиками"), &RunReport,
+                                       [](const QStringList& args) { return !WantsHelp(args); }});
 
 } // namespace

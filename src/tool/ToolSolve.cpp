@@ -4,10 +4,8 @@
 #include "tool/ToolWork.h"
 #include "base/KalError.h"
 #include "base/FileErrors.h"
-#include "experiment/StepCharts.h"
-#include "experiment/Steps.h"
 #include "experiment/WorkUnit.h"
-#include "tool/ToolDraw.h"
+#include "report/Charts.h"
 #include "tables/VDataUnit.h"
 
 #include <QDir>
@@ -44,14 +42,25 @@ void WritePage(const QString& path, const QByteArray& bytes)
                            .arg(QDir::toNativeSeparators(path), FileErrorText(f)));
 }
 
+TToolArgs SolveArgs(const QStringList& argList)
+{
+    return ParseToolArgs(argList, {QStringLiteral("--data"), QStringLiteral("--out"), QStringLiteral("--pages")},
+                         QStringLiteral("solve"));
+}
+
+// The pages' charts are drawn.
+bool SolveDraws(const QStringList& argList)
+{
+    return !WantsHelp(argList) && SolveArgs(argList).Has(QStringLiteral("--pages"));
+}
+
 int RunSolve(const QStringList& argList)
 {
     if (WantsHelp(argList)) {
         ToolOut(Help);
         return ExitOk;
     }
-    const TToolArgs args = ParseToolArgs(
-        argList, {QStringLiteral("--data"), QStringLiteral("--out"), QStringLiteral("--pages")}, QStringLiteral("solve"));
+    const TToolArgs args = SolveArgs(argList);
     if (args.Positional.size() != 1)
         return ToolFail(QStringLiteral("solve ждёт одно название варианта (kalmira-tool solve --help)."));
     const QString variantName = args.Positional.first();
@@ -64,7 +73,7 @@ int RunSolve(const QStringList& argList)
     TWork work;
     SolveWork(work, variant, variantName, refs);
 
-    QList<QByteArray> pages;
+    QList<Experiment::TResultPage> pages;
     const QString pagesDir = args.Option(QStringLiteral("--pages"));
     if (!pagesDir.isEmpty())
         pages = ResultPages(work, dir, refs); // every page built before anything is written
@@ -77,17 +86,12 @@ int RunSolve(const QStringList& argList)
     if (!pagesDir.isEmpty()) {
         if (!QDir().mkpath(pagesDir))
             return ToolFail(QStringLiteral("не удалось создать каталог страниц «%1».").arg(QDir::toNativeSeparators(pagesDir)));
-        for (int n = 1; n <= pages.size(); ++n)
-            WritePage(pagesDir + QLatin1Char('/') + PageFileName(n, dir.TaskName(n)), pages[n - 1]);
+        for (const Experiment::TResultPage& page : pages)
+            WritePage(pagesDir + QLatin1Char('/') + PageFileName(page.Step, dir.TaskName(page.Step)), page.Bytes);
         // The pages refer to their charts by the names the program writes beside "Temp.htm".
-        for (int n = 1; n <= pages.size(); ++n)
-            if (!Experiment::StepChartFile(n).isEmpty()) {
-                const QString error =
-                    RequireToolDraw().SaveChart(Experiment::StepChart(n, work.Tables, Experiment::CochranCriticalValue(refs.Cochran)),
-                                          pagesDir + QLatin1Char('/') + Experiment::StepChartFile(n));
-                if (!error.isEmpty())
-                    throw EKalmira(error);
-            }
+        for (const Experiment::TResultPage& page : pages)
+            if (page.Chart.Type != Experiment::TStepChart::None && !page.ChartFile.isEmpty())
+                Charts::SaveChart(page.Chart, pagesDir + QLatin1Char('/') + page.ChartFile);
     }
     SaveWorkFile(out, work);
     ToolOut(QStringLiteral("Работа по варианту «%1» записана в «%2».\n")
@@ -97,6 +101,6 @@ int RunSolve(const QStringList& argList)
 
 const TToolCommandRegistrar Registrar({QStringLiteral("solve"),
                                        QStringLiteral("готовая работа по варианту (ключ ответов), по желанию со страницами"),
-                                       &RunSolve});
+                                       &RunSolve, &SolveDraws});
 
 } // namespace

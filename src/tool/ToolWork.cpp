@@ -5,7 +5,6 @@
 #include "base/KalError.h"
 #include "engine/Work_Int_Unit.h"
 #include "experiment/Steps.h"
-#include "pages/PageFiles.h"
 #include "pages/PageText.h"
 #include "tables/TableStore.h"
 #include "tables/VDataUnit.h"
@@ -25,7 +24,6 @@ namespace ToolWork {
 namespace {
 
 const QString SettingsFileName = QStringLiteral("kalmira.ini");
-const QString WorkingPage = QStringLiteral("Temp.htm");
 
 QString StorePath(const QString& dir, const QString& ext, const QString& name, const QString& what)
 {
@@ -157,49 +155,6 @@ void JsonNumber(QByteArray& out, double v)
     char buf[64];
     const auto res = std::to_chars(buf, buf + sizeof buf, v);
     out.append(buf, res.ptr - buf);
-}
-
-// ---- pages ----
-
-// Runs page operations the way FillPage and ExpandTablePage do, on a working
-// page held in memory instead of "Temp.htm" in the messages directory.
-class TPageBuilder {
-public:
-    explicit TPageBuilder(QString messagesDir) : FDir(std::move(messagesDir)) {}
-
-    void Show(const QString& name, const PageValues& values) { FPage = FillTemplate(Read(name), values); }
-    void Expand(const QString& name, int rows, int cols, bool header)
-    {
-        const QByteArray skeleton =
-            FillTemplate(Read(name), {PageValue(QString::fromLatin1(TableSkeleton(rows, header)))});
-        FPage = FillTemplate(skeleton, TableRowValues(rows, cols, header));
-    }
-    void Run(const Experiment::TPagePlan& plan)
-    {
-        for (const Experiment::TPageOp& op : plan) {
-            if (op.Op == Experiment::TPageOp::Expand)
-                Expand(op.Name, op.Rows, op.Cols, op.Header);
-            else
-                Show(op.Name, op.Values);
-        }
-    }
-    const QByteArray& Page() const { return FPage; }
-
-private:
-    QByteArray Read(const QString& name)
-    {
-        if (name == WorkingPage)
-            return NormalizeLineBreaks(FPage);
-        return ReadPageTemplate(FDir, name);
-    }
-
-    QString FDir;
-    QByteArray FPage;
-};
-
-QString TemplateName(const TDataDir& dir, int n)
-{
-    return QLatin1Char('~') + dir.TaskName(n) + QStringLiteral(".htm");
 }
 
 } // namespace
@@ -436,34 +391,24 @@ QByteArray WorkJson(const TWorkInt& work)
 
 // ---- pages ----
 
-QList<QByteArray> ResultPages(TWorkInt& work, const TDataDir& dir, const TReferenceTables& refs)
+Experiment::TPageSources PageSources(const TDataDir& dir, const TReferenceTables& refs)
 {
-    QList<QByteArray> pages;
-    TPageBuilder b(dir.MessagesDir());
+    Experiment::TPageSources s;
+    s.MessagesDir = dir.MessagesDir();
+    s.TaskName = [dir](int n) { return dir.TaskName(n); };
+    s.CochranTable = [cochran = refs.Cochran] { return cochran; };
+    return s;
+}
 
-    // Step 1: the variant page of the work object.
-    const TData& v = *work.Tables[1];
-    const int cols = std::clamp<int>(v.ColCount, 0, TData::Size - 1);
-    const int rows = std::clamp<int>(v.RowCount, 0, TData::Size - 1);
-    b.Show(TemplateName(dir, 1), {work.VariantName, int(v.ColCount), int(v.RowCount)});
-    b.Expand(WorkingPage, rows, cols, true);
-    PageValues cells;
-    cells.reserve(rows * cols);
-    for (int r = 1; r <= rows; ++r)
-        for (int c = 1; c <= cols; ++c)
-            cells << PageValue(v.Cells[c][r]);
-    b.Show(WorkingPage, cells);
-    pages << b.Page();
-
-    for (int n = 2; n <= 10; ++n) {
-        const QString templ = TemplateName(dir, n);
-        if (n == 3) {
-            b.Show(templ, Experiment::CochranResultValues(*work.Tables[3]));
-            b.Run(Experiment::CochranTablePage(*work.Tables[3], refs.Cochran));
-        } else {
-            b.Run(Experiment::StepPage(n, work.Tables, refs.Cochran, templ));
-        }
-        pages << b.Page();
+QList<Experiment::TResultPage> ResultPages(TWorkInt& work, const TDataDir& dir, const TReferenceTables& refs)
+{
+    const Experiment::TPageSources sources = PageSources(dir, refs);
+    QList<Experiment::TResultPage> pages;
+    for (int n = 1; n <= 10; ++n) {
+        Experiment::TResultPage page = Experiment::BuildResultPage(n, work.Tables, work.VariantName, sources);
+        if (!page.Error.isEmpty())
+            throw EKalmira(page.Error);
+        pages << std::move(page);
     }
     return pages;
 }

@@ -1,4 +1,5 @@
 #pragma once
+#include "experiment/ResultPage.h"
 #include "tables/TableFile.h"
 
 #include <QByteArray>
@@ -80,10 +81,13 @@ bool SameValue(double a, double b);
 // variant's name and each table's counts, used region, row 0 and column 0.
 QByteArray WorkJson(const TWorkInt& work);
 
-// The ten result pages of a complete work, Windows-1251 bytes as the program
-// writes them into "Temp.htm"; page n - 1 is step n's. Sets step 3's counts
-// from the Cochran table, as showing page 3 does.
-QList<QByteArray> ResultPages(TWorkInt& work, const TDataDir& dir, const TReferenceTables& refs);
+// The program's page sources for a data directory: its templates, its task
+// names and its Cochran table.
+Experiment::TPageSources PageSources(const TDataDir& dir, const TReferenceTables& refs);
+// The ten result pages of a complete work as the program shows them; page
+// n - 1 is step n's. Sets step 3's counts from the Cochran table, as showing
+// page 3 does. Raises EKalmira when a page cannot be built.
+QList<Experiment::TResultPage> ResultPages(TWorkInt& work, const TDataDir& dir, const TReferenceTables& refs);
 // A file name for step n's page: the number and the task's name, with
 // characters a file name cannot hold replaced.
 QString PageFileName(int n, const QString& taskName);

@@ -1,6 +1,7 @@
 // Navigation of the real work object, headless: the screen is a recording one.
 #include "NavWork.h"
 #include "base/Globals.h"
+#include "base/KalError.h"
 #include "base/IniFile.h"
 #include "tables/VDataUnit.h"
 
@@ -224,15 +225,63 @@ TEST_F(ResultPages, VariantPageListsTheTableRowByRow)
     EXPECT_EQ(Scr.PagePath, MessagesPath() + QStringLiteral("/Temp.htm"));
 }
 
+// A result page starts from the no-results page with the task's name; when
+// the step's own template is missing, that is what stays on screen, with the
+// error naming the template.
 TEST_F(ResultPages, OtherStepsGetTheNoResultsPageWithTheTaskName)
 {
     StartEngine(QStringLiteral("[Название Задачи]\r\nЗадача №7=Уравнение\r\n[Подсказака Задачи]\r\nЗадача №7=Смотрите\r\n"));
     ShownMessageStep = 3;
-    Nav()->TWorkInt::ShowResults(7);
+    try {
+        Nav()->ShowResults(7);
+        FAIL() << "no error";
+    } catch (const EKalmira& e) {
+        EXPECT_TRUE(e.Message.contains(QStringLiteral("~Уравнение.htm"))) << e.Message.toStdString();
+    }
     EXPECT_EQ(ShownMessageStep, -1);
     EXPECT_EQ(TempPage(), QStringLiteral("<html>Уравнение</html>"));
+    EXPECT_TRUE(Scr.PageShown);
     EXPECT_EQ(Scr.Caption, QStringLiteral("Уравнение"));
     EXPECT_EQ(Scr.HelpText, QStringLiteral("Смотрите"));
+}
+
+} // namespace
+
+namespace {
+
+// The one decision "what does «Далее» do now", read off the state alone.
+TEST(NextAction, FollowsTheStateOfTheWork)
+{
+    struct Case {
+        const char* what;
+        int current, reached, shown;
+        bool messages;
+        TStepAction::Kind kind;
+        int step;
+    };
+    const Case cases[] = {
+        {"new work, messages on: step 1's message", -1, -1, -1, true, TStepAction::Message, 1},
+        {"new work, messages off: the variant choice", -1, -1, -1, false, TStepAction::ChooseVariant, 1},
+        {"step 1's message on screen: the variant choice", 1, 0, 1, true, TStepAction::ChooseVariant, 1},
+        {"variant chosen: step 2's message", 1, 1, -1, true, TStepAction::Message, 2},
+        {"step 2's message on screen: its computation", 2, 1, 2, true, TStepAction::Compute, 2},
+        {"variant chosen, messages off: step 2 computed", 1, 1, -1, false, TStepAction::Compute, 2},
+        {"back on a completed step: the next page as stored", 3, 6, -1, true, TStepAction::Page, 4},
+        {"step 9 done: step 10 (no computation of its own)", 9, 9, -1, false, TStepAction::Compute, 10},
+        {"the last step: its page again", 10, 10, -1, true, TStepAction::Page, 10},
+        {"a message left on screen after switching messages off", 4, 3, 4, false, TStepAction::Nothing, 4},
+    };
+    for (const Case& c : cases) {
+        TWorkInt w;
+        w.TaskCount = 10;
+        w.Current = c.current;
+        w.Reached = c.reached;
+        ShownMessageStep = c.shown;
+        ShowMessagesEnabled = c.messages;
+        EXPECT_EQ(w.NextAction(), (TStepAction{c.kind, c.step})) << c.what;
+    }
+    ShownMessageStep = -1;
+    ShowMessagesEnabled = true;
 }
 
 } // namespace

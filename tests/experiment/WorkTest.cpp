@@ -490,6 +490,11 @@ TEST_F(WorkTest, EachStepLaysOutOnlyItsFinishedPage)
             Shown << FromCp1251(ReadBytes(path));
             TMainScreen::ShowPage(path);
         }
+        void ShowBuiltPage(const QString& path, const QByteArray& bytes) override
+        {
+            Shown << FromCp1251(bytes);
+            TMainScreen::ShowBuiltPage(path, bytes);
+        }
     } counting;
     Screen = &counting;
     for (int n = 2; n <= 10; ++n) {

@@ -67,7 +67,7 @@ env -u XDG_DATA_HOME HOME="$home" "$prefix/bin/kalmira-tool" check "$out" >/dev/
 pages=$work/pages
 if env -u XDG_DATA_HOME HOME="$home" "$prefix/bin/kalmira-tool" solve "Вариант 05" --out "$work/pp.раб" --pages "$pages" >/dev/null 2>&1 \
    && [ -s "$pages/Temp6.png" ]; then
-  pass "installed kalmira-tool draws the pages' charts through its module"
+  pass "installed kalmira-tool draws the pages' charts"
 else
   fail "installed kalmira-tool solve --pages"
 fi
@@ -85,8 +85,8 @@ rc=$?
   && pass "no data set: a Russian error naming the directory" || fail "no data set: rc=$rc «$msg»"
 msg=$("$lone/kalmira-tool" report "$out" --out "$work/r.pdf" 2>&1)
 rc=$?
-{ [ $rc -eq 2 ] && echo "$msg" | grep -q "модуль рисования" && [ ! -e "$work/r.pdf" ]; } \
-  && pass "a tool copied without its drawing module says so" || fail "no drawing module: rc=$rc «$msg»"
+{ [ $rc -eq 2 ] && echo "$msg" | grep -q "Не найдены данные программы" && [ ! -e "$work/r.pdf" ]; } \
+  && pass "a tool copied alone makes no report and says why" || fail "report without a data set: rc=$rc «$msg»"
 msg=$(XDG_DATA_HOME=/dev/null/нет HOME="$home" "$prefix/bin/kalmira-tool" solve "Вариант 05" --out "$work/x.раб" 2>&1)
 rc=$?
 { [ $rc -eq 2 ] && echo "$msg" | grep -q "Не удалось создать каталог" && echo "$msg" | grep -qF "/dev/null/нет"; } \

@@ -1,5 +1,5 @@
-# Fails when kalmira-tool (TOOL) loads Qt Gui or a widget library of Qt: the
-# charts and the report are drawn by a module the tool loads only for them.
+# Fails when kalmira-tool (TOOL) loads a widget library of Qt: it draws its
+# charts and reports with Qt Gui alone.
 if(NOT TOOL OR NOT EXISTS "${TOOL}")
   message(FATAL_ERROR "kalmira-tool not found: ${TOOL}")
 endif()
@@ -7,18 +7,18 @@ file(GET_RUNTIME_DEPENDENCIES EXECUTABLES "${TOOL}"
      RESOLVED_DEPENDENCIES_VAR resolved UNRESOLVED_DEPENDENCIES_VAR unresolved)
 set(found FALSE)
 foreach(lib ${resolved} ${unresolved})
-  if(lib MATCHES "Qt6?(Gui|Widgets|OpenGL|PrintSupport)")
+  if(lib MATCHES "Qt6?(Widgets|OpenGL|PrintSupport)")
     message(SEND_ERROR "kalmira-tool loads ${lib}")
     set(found TRUE)
   endif()
-  if(lib MATCHES "Qt6?Core")
-    set(core TRUE)
+  if(lib MATCHES "Qt6?Gui")
+    set(gui TRUE)
   endif()
 endforeach()
-if(NOT core)
-  message(FATAL_ERROR "kalmira-tool does not load Qt Core; the check saw: ${resolved}")
+if(NOT gui)
+  message(FATAL_ERROR "kalmira-tool does not load Qt Gui; the check saw: ${resolved}")
 endif()
 if(found)
-  message(FATAL_ERROR "kalmira-tool must not load Qt Gui or a widget library")
+  message(FATAL_ERROR "kalmira-tool must not load a widget library")
 endif()
 message(STATUS "kalmira-tool loads: ${resolved}")

@@ -1,4 +1,5 @@
-// Template filling and table skeletons, through the files the program writes.
+// Template filling and table skeletons: the working page filled in memory
+// and written as a press writes it.
 #include "pages/PageFiles.h"
 
 #include "base/Globals.h"
@@ -7,6 +8,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <memory>
 
 namespace {
 
@@ -37,7 +39,26 @@ protected:
     void WriteTemplate(const QString& name, const QByteArray& bytes) { WriteBytes(Messages + '/' + name, bytes); }
     QByteArray Page() const { return ReadBytes(Messages + QStringLiteral("/Temp.htm")); }
 
+    // One fill of the page, then "Temp.htm" written with what it holds.
+    void FillPage(const QString& name, const PageValues& values)
+    {
+        Working().Fill(name, values);
+        WriteWorkingPage(Messages, Working().Bytes());
+    }
+    void ExpandTablePage(const QString& name, int rows, int cols, bool header)
+    {
+        Working().Expand(name, rows, cols, header);
+        WriteWorkingPage(Messages, Working().Bytes());
+    }
+    TWorkingPage& Working()
+    {
+        if (!FPage)
+            FPage = std::make_unique<TWorkingPage>(Messages);
+        return *FPage;
+    }
+
     QString Messages;
+    std::unique_ptr<TWorkingPage> FPage;
 };
 
 struct FillCase {
@@ -102,7 +123,6 @@ TEST_F(FillPageTest, MissingTemplateNamesTheFileAndKeepsThePage)
         EXPECT_TRUE(e.Message.contains(QStringLiteral("~Нет такого.htm"))) << e.Message.toStdString();
     }
     EXPECT_THROW(ExpandTablePage(QStringLiteral("~Нет такого.htm"), 2, 2, true), EKalmira);
-    EXPECT_THROW(ShowPage(QStringLiteral("~Нет такого.htm"), {}), EKalmira);
     EXPECT_EQ(Page(), QByteArray("old page"));
 }
 
@@ -200,7 +220,7 @@ TEST_F(FillPageTest, UsualSequenceFillsLeadingValuesTableAndTrailingValues)
                   ToCp1251(QStringLiteral("<h1>~!VAL</h1>\n<p>~!VAL x ~!VAL</p>\n<table>~!VAL</table>\n<p>~!VAL</p>")));
     FillPage(QStringLiteral("~Выбор варианта.htm"), {QStringLiteral("Вариант"), 2, 1});
     ExpandTablePage(QStringLiteral("Temp.htm"), 1, 2, true);
-    ShowPage(QStringLiteral("Temp.htm"), {0.25, 3.0, QStringLiteral("конец")});
+    FillPage(QStringLiteral("Temp.htm"), {0.25, 3.0, QStringLiteral("конец")});
     const QString page = FromCp1251(Page());
     EXPECT_TRUE(page.startsWith(QStringLiteral("<h1>Вариант</h1>\r\n<p>2 x 1</p>\r\n<table><tr "))) << page.toStdString();
     EXPECT_TRUE(page.contains(QStringLiteral("<td>№</td>\r\n    <td>1</td>\r\n    <td>2</td>\r\n</tr>")));

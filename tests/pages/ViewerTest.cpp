@@ -3,6 +3,7 @@
 
 #include "base/Dialogs.h"
 #include "base/Globals.h"
+#include "base/WorkScreen.h"
 #include "common/TestUtil.h"
 
 #include <QDir>
@@ -31,6 +32,19 @@ protected:
         ViewForm->resize(500, 400);
     }
     void WritePage(const QString& name, const QString& html) { WriteBytes(Messages + '/' + name, ToCp1251(html)); }
+    // A page filled from a template, written and shown as a press does.
+    void ShowPage(const QString& name, const PageValues& values)
+    {
+        const QByteArray bytes = WritePageFrom(name, values);
+        Screen->ShowBuiltPage(Messages + QStringLiteral("/Temp.htm"), bytes);
+    }
+    QByteArray WritePageFrom(const QString& name, const PageValues& values)
+    {
+        TWorkingPage page(Messages);
+        page.Fill(name, values);
+        WriteWorkingPage(Messages, page.Bytes());
+        return page.Bytes();
+    }
     QString Text() const { return ViewForm->Browser->toPlainText(); }
     // Clicks the first occurrence of a text in the browser.
     void ClickText(const QString& text) { ClickText(ViewForm->Browser, text); }
@@ -100,8 +114,7 @@ TEST_F(ViewerTest, FillAndExpandLeaveTheShownPageAlone)
     WritePage(QStringLiteral("~Шаг.htm"), QStringLiteral("<p>Значение ~!VAL</p>"));
     ShowPage(QStringLiteral("~Шаг.htm"), {1});
     ViewForm->hide();
-    FillPage(QStringLiteral("~Шаг.htm"), {2});
-    ExpandTablePage(QStringLiteral("~Шаг.htm"), 1, 1, true);
+    WritePageFrom(QStringLiteral("~Шаг.htm"), {2});
     EXPECT_FALSE(ViewForm->isVisible());
     EXPECT_TRUE(Text().contains(QStringLiteral("Значение 1")));
 }

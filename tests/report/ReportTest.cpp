@@ -153,11 +153,13 @@ TEST_F(ReportTool, AWorkHalfwayReportsItsReachedStepsOnly)
     ASSERT_TRUE(f.open(QIODevice::ReadOnly));
     work.LoadFromFile(&f);
     work.Reached = 4;
-    const QString messages = BinPath(QStringLiteral("Сообщения"));
-    const auto steps = LabReport::ReportSteps(work, messages, [](int n) {
+    Experiment::TPageSources sources;
+    sources.MessagesDir = BinPath(QStringLiteral("Сообщения"));
+    sources.TaskName = [](int n) {
         static const char* names[] = {"", "Выбор варианта", "Таблица опытов", "Критерий Кохрена", "Коэффициенты"};
         return QString::fromUtf8(names[n]);
-    }, TTableBlock());
+    };
+    const auto steps = LabReport::ReportSteps(work, sources);
     ASSERT_EQ(steps.size(), 4);
     LabReport::TReportInfo info;
     info.Variant = work.VariantName;
@@ -170,7 +172,7 @@ TEST_F(ReportTool, AWorkHalfwayReportsItsReachedStepsOnly)
     EXPECT_TRUE(text.contains(FixedText(work.Tables[4]->Cells[0][1], 3)));
 
     work.Reached = 0;
-    EXPECT_THROW(LabReport::ReportSteps(work, messages, [](int) { return QString(); }, TTableBlock()), EKalmira);
+    EXPECT_THROW(LabReport::ReportSteps(work, sources), EKalmira);
 }
 
 // solve --pages writes the charts its pages refer to.

@@ -2,8 +2,8 @@
 // reference tables and pages, as a student would.
 #include "tool/ToolTestUtil.h"
 #include "base/Globals.h"
+#include "experiment/ResultPage.h"
 #include "experiment/Steps.h"
-#include "pages/ViewerUnit.h"
 #include "tables/VDataUnit.h"
 
 #include <QDir>
@@ -89,28 +89,16 @@ protected:
                 Tables[1]->Cells[c][r] = v.Values[c][r];
     }
 
-    // Builds step n's page from the shipped template; returns "Temp.htm".
+    // Step n's page from the shipped templates, as the program builds it.
     QString Page(int n, const QString& variantName)
     {
-        const QString templ = QStringLiteral("~") + TaskName(n) + QStringLiteral(".htm");
-        if (n == 1) {
-            const TData& t = *Tables[1];
-            FillPage(templ, {variantName, int(t.ColCount), int(t.RowCount)});
-            ExpandTablePage(Experiment::WorkingPageName(), t.RowCount, t.ColCount, true);
-            PageValues cells;
-            for (int r = 1; r <= t.RowCount; ++r)
-                for (int c = 1; c <= t.ColCount; ++c)
-                    cells << t.Cells[c][r];
-            ShowPage(Experiment::WorkingPageName(), cells);
-        } else {
-            for (const Experiment::TPageOp& op : Experiment::StepPage(n, Tables.data(), Cochran, templ)) {
-                if (op.Op == Experiment::TPageOp::Expand)
-                    ExpandTablePage(op.Name, op.Rows, op.Cols, op.Header);
-                else
-                    ShowPage(op.Name, op.Values);
-            }
-        }
-        return FromCp1251(ReadBytes(MessagesDir() + QStringLiteral("/Temp.htm")));
+        Experiment::TPageSources sources;
+        sources.MessagesDir = MessagesDir();
+        sources.TaskName = &TaskName;
+        sources.CochranTable = [this] { return Cochran; };
+        const Experiment::TResultPage page = Experiment::BuildResultPage(n, Tables.data(), variantName, sources);
+        EXPECT_TRUE(page.Error.isEmpty()) << page.Error.toStdString();
+        return FromCp1251(page.Bytes);
     }
 
     QTemporaryDir Dir;

@@ -1,0 +1,75 @@
+// One page, four ways: for every step the program's press, the page it laid
+// out ahead, `kalmira-tool solve --pages` and the lab report show the same
+// bytes.
+#include "app/MainUnit.h"
+#include "base/Globals.h"
+#include "controls/CoolBtn.h"
+#include "experiment/WorkUnit.h"
+#include "report/LabReport.h"
+#include "tool/ToolTestUtil.h"
+#include "common/TestUtil.h"
+#include "AppTestUtil.h"
+
+#include <QAction>
+#include <QDir>
+#include <QScopeGuard>
+#include <QTemporaryDir>
+
+namespace {
+
+class OnePage : public AppFixture, public ::testing::WithParamInterface<int> {};
+
+TEST_P(OnePage, ThePressTheLookAheadTheToolAndTheReportHaveTheSameBytes)
+{
+    StartShippedApp();
+    const QString temp = MessagesDir() + QStringLiteral("/Temp.htm");
+    // Without messages every press brings a result page.
+    MainForm->miShowStepMsg->trigger();
+    AnswerVariantChoice(GetParam());
+    RunAsUserAction([] { MainForm->NewWork(); });
+    ASSERT_EQ(Work->Reached, 1) << ShownErrors.join('\n').toStdString();
+    const QString variant = Work->VariantName;
+
+    QList<QByteArray> pressed{ReadBytes(temp)};
+    QList<QByteArray> ahead{TWork::VariantPage(*Work->Tables[1], variant).Bytes};
+    while (Work->Current < 10) {
+        Experiment::TResultPage next;
+        ASSERT_TRUE(static_cast<TWork*>(Work)->PredictNextPage(next)) << "after step " << Work->Current;
+        RunAsUserAction([] { MainForm->btnNext->click(); });
+        ASSERT_TRUE(ShownErrors.isEmpty()) << ShownErrors.join('\n').toStdString();
+        ASSERT_EQ(Work->Reached, pressed.size() + 1);
+        pressed << ReadBytes(temp);
+        ahead << next.Bytes;
+    }
+
+    // The tool under the Russian settings the program's pages were made with.
+    const QByteArray savedLocale = qgetenv("LC_ALL");
+    qputenv("LC_ALL", "ru_RU.UTF-8");
+    const auto restore = qScopeGuard([&] { qputenv("LC_ALL", savedLocale); });
+    QTemporaryDir out;
+    const QString pagesDir = out.filePath(QStringLiteral("страницы"));
+    const TToolRun solved = RunTool({QStringLiteral("solve"), variant, QStringLiteral("--data"), AppDir,
+                                     QStringLiteral("--out"), out.filePath(QStringLiteral("w.раб")),
+                                     QStringLiteral("--pages"), pagesDir},
+                                    true);
+    ASSERT_EQ(solved.ExitCode, 0) << solved.Err.toStdString();
+    const QStringList toolPages = QDir(pagesDir).entryList({QStringLiteral("*.htm")}, QDir::Files, QDir::Name);
+    ASSERT_EQ(toolPages.size(), 10);
+
+    // The report is made from these bytes; it leaves out the on-screen
+    // «Далее» hints only when it lays them out in its document.
+    const QList<LabReport::TReportStep> report = LabReport::ReportSteps(*Work, TWork::PageSources());
+    ASSERT_EQ(report.size(), 10);
+
+    for (int n = 1; n <= 10; ++n) {
+        SCOPED_TRACE(testing::Message() << variant.toStdString() << ", step " << n);
+        ASSERT_FALSE(pressed[n - 1].isEmpty());
+        EXPECT_EQ(ahead[n - 1], pressed[n - 1]) << "laid out ahead";
+        EXPECT_EQ(ReadBytes(pagesDir + QLatin1Char('/') + toolPages[n - 1]), pressed[n - 1]) << "solve --pages";
+        EXPECT_EQ(report[n - 1].Page, pressed[n - 1]) << "report";
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Variants, OnePage, ::testing::Values(0, 6, 13));
+
+} // namespace

@@ -1,0 +1,27 @@
+cmake_minimum_required(VERSION 3.25)
+# Rules the sources in SRC keep:
+# - nothing is loaded at run time (no dlopen, QLibrary or QPluginLoader);
+# - a page is assembled in one place: only the page files and the result page
+#   builder fill templates.
+if(NOT SRC OR NOT IS_DIRECTORY "${SRC}")
+  message(FATAL_ERROR "source directory not found: ${SRC}")
+endif()
+file(GLOB_RECURSE sources RELATIVE "${SRC}" "${SRC}/*.cpp" "${SRC}/*.h")
+set(builders "pages/PageFiles.cpp;pages/PageFiles.h;pages/PageText.cpp;pages/PageText.h;experiment/ResultPage.cpp")
+set(failed FALSE)
+foreach(f ${sources})
+  file(READ "${SRC}/${f}" text)
+  string(REGEX MATCH "dlopen|QLibrary[^I]|QPluginLoader" loader "${text}")
+  if(loader)
+    message(SEND_ERROR "${f} loads code at run time (${loader})")
+    set(failed TRUE)
+  endif()
+  string(REGEX MATCH "TWorkingPage|FillTemplate|ExpandedTemplate|TableSkeleton|TableRowValues" filler "${text}")
+  if(filler AND NOT f IN_LIST builders)
+    message(SEND_ERROR "${f} assembles a page itself (${filler}); pages come from BuildResultPage")
+    set(failed TRUE)
+  endif()
+endforeach()
+if(failed)
+  message(FATAL_ERROR "source rules broken")
+endif()
