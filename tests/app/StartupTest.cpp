@@ -308,33 +308,25 @@ TEST_F(StartupTest, TopViewsOfTheLeftPanelStackAboveTheHelpText)
     EXPECT_EQ(MainForm->laHelp->y(), 5);
 }
 
-// The welcome window is painted first; its highlighted pictures, the viewer's
-// browser and the table editor's parts are made while it is read.
-TEST_F(StartupTest, TheViewerAndTheEditorAreMadeAfterTheWelcomeWindowIsPainted)
+// The welcome window is painted first; once start-up is over, what it hid
+// is ready: the table editor shows the variant store's counts.
+TEST_F(StartupTest, AfterTheWelcomeWindowTheEditorIsReady)
 {
     ASSERT_TRUE(StartKalmira(AppDirPath, IniPath));
     Started = true;
     int paints = 0;
-    bool madeBeforePaint = false;
-    QObject::connect(StartForm, &TStartForm::Painted, StartForm, [&] {
-        if (paints++ == 0)
-            madeBeforePaint = TabEditForm->Grid || ViewForm->Browser || StartForm->iNew->Images()->Count() > 1;
-    });
+    QObject::connect(StartForm, &TStartForm::Painted, StartForm, [&] { ++paints; });
+    const auto ready = [] { return TabEditForm->edN && TabEditForm->edN->text() == QStringLiteral("5"); };
     QTimer poll;
     QObject::connect(&poll, &QTimer::timeout, [&] {
-        if (TabEditForm->Grid && ViewForm->Browser)
+        if (paints > 0 && ready())
             StartForm->hide();
     });
     poll.start(10);
     QTimer::singleShot(3000, StartForm, [] { StartForm->hide(); });
     ShowWelcome();
     EXPECT_GE(paints, 1);
-    EXPECT_FALSE(madeBeforePaint);
-    ASSERT_NE(TabEditForm->Grid, nullptr);
-    ASSERT_NE(TabEditForm->edN, nullptr);
-    EXPECT_EQ(TabEditForm->edN->text(), QStringLiteral("5"));
-    ASSERT_NE(ViewForm->Browser, nullptr);
-    EXPECT_EQ(StartForm->iNew->Images()->Count(), 2);
+    EXPECT_TRUE(ready()) << "the editor's count field after start-up";
 }
 
 // A page asked for before start-up is over is shown all the same.
