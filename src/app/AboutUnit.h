@@ -13,7 +13,8 @@ inline const QString HomePageKey = QStringLiteral("Домашняя страни
 inline const QString ReleaseDate = QStringLiteral("13.12.2026");
 inline const QString Description = QStringLiteral(
     "   Программа предназначена для проведения лабораторных работ по курсу "
-    "\u00abАвтоматизация проектирования технологических процессов\u00bb.\r");
+    "\u00abАвтоматизация проектирования технологических процессов\u00bb.\r\n"
+    "   Распространяется по лицензии GNU GPL версии 3 или более поздней.\r");
 } // namespace AboutInfo
 
 // This program's about box.

@@ -150,6 +150,15 @@ TEST_F(AboutTest, TextsAreWrittenOnEveryActivation)
     EXPECT_TRUE(About->laAbout->wordWrap());
 }
 
+TEST_F(AboutTest, DescriptionNamesTheLicenceAndFitsItsLabel)
+{
+    About->show();
+    EXPECT_TRUE(About->AppText().contains(QStringLiteral("по лицензии GNU GPL версии 3 или более поздней")));
+    // Wrapped in the label's width, the whole text stays within its height.
+    const QLabel* label = About->laAbout;
+    EXPECT_LE(label->heightForWidth(label->width()), label->height()) << "the description is cut off";
+}
+
 TEST_F(AboutTest, LinksComeFromTheSettingsFileAndAnEmptyOneIsHidden)
 {
     struct Case {
