@@ -16,7 +16,25 @@ foreach(size 16 32 48 64 128 256)
   install(FILES ${KAL_DIST}/icons/kalmira-${size}.png
           DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/${size}x${size}/apps RENAME kalmira.png)
 endforeach()
-install(FILES ${KAL_DIST}/kalmira-tool.1 ${KAL_DIST}/kalmira.1 DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
+
+# Debian wants the manual pages and the changelog gzip-compressed; -n leaves
+# the file's name and time out, so the same text always gives the same bytes.
+find_program(KAL_GZIP gzip REQUIRED)
+set(kal_gz_dir ${CMAKE_BINARY_DIR}/dist/gz)
+set(kal_gz_files)
+foreach(name kalmira.1 kalmira-tool.1 changelog)
+  add_custom_command(OUTPUT ${kal_gz_dir}/${name}.gz
+    COMMAND ${CMAKE_COMMAND} -E copy ${KAL_DIST}/${name} ${kal_gz_dir}/${name}
+    COMMAND ${KAL_GZIP} -9nf ${kal_gz_dir}/${name}
+    DEPENDS ${KAL_DIST}/${name}
+    VERBATIM)
+  list(APPEND kal_gz_files ${kal_gz_dir}/${name}.gz)
+endforeach()
+add_custom_target(kal_compressed_docs ALL DEPENDS ${kal_gz_files})
+install(FILES ${kal_gz_dir}/kalmira.1.gz ${kal_gz_dir}/kalmira-tool.1.gz DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
+# Named after the package, not the project, as Debian looks for it there.
+set(KAL_DOC_DIR ${CMAKE_INSTALL_DATADIR}/doc/kalmira)
+install(FILES ${KAL_DIST}/copyright ${kal_gz_dir}/changelog.gz DESTINATION ${KAL_DOC_DIR})
 
 # Debian package: ./scripts/package
 set(CPACK_GENERATOR DEB)

@@ -18,11 +18,61 @@ for f in bin/kalmira bin/kalmira-tool share/kalmira/kalmira.ini "share/kalmira/�
          "share/kalmira/Таблицы/Фишера.tbl" "share/kalmira/Справка/индекс.htm" \
          share/applications/org.kalmira.Kalmira.desktop share/metainfo/org.kalmira.Kalmira.metainfo.xml \
          share/icons/hicolor/scalable/apps/kalmira.svg share/icons/hicolor/48x48/apps/kalmira.png \
-         share/man/man1/kalmira-tool.1; do
+         share/man/man1/kalmira-tool.1.gz share/man/man1/kalmira.1.gz \
+         share/doc/kalmira/copyright share/doc/kalmira/changelog.gz; do
   [ -f "$prefix/$f" ] && pass "installed $f" || fail "not installed: $f"
 done
 [ -d "$share/Сохранения" ] && pass "installed Сохранения/" || fail "no Сохранения/ in the data set"
 [ -e "$prefix/bin/kalmira.ini" ] && fail "a settings file beside the installed executable"
+
+# Manual pages and the changelog go in gzip-compressed, each the text kept in
+# dist/, and made reproducibly: no file name and no time in the gzip header.
+gz_same() { # INSTALLED.gz SOURCE
+  local header
+  header=$(od -An -tx1 -N8 "$1" | tr -d ' \n')
+  if ! gzip -t "$1" 2>/dev/null; then
+    fail "$1 is not gzip-compressed"
+  elif ! gzip -dc "$1" | cmp -s - "$2"; then
+    fail "$1 does not hold $2"
+  elif [ "${header:0:6}" != 1f8b08 ] || [ $((0x${header:6:2} & 0x08)) -ne 0 ] || [ "${header:8:8}" != 00000000 ]; then
+    fail "$1 carries a file name or a time (header $header)"
+  else
+    pass "$(basename "$1") compressed reproducibly from $(basename "$2")"
+  fi
+}
+gz_same "$prefix/share/man/man1/kalmira.1.gz" "$src/dist/kalmira.1"
+gz_same "$prefix/share/man/man1/kalmira-tool.1.gz" "$src/dist/kalmira-tool.1"
+gz_same "$prefix/share/doc/kalmira/changelog.gz" "$src/dist/changelog"
+plain=$(find "$prefix/share/man" "$prefix/share/doc" -type f ! -name '*.gz' ! -path '*/doc/kalmira/copyright')
+[ -z "$plain" ] && pass "no uncompressed manual page or changelog" || fail "uncompressed: $plain"
+
+# The changelog's first entry is the version being installed, and dpkg reads it.
+version=$("$prefix/bin/kalmira-tool" --version | awk '{print $2}')
+first=$(gzip -dc "$prefix/share/doc/kalmira/changelog.gz" | head -n 1)
+case "$first" in
+  "kalmira ($version) "*) pass "the changelog starts with $version" ;;
+  *) fail "the changelog's first entry «$first» is not version «$version»" ;;
+esac
+if command -v dpkg-parsechangelog >/dev/null; then
+  parsed=$(gzip -dc "$prefix/share/doc/kalmira/changelog.gz" > "$work/changelog" \
+           && dpkg-parsechangelog -l "$work/changelog" -S Version 2>&1)
+  [ "$parsed" = "$version" ] && pass "dpkg-parsechangelog reads the changelog" || fail "dpkg-parsechangelog: «$parsed»"
+fi
+
+# The copyright file is machine-readable (DEP-5) and names the same licence as
+# the metainfo and LICENSE: the GPL, version 3 or later.
+copyright=$prefix/share/doc/kalmira/copyright
+metainfo=$prefix/share/metainfo/org.kalmira.Kalmira.metainfo.xml
+head -n 1 "$copyright" | grep -qx 'Format: https://www.debian.org/doc/packaging-manuals/copyright-format/1.0/' \
+  && pass "copyright: DEP-5 format line" || fail "copyright: no DEP-5 format line"
+awk '/^Files: \*$/ {f = 1; next} f && /^License:/ {print; exit}' "$copyright" | grep -qx 'License: GPL-3+' \
+  && pass "copyright: the program is GPL-3+" || fail "copyright: the program's licence is not GPL-3+"
+grep -q '/usr/share/common-licenses/GPL-3' "$copyright" && ! grep -q 'TERMS AND CONDITIONS' "$copyright" \
+  && pass "copyright: points to the system's GPL text" || fail "copyright: no pointer to common-licenses/GPL-3, or the full text"
+grep -q '<project_license>GPL-3.0-or-later</project_license>' "$metainfo" \
+  && pass "metainfo: project_license GPL-3.0-or-later" || fail "metainfo: no project_license GPL-3.0-or-later"
+{ head -n 2 "$src/LICENSE" | grep -q 'GNU GENERAL PUBLIC LICENSE' && head -n 2 "$src/LICENSE" | grep -q 'Version 3,'; } \
+  && pass "LICENSE is the GPL version 3" || fail "LICENSE is not the GPL version 3"
 
 snapshot() { (cd "$prefix" && find . -print0 | sort -z | xargs -0 stat -c '%n %s %Y' 2>/dev/null); }
 before=$(snapshot)
