@@ -40,9 +40,16 @@ install(FILES ${KAL_DIST}/copyright ${kal_gz_dir}/changelog.gz DESTINATION ${KAL
 set(CPACK_GENERATOR DEB)
 set(CPACK_PACKAGE_NAME kalmira)
 set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
-set(CPACK_PACKAGE_CONTACT "Kalmira <kalmira@localhost>")
+# The project's address; a distributor sets their own (./scripts/package --help).
+set(CPACK_PACKAGE_CONTACT "Kalmira developers <kalmira@kalmira.org>")
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "Учебная программа: полный факторный эксперимент")
-set(CPACK_PACKAGE_DESCRIPTION "Лабораторная работа по полному факторному эксперименту (три фактора на двух уровнях) за десять шагов: критерии Кохрена, Стьюдента и Фишера. Включает kalmira-tool для преподавателя.")
+# Wrapped by hand: Debian allows at most 80 characters a line. lintian tells
+# the first line from the synopsis by their Latin letters and digits alone,
+# so an all-Cyrillic pair looks the same to it; "2^3" keeps them apart.
+string(JOIN "\n" CPACK_PACKAGE_DESCRIPTION
+  "Лабораторная работа по полному факторному эксперименту типа 2^3 (три"
+  "фактора на двух уровнях) за десять шагов: критерии Кохрена, Стьюдента и"
+  "Фишера. Включает kalmira-tool для преподавателя.")
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION education)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)

@@ -158,5 +158,43 @@ if command -v appstreamcli >/dev/null; then
     && pass "appstreamcli validate" || fail "appstreamcli validate"
 fi
 
+# ./scripts/package takes the maintainer from --maintainer or KAL_MAINTAINER
+# and refuses, before building anything, one that would break the control
+# file or lead nowhere. Run from a copy whose setup step only says it was
+# reached, so an accepted value builds nothing here.
+fake=$work/fake-src
+mkdir -p "$fake/scripts"
+cp "$src/scripts/package" "$fake/scripts/"
+printf '#!/bin/sh\necho SETUP-REACHED\nexit 3\n' > "$fake/scripts/setup"
+chmod +x "$fake/scripts/setup" "$fake/scripts/package"
+package_says() { # EXPECTED(accepted|refused) [ENV=VALUE] ARGS...
+  local expected=$1 out rc
+  shift
+  out=$(env -u KAL_MAINTAINER "$@" 2>&1 </dev/null)
+  rc=$?
+  case "$expected" in
+    accepted) [ $rc -eq 3 ] && [[ $out == *SETUP-REACHED* ]] ;;
+    refused) [ $rc -eq 2 ] && [[ $out != *SETUP-REACHED* ]] && [[ $out == *сопровождающ* || $out == *Сопровождающ* ]] ;;
+  esac || fail "package maintainer $expected: $* → rc=$rc «$out»"
+}
+pkg=$fake/scripts/package
+before_package=$failures
+package_says accepted "$pkg"
+package_says accepted "$pkg" --maintainer "Иван Петров <ivan.petrov@univ.ru>"
+package_says accepted "$pkg" --maintainer="Кафедра САПР ТП <sapr@mail.univ.ru>"
+package_says accepted KAL_MAINTAINER="Dist Team <pkg@dist.org>" "$pkg"
+package_says accepted KAL_MAINTAINER="Kalmira <kalmira@localhost>" "$pkg" --maintainer "Dist Team <pkg@dist.org>"
+package_says refused KAL_MAINTAINER="Kalmira <kalmira@localhost>" "$pkg"
+for bad in "Kalmira <kalmira@localhost>" "X <x@host.invalid>" "X <x@example.org>" "X <x@box>" \
+           "x@dist.org" "<x@dist.org>" "X <x@dist.org>, Y <y@dist.org>" $'X <x@dist.org>\nDepends: evil' \
+           "X <x@dist..org>" "X <x @dist.org>" "X <x@dist.org> " "" ; do
+  package_says refused "$pkg" --maintainer "$bad"
+done
+package_says refused "$pkg" --maintainer
+help=$("$pkg" --help 2>&1)
+{ [[ $help == *KAL_MAINTAINER* ]] && [[ $help == *--maintainer* ]] && [[ $help == *"kalmira@kalmira.org"* ]]; } \
+  && pass "package --help names --maintainer, KAL_MAINTAINER and the default" || fail "package --help: «$help»"
+[ $failures -eq "$before_package" ] && pass "package: maintainer values accepted and refused as they should be"
+
 echo "install: $failures failed"
 [ $failures -eq 0 ]
