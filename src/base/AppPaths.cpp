@@ -24,7 +24,7 @@ bool IsDataDir(const QString& dir)
 // Files the program generates at run time; never seeded.
 bool IsGenerated(const QString& relative)
 {
-    return QFileInfo(relative).fileName().compare(QLatin1String("Temp.htm"), Qt::CaseInsensitive) == 0;
+    return QFileInfo(relative).fileName().compare(QLatin1String(WorkingPage), Qt::CaseInsensitive) == 0;
 }
 
 void MakeDir(const QString& dir)

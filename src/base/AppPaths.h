@@ -11,6 +11,8 @@ namespace AppPaths {
 inline constexpr char UserDirName[] = "kalmira";
 // The shipped data set's settings file; its presence marks a data directory.
 inline constexpr char SettingsFile[] = "kalmira.ini";
+// The working page in the messages directory, made again at every press.
+inline constexpr char WorkingPage[] = "Temp.htm";
 
 struct TLocation {
     QString Dir;          // the data directory (AppDir), no trailing separator

@@ -44,16 +44,6 @@ QString GetTaskName(int N)
     return TaskText(QStringLiteral("Название Задачи"), N, QStringLiteral("Нет названия"));
 }
 
-QString GetResultTemplate(int N)
-{
-    return QStringLiteral("~") + GetTaskName(N) + QStringLiteral(".htm");
-}
-
-QString NoResultsPage()
-{
-    return QStringLiteral("Результатов нет.htm");
-}
-
 QString GetTaskMessageFile(int N)
 {
     return TaskText(QStringLiteral("Сообщение Задачи"), N, QStringLiteral("Default.htm"));

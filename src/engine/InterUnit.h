@@ -4,10 +4,6 @@
 // Task texts from the settings file, each read with its default and written
 // straight back.
 QString GetTaskName(int N);
-// The template step N's result page is filled from ("~" + its name + ".htm"),
-// and the page every result page starts from.
-QString GetResultTemplate(int N);
-QString NoResultsPage();
 QString GetTaskMessageFile(int N);
 QString GetTaskHint(int N);
 QString GetTaskPopupHint(int N);

@@ -1,5 +1,6 @@
 #include "pages/PageFiles.h"
 
+#include "base/AppPaths.h"
 #include "base/FileErrors.h"
 #include "base/KalError.h"
 
@@ -18,7 +19,7 @@ QString Shown(const QString& path)
 
 QString WorkingPageName()
 {
-    return QStringLiteral("Temp.htm");
+    return QString::fromLatin1(AppPaths::WorkingPage);
 }
 
 QByteArray ReadPageTemplate(const QString& dir, const QString& name)
