@@ -3,20 +3,19 @@
 #include "base/KalError.h"
 #include "base/MainLayout.h"
 #include "controls/ImButton.h"
-#include "tables/TabEditUnit.h"
+#include "base/Globals.h"
+#include "tables/TableListModel.h"
 #include "tables/TableFile.h"
 #include "tables/TableStore.h"
 #include "tables/VDataUnit.h"
 #include "tables/ViewHost.h"
 
 #include <QApplication>
-#include <cstring>
 #include <QEvent>
 #include <QEventLoop>
 #include <QFrame>
 #include <QLabel>
 #include <QLayout>
-#include <QListWidget>
 #include <QScrollArea>
 
 TVarSelForm* VarSelForm = nullptr;
@@ -25,7 +24,7 @@ namespace {
 const QString kVariantsSection = QStringLiteral("Варианты");
 }
 
-TVarSelForm::TVarSelForm(QWidget* parent) : QWidget(parent)
+TVarSelForm::TVarSelForm(QWidget* parent) : QWidget(parent), FVariants(new TTableListModel(this))
 {
     QFont f(QStringLiteral("Times New Roman"));
     f.setPixelSize(27);
@@ -87,6 +86,7 @@ void TVarSelForm::FormShow()
     SelName.clear();
     SelCols = 0;
     SelRows = 0;
+    SelBlock = TTableBlock();
     ShowPrompt();
 }
 
@@ -119,12 +119,12 @@ bool TVarSelForm::SelectVariant()
     else
         FormShow();
     raise();
-    if (!TabEditForm)
-        return false;
-    TabEditForm->StoreSection = kVariantsSection;
-    TabEditForm->OpenStore();
+    // The names and, on a click, the values come from the store itself.
+    TTableStore store;
+    store.Open(Settings, AppDir, kVariantsSection);
+    FVariants->SetStore(store);
 
-    const int count = TabEditForm->lb->count();
+    const int count = FVariants->rowCount();
     la->setVisible(count < 1);
     la->raise();
     if (count < 1)
@@ -132,7 +132,7 @@ bool TVarSelForm::SelectVariant()
 
     for (int i = 0; i < count; ++i) {
         auto* b = new TImButton(Buttons);
-        b->SetCaption(TabEditForm->lb->item(i)->text());
+        b->SetCaption(FVariants->NameAt(i));
         b->SetTag(i);
         b->setCursor(Qt::PointingHandCursor);
         ConnectGuarded(b, &TImages::OnClick, this, [this](QObject* sender) { btnClick(sender); });
@@ -165,30 +165,17 @@ void TVarSelForm::btnClick(QObject* sender)
     if (!b || !VariantButtons.contains(b))
         return;
     SelIndex = b->Tag();
-    if (!TabEditForm)
-        return;
-    // The button stands for its variant: the variant store is opened again
-    // when another store was opened during the wait, and the entry is found
-    // by its name when the list changed meanwhile.
-    if (TabEditForm->StoreSection != kVariantsSection) {
-        TabEditForm->StoreSection = kVariantsSection;
-        TabEditForm->OpenStore();
-    }
-    QListWidget* lb = TabEditForm->lb;
-    int index = SelIndex;
-    if (index >= lb->count() || lb->item(index)->text() != b->Caption()) {
-        index = -1;
-        for (int i = 0; i < lb->count() && index < 0; ++i)
-            if (lb->item(i)->text() == b->Caption())
-                index = i;
-    }
-    if (index < 0)
-        throw EKalmira(QStringLiteral("Вариант \"%1\" не найден среди вариантов.").arg(b->Caption()));
-    TabEditForm->SelectItem(index);
-    TabEditForm->lbClick();
-    SelName = b->Caption();
-    SelCols = TabEditForm->ColCount();
-    SelRows = TabEditForm->RowCount();
+    // The button stands for its variant, read by its name from the store as
+    // it is now (the list may have changed during the wait).
+    const QString name = b->Caption();
+    if (!FVariants->Store().Exists(name))
+        throw EKalmira(QStringLiteral("Вариант \"%1\" не найден среди вариантов.").arg(name));
+    TTableBlock block;
+    FVariants->Store().Load(name, block);
+    SelBlock = block;
+    SelName = name;
+    SelCols = block.Cols;
+    SelRows = block.Rows;
     FChosen = true;
     hide();
 }
@@ -250,15 +237,11 @@ bool TVarSelForm::eventFilter(QObject* watched, QEvent* event)
 
 bool ChooseVariant(TData& table, QString& name)
 {
-    if (!VarSelForm || !TabEditForm)
+    if (!VarSelForm)
         return false;
     if (!VarSelForm->SelectVariant())
         return false;
-    TTableBlock block;
-    block.Cols = VarSelForm->SelCols;
-    block.Rows = VarSelForm->SelRows;
-    std::memcpy(block.Values, TabEditForm->Values, sizeof block.Values);
     name = VarSelForm->SelName;
-    CopyBlockToTable(block, table);
+    CopyBlockToTable(VarSelForm->SelBlock, table);
     return true;
 }

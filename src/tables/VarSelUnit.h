@@ -4,11 +4,14 @@
 #include <QString>
 #include <QWidget>
 
+#include "tables/TableFile.h"
+
 class QEventLoop;
 class QLabel;
 class QScrollArea;
 class TData;
 class TImButton;
+class TTableListModel;
 
 // Variant selection: one button per stored variant in the work area.
 class TVarSelForm : public QWidget {
@@ -35,6 +38,7 @@ public:
     QString SelName;
     int SelCols = 0;
     int SelRows = 0;
+    TTableBlock SelBlock;  // the chosen variant as stored
     QLabel* la;
     QScrollArea* Scroll;   // scrolls the buttons when they do not fit
     QWidget* Buttons;      // the buttons' parent inside Scroll
@@ -56,6 +60,7 @@ private:
     int FSelection = 0;        // number of the current selection
     bool FChosen = false;      // the current selection's choice was loaded
     QPointer<QWidget> FHost;   // the widget the view fills
+    TTableListModel* FVariants; // the variant store's names
 };
 
 extern TVarSelForm* VarSelForm;

@@ -3,6 +3,7 @@
 #include "base/IniFile.h"
 #include "base/KalError.h"
 #include "common/CoreTestUtil.h"
+#include "tables/TableListModel.h"
 #include "tables/TableStore.h"
 #include "tables/VDataUnit.h"
 
@@ -155,6 +156,36 @@ TEST(CopyBlockToTable, CopiesTheUsedRegionOnly)
     EXPECT_EQ(t.Cells[6][1], 0.0);
     EXPECT_EQ(t.Cells[1][12], 0.0);
     EXPECT_EQ(t.Cells[40][40], 0.0);
+}
+
+} // namespace
+
+namespace {
+
+// The store as the list model the views show: its names in the store's
+// order, and again after a table came or went.
+TEST_F(TableStoreTest, TheListModelShowsTheStoresNamesAndFollowsItsFiles)
+{
+    for (const char* name : {"вариант 2.var", "Вариант 1.var", "Вариант 10.var", "не вариант.tbl"})
+        Touch(QString::fromUtf8(name));
+    TTableListModel model;
+    int resets = 0;
+    QObject::connect(&model, &QAbstractItemModel::modelReset, [&] { ++resets; });
+    model.SetStore(Store);
+    QStringList shown;
+    for (int row = 0; row < model.rowCount(); ++row)
+        shown << model.data(model.index(row)).toString();
+    EXPECT_EQ(shown, (QStringList{QStringLiteral("Вариант 1"), QStringLiteral("Вариант 10"), QStringLiteral("вариант 2")}));
+    EXPECT_EQ(model.RowOf(QStringLiteral("Вариант 10")), 1);
+    EXPECT_EQ(model.RowOf(QStringLiteral("нет такого")), -1);
+    EXPECT_EQ(model.NameAt(7), QString());
+    EXPECT_FALSE(model.data(model.index(0), Qt::DecorationRole).isValid());
+
+    Touch(QStringLiteral("Вариант 0.var"));
+    ASSERT_TRUE(QFile::remove(Store.Dir + QStringLiteral("вариант 2.var")));
+    model.Refresh();
+    EXPECT_EQ(model.Names(), (QStringList{QStringLiteral("Вариант 0"), QStringLiteral("Вариант 1"), QStringLiteral("Вариант 10")}));
+    EXPECT_EQ(resets, 2);
 }
 
 } // namespace

@@ -3,6 +3,8 @@
 #include "app/MainUnit.h"
 #include "controls/ImButton.h"
 #include "tables/VDataUnit.h"
+#include "base/Globals.h"
+#include "tables/TableStore.h"
 #include "tables/VarSelUnit.h"
 
 #include <QLabel>
@@ -74,8 +76,9 @@ TEST_F(VarSel, OneButtonPerVariantInListOrder)
             EXPECT_EQ(b->width(), V->Scroll->viewport()->width() - 50);
             EXPECT_TRUE(b->isVisibleTo(V));
         }
-        for (int i = 0; i < TabEditForm->lb->count(); ++i)
-            listed << TabEditForm->lb->item(i)->text();
+        TTableStore store;
+        store.Open(Settings, AppDir, QStringLiteral("Варианты"));
+        listed = store.Names();
         labelShown = V->la->isVisibleTo(V);
         V->hide();
     });
