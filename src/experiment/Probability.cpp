@@ -3,6 +3,7 @@
 #include "tables/VDataUnit.h"
 
 #include <boost/math/distributions/fisher_f.hpp>
+#include <boost/math/distributions/normal.hpp>
 #include <boost/math/distributions/students_t.hpp>
 
 #include <cmath>
@@ -61,6 +62,13 @@ double FisherUpperQuantile(double p, double f1, double f2)
     if (!(p > 0 && p < 1) || f1 <= 0 || f2 <= 0)
         return std::nan("");
     return Guarded([&] { return boost::math::quantile(boost::math::complement(boost::math::fisher_f(f1, f2), p)); });
+}
+
+double NormalQuantile(double p)
+{
+    if (!(p > 0 && p < 1))
+        return std::nan("");
+    return Guarded([&] { return boost::math::quantile(boost::math::normal(), p); });
 }
 
 QString PValueText(double p)

@@ -15,6 +15,8 @@ double FisherUpperP(double x, double f1, double f2);
 double FisherDensity(double x, double f1, double f2);
 // The x with P(F > x) = p.
 double FisherUpperQuantile(double p, double f1, double f2);
+// The z with Φ(z) = p for the standard normal distribution; NaN outside 0 < p < 1.
+double NormalQuantile(double p);
 
 // A p-value as a page shows it: four significant decimals, "< 0,0001" below.
 QString PValueText(double p);

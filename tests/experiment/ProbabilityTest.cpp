@@ -72,6 +72,18 @@ TEST(Probability, FisherTableValuesLieAtTheFivePercentTail)
     }
 }
 
+// Φ⁻¹ at points known to many digits, and back through Φ = erfc(−z/√2)/2.
+TEST(Probability, NormalQuantileInvertsPhi)
+{
+    EXPECT_NEAR(NormalQuantile(0.975), 1.959963984540054, 1e-13);
+    EXPECT_NEAR(NormalQuantile(0.5), 0, 1e-15);
+    EXPECT_NEAR(NormalQuantile(0.25), -0.6744897501960817, 1e-13);
+    for (double p : {0.001, 0.0113, 0.3, 0.9643})
+        EXPECT_NEAR(0.5 * std::erfc(-NormalQuantile(p) / std::sqrt(2.0)), p, 1e-14) << p;
+    for (double p : {0.0, 1.0, -0.5, std::nan("")})
+        EXPECT_TRUE(std::isnan(NormalQuantile(p))) << p;
+}
+
 TEST(Probability, PValueTextShowsFourDecimalsAndABoundBelowThem)
 {
     EXPECT_EQ(PValueText(0.5), FixedText(0.5, 4));
