@@ -1,10 +1,13 @@
 // The effects analysis against a variant worked by hand, the curvature
-// p-value against the exact Student distribution, and damaged tables.
+// p-value against the exact Student distribution, damaged tables, and the
+// page template the values fill.
 #include "EffectsFixture.h"
+#include "common/CoreTestUtil.h"
 #include "experiment/Effects.h"
 #include "experiment/Probability.h"
 #include "pages/PageText.h"
 
+#include <QRegularExpression>
 #include <cmath>
 #include <gtest/gtest.h>
 
@@ -255,6 +258,38 @@ TEST(Effects, SignedTextUsesARealMinusAndNoSignOnZero)
     EXPECT_EQ(SignedFixedText(-0.0001, 3), QStringLiteral("0,000"));
     EXPECT_EQ(SignedFixedText(std::nan(""), 3), QStringLiteral("—"));
     EXPECT_EQ(SignedFixedText(-INFINITY, 3), QStringLiteral("—"));
+}
+
+// The shipped template takes exactly the values, in their order, and shows the six plots.
+TEST(Effects, TheTemplateTakesEveryValueAndNamesEveryPlot)
+{
+    const QByteArray page = NormalizeLineBreaks(ReadBytes(SourceDir() + QStringLiteral("/data/Сообщения/") + EffectsTemplateName()));
+    ASSERT_FALSE(page.isEmpty());
+    THandWork w;
+    Solve(w, {21, 22, 20});
+    const PageValues values = EffectsPageValues(w.E);
+    EXPECT_EQ(page.count("~!VAL"), values.size());
+    const QString filled = DecodePageBytes(FillTemplate(page, values));
+    EXPECT_FALSE(filled.contains(QStringLiteral("~!VAL")));
+    // The first row of the effects table, and the last rows: values land in their cells.
+    EXPECT_TRUE(filled.contains(QStringLiteral(
+        "<td align=\"center\"><i>b</i><sub>1</sub></td><td align=\"right\">3,000</td>"
+        "<td align=\"right\" class=\"value\">6,000</td><td align=\"right\">12,000</td><td align=\"center\">Значимый</td>")));
+    EXPECT_TRUE(filled.contains(QStringLiteral(
+        "<td align=\"center\"><i>b</i><sub>123</sub></td><td align=\"right\">0,500</td>"
+        "<td align=\"right\" class=\"value\">1,000</td><td align=\"right\">2,000</td><td align=\"center\">Не значимый</td>")));
+    EXPECT_TRUE(filled.contains(QStringLiteral("R&#178; = 0,7954")));
+    EXPECT_TRUE(filled.contains(QStringLiteral("<span class=\"value\">Кривизна: t = 2,0889</span>")));
+    EXPECT_TRUE(filled.contains(QStringLiteral("<p class=\"note\">") + w.E.CurvatureAdequacyText.left(20)));
+    // The plots in page order, each once, none wider than the step charts.
+    const QRegularExpression img(QStringLiteral("<img src=\"([^\"]+)\" width=\"(\\d+)\""));
+    QStringList files;
+    for (auto it = img.globalMatch(filled); it.hasNext();) {
+        const auto m = it.next();
+        files << m.captured(1);
+        EXPECT_LE(m.captured(2).toInt(), 600) << m.captured(1).toStdString();
+    }
+    EXPECT_EQ(files, EffectsPlotFiles());
 }
 
 } // namespace
