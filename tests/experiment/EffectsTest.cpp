@@ -166,6 +166,8 @@ struct TCurvatureCase {
     const char* PText;        // "" when only the exact p's four decimals are expected
 };
 
+void PrintTo(const TCurvatureCase& c, std::ostream* os) { *os << c.TText; }
+
 class Curvature : public ::testing::TestWithParam<TCurvatureCase> {};
 
 TEST_P(Curvature, TAndPAgainstTheExactStudentDistribution)
