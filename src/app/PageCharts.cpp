@@ -1,7 +1,8 @@
 #include "app/PageCharts.h"
-#include "experiment/StepCharts.h"
+#include "experiment/ResultPage.h"
 #include "pages/ViewerUnit.h"
 #include "report/Charts.h"
+#include "report/PagePictures.h"
 
 #include <QThreadPool>
 
@@ -22,19 +23,22 @@ QThreadPool& ChartFiles()
 
 void InstallPageChartWriter()
 {
-    Experiment::SetChartWriter([](const Experiment::TStepChart& chart, const QString& path) {
-        const QImage image = Charts::DrawChart(chart);
-        TViewForm::ProvideImage(path, image);
-        ChartFiles().start([image, path] {
-            try {
-                Charts::WriteChartFile(image, path);
-            } catch (...) {
-                // Nothing may leave a pool thread. The viewer shows the chart
-                // from memory; the file is only its copy for other browsers,
-                // and the next page written into the same folder reports a
-                // folder that cannot be written.
-            }
-        });
+    Experiment::SetPictureWriter([](const Experiment::TResultPage& page, const QString& dir) {
+        for (const Charts::TPagePicture& picture : Charts::DrawPagePictures(page)) {
+            const QString path = dir + QLatin1Char('/') + picture.first;
+            const QImage image = picture.second;
+            TViewForm::ProvideImage(path, image);
+            ChartFiles().start([image, path] {
+                try {
+                    Charts::WriteChartFile(image, path);
+                } catch (...) {
+                    // Nothing may leave a pool thread. The viewer shows the
+                    // picture from memory; the file is only its copy for other
+                    // browsers, and the next page written into the same
+                    // folder reports a folder that cannot be written.
+                }
+            });
+        }
     });
 }
 

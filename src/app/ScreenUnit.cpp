@@ -3,7 +3,7 @@
 #include "base/Globals.h"
 #include "experiment/WorkUnit.h"
 #include "pages/PageFiles.h"
-#include "report/Charts.h"
+#include "report/PagePictures.h"
 #include "tables/TableStore.h"
 #include "tables/VDataUnit.h"
 #include "base/MainLayout.h"
@@ -75,8 +75,8 @@ void PrepareNextPage()
         return;
     const QString dir = MessagesDir();
     QHash<QString, QImage> images;
-    if (next.Chart.Type != Experiment::TStepChart::None && !next.ChartFile.isEmpty())
-        images.insert(dir + QLatin1Char('/') + next.ChartFile, Charts::DrawChart(next.Chart));
+    for (const auto& [file, image] : Charts::DrawPagePictures(next))
+        images.insert(dir + QLatin1Char('/') + file, image);
     ViewForm->PreparePage(dir + QLatin1Char('/') + WorkingPageName(), next.Bytes, images);
 }
 

@@ -1,5 +1,6 @@
 #include "experiment/ResultPage.h"
 #include "base/KalError.h"
+#include "experiment/Effects.h"
 #include "experiment/Steps.h"
 #include "pages/PageFiles.h"
 #include "tables/VDataUnit.h"
@@ -25,7 +26,32 @@ void VariantPage(TWorkingPage& page, const TData& t, const QString& name, const 
     page.Fill(WorkingPageName(), cells);
 }
 
+TPictureWriter& Writer()
+{
+    static TPictureWriter writer;
+    return writer;
+}
+
 } // namespace
+
+QString EffectsPageTitle()
+{
+    return QStringLiteral("Анализ эффектов");
+}
+
+bool HasEffectsPage(int reached)
+{
+    return reached >= 10;
+}
+
+QStringList TResultPage::PictureFiles() const
+{
+    if (Effects)
+        return EffectsPlotFiles();
+    if (Chart.Type != TStepChart::None && !ChartFile.isEmpty())
+        return {ChartFile};
+    return {};
+}
 
 QString ResultTemplateName(const QString& taskName)
 {
@@ -45,6 +71,11 @@ TResultPage BuildResultPage(int step, TData* const* tables, const QString& varia
     try {
         if (step == 1) {
             VariantPage(page, *tables[1], variantName, ResultTemplateName(sources.TaskName(1)));
+        } else if (step == EffectsPage) {
+            page.Fill(NoResultsTemplateName(), {EffectsPageTitle()});
+            auto effects = std::make_shared<TEffects>(ComputeEffects(tables));
+            result.Effects = effects;
+            page.Fill(EffectsTemplateName(), EffectsPageValues(*effects));
         } else {
             const QString taskName = sources.TaskName(step);
             page.Fill(NoResultsTemplateName(), {taskName});
@@ -69,6 +100,17 @@ TResultPage BuildResultPage(int step, TData* const* tables, const QString& varia
     result.Bytes = page.Bytes();
     result.Filled = page.Filled();
     return result;
+}
+
+void SetPictureWriter(TPictureWriter writer)
+{
+    Writer() = std::move(writer);
+}
+
+void WritePictures(const TResultPage& page, const QString& dir)
+{
+    if (Writer() && !page.PictureFiles().isEmpty())
+        Writer()(page, dir);
 }
 
 } // namespace Experiment

@@ -7,16 +7,6 @@
 
 namespace Experiment {
 
-namespace {
-
-TChartWriter& Writer()
-{
-    static TChartWriter writer;
-    return writer;
-}
-
-} // namespace
-
 QString StepChartFile(int step)
 {
     switch (step) {
@@ -86,23 +76,6 @@ TStepChart StepChart(int step, TData* const* tables, double cochranCritical)
     default: break;
     }
     return c;
-}
-
-void SetChartWriter(TChartWriter writer)
-{
-    Writer() = std::move(writer);
-}
-
-bool HasChartWriter()
-{
-    return bool(Writer());
-}
-
-void WriteChart(const TStepChart& chart, const QString& file, const QString& dir)
-{
-    if (chart.Type == TStepChart::None || file.isEmpty() || !Writer())
-        return;
-    Writer()(chart, dir + QLatin1Char('/') + file);
 }
 
 } // namespace Experiment

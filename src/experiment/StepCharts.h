@@ -1,7 +1,6 @@
 #pragma once
 #include <QList>
 #include <QString>
-#include <functional>
 
 class TData;
 
@@ -29,13 +28,5 @@ QString StepChartFile(int step);
 // The chart of a reached step from its tables; cochranCritical is the Gкр the
 // page shows. Type None for a step without a chart.
 TStepChart StepChart(int step, TData* const* tables, double cochranCritical);
-
-// Writes a chart to a PNG file; raises EKalmira when it cannot.
-using TChartWriter = std::function<void(const TStepChart& chart, const QString& path)>;
-// The program and the tool install the painter; without one no chart is written.
-void SetChartWriter(TChartWriter writer);
-bool HasChartWriter();
-// Writes a page's chart into dir under file, when there is a chart and a writer.
-void WriteChart(const TStepChart& chart, const QString& file, const QString& dir);
 
 } // namespace Experiment

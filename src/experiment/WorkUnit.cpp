@@ -73,13 +73,13 @@ void TWork::RunStep(int N)
     ComputeFromStore(N, Tables);
 }
 
-void TWork::ShowResults(int N)
+namespace {
+
+// The pictures first: the page refers to them as soon as it is shown.
+void WriteAndShow(const Experiment::TResultPage& page)
 {
-    TWorkInt::ShowResults(N);
-    const Experiment::TResultPage page = Experiment::BuildResultPage(N, Tables, VariantName, PageSources());
     const QString dir = MessagesDir();
-    // The chart first: the page refers to it as soon as it is shown.
-    Experiment::WriteChart(page.Chart, page.ChartFile, dir);
+    Experiment::WritePictures(page, dir);
     if (page.Filled) {
         WriteWorkingPage(dir, page.Bytes);
         if (Screen)
@@ -87,6 +87,14 @@ void TWork::ShowResults(int N)
     }
     if (!page.Error.isEmpty())
         throw EKalmira(page.Error);
+}
+
+} // namespace
+
+void TWork::ShowResults(int N)
+{
+    TWorkInt::ShowResults(N);
+    WriteAndShow(Experiment::BuildResultPage(N, Tables, VariantName, PageSources()));
 }
 
 bool TWork::PredictNextPage(Experiment::TResultPage& page)

@@ -416,9 +416,4 @@ void WriteChartFile(const QImage& image, const QString& path)
                            .arg(QDir::toNativeSeparators(path), FileErrorText(f)));
 }
 
-void SaveChart(const TStepChart& chart, const QString& path)
-{
-    WriteChartFile(DrawChart(chart), path);
-}
-
 } // namespace Charts

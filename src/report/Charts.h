@@ -32,7 +32,5 @@ QImage DrawChart(const Experiment::TStepChart& chart, QSize size = DefaultSize()
 // Writes a drawn chart as PNG through a temporary file; raises EKalmira in
 // Russian. Safe on any thread.
 void WriteChartFile(const QImage& image, const QString& path);
-// Draws the chart and writes it.
-void SaveChart(const Experiment::TStepChart& chart, const QString& path);
 
 } // namespace Charts

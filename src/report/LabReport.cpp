@@ -2,7 +2,7 @@
 #include "base/KalError.h"
 #include "engine/Work_Int_Unit.h"
 #include "pages/PageText.h"
-#include "report/Charts.h"
+#include "report/PagePictures.h"
 
 #include <QBuffer>
 #include <QDir>
@@ -94,7 +94,13 @@ QList<TReportStep> ReportSteps(TWorkInt& work, const Experiment::TPageSources& s
         Experiment::TResultPage page = Experiment::BuildResultPage(n, work.Tables, work.VariantName, sources);
         if (!page.Error.isEmpty())
             throw EKalmira(page.Error);
-        steps << TReportStep{n, sources.TaskName(n), std::move(page.Bytes), std::move(page.Chart), page.ChartFile};
+        steps << TReportStep{n, sources.TaskName(n), std::move(page)};
+    }
+    if (last == 10 && Experiment::HasEffectsPage(work.Reached)) {
+        Experiment::TResultPage page = Experiment::BuildResultPage(Experiment::EffectsPage, work.Tables, work.VariantName, sources);
+        if (!page.Error.isEmpty())
+            throw EKalmira(page.Error);
+        steps << TReportStep{Experiment::EffectsPage, Experiment::EffectsPageTitle(), std::move(page)};
     }
     return steps;
 }
@@ -107,6 +113,10 @@ std::unique_ptr<QTextDocument> ReportDocument(const TReportInfo& info, const QLi
     doc->setDefaultFont(font);
 
     QString css;
+    int done = 0;
+    for (const TReportStep& s : steps)
+        if (s.Step != Experiment::EffectsPage)
+            done = std::max(done, s.Step);
     QString html = QStringLiteral("<html><body>");
     const QString student = info.Student.trimmed().isEmpty() ? QStringLiteral("—") : Escaped(info.Student.trimmed());
     const QString group = info.Group.trimmed().isEmpty() ? QStringLiteral("—") : Escaped(info.Group.trimmed());
@@ -123,19 +133,21 @@ std::unique_ptr<QTextDocument> ReportDocument(const TReportInfo& info, const QLi
                 "<tr><td>Выполнено шагов</td><td><b>%5</b></td></tr>"
                 "</table>")
                 .arg(Escaped(info.Variant), student, group, info.Date.toString(QStringLiteral("dd.MM.yyyy")))
-                .arg(steps.isEmpty() ? 0 : steps.last().Step);
+                .arg(done);
     for (const TReportStep& s : steps) {
-        const QString page = DecodePageBytes(s.Page);
+        const QString page = DecodePageBytes(s.Page.Bytes);
         if (css.isEmpty())
             css = StyleOf(page);
-        // Every step after the first starts a new sheet.
-        html += QStringLiteral("<p class=\"section\" style=\"font-size: 14pt;%1\">Шаг %2. %3</p>")
-                    .arg(s.Step > 1 ? QStringLiteral(" page-break-before: always;") : QString())
-                    .arg(s.Step)
-                    .arg(Escaped(s.Title));
+        // Every step after the first starts a new sheet, and so does the
+        // effects page.
+        const QString heading = s.Step == Experiment::EffectsPage
+                                    ? Escaped(s.Title)
+                                    : QStringLiteral("Шаг %1. %2").arg(s.Step).arg(Escaped(s.Title));
+        html += QStringLiteral("<p class=\"section\" style=\"font-size: 14pt;%1\">%2</p>")
+                    .arg(s.Step > 1 ? QStringLiteral(" page-break-before: always;") : QString(), heading);
         html += BodyOf(page);
-        if (!s.ChartFile.isEmpty() && s.Chart.Type != Experiment::TStepChart::None)
-            doc->addResource(QTextDocument::ImageResource, QUrl(s.ChartFile), Charts::DrawChart(s.Chart));
+        for (const Charts::TPagePicture& picture : Charts::DrawPagePictures(s.Page))
+            doc->addResource(QTextDocument::ImageResource, QUrl(picture.first), picture.second);
     }
     html += QStringLiteral("</body></html>");
     doc->setDefaultStyleSheet(css);

@@ -11,8 +11,9 @@ class QPagedPaintDevice;
 class QTextDocument;
 class TWorkInt;
 
-// The lab report: a title block and every reached step's result page with its
-// chart, as one text document that goes to a PDF file or to a printer.
+// The lab report: a title block, every reached step's result page with its
+// chart and, for a finished work, the effects analysis page with its plots,
+// as one text document that goes to a PDF file or to a printer.
 namespace LabReport {
 
 struct TReportInfo {
@@ -22,20 +23,20 @@ struct TReportInfo {
     QDate Date;
 };
 
+// A sheet of the report: a step's result page or the effects page.
 struct TReportStep {
-    int Step = 0;
-    QString Title;                 // the task's name
-    QByteArray Page;               // the result page, Windows-1251, as the viewer gets it
-    Experiment::TStepChart Chart;  // Type None for a step without a chart
-    QString ChartFile;             // the name the page refers to the chart by
+    int Step = 0;                  // 1..10, or Experiment::EffectsPage
+    QString Title;                 // the task's name, or the effects page's title
+    Experiment::TResultPage Page;  // as the viewer gets it; its pictures are drawn from it
 };
 
 // The result pages of the reached steps 1..Reached, as the program shows
-// them. Sets step 3's counts from the Cochran table, as showing page 3 does.
-// Raises EKalmira when a page cannot be built or the work has no reached step.
+// them, and after step 10 the effects page. Sets step 3's counts from the
+// Cochran table, as showing page 3 does. Raises EKalmira when a page cannot
+// be built or the work has no reached step.
 QList<TReportStep> ReportSteps(TWorkInt& work, const Experiment::TPageSources& sources);
 
-// The report as a text document, charts included as image resources.
+// The report as a text document, the pages' pictures included as image resources.
 std::unique_ptr<QTextDocument> ReportDocument(const TReportInfo& info, const QList<TReportStep>& steps);
 // Lays the document out on device's pages (A4 for the PDF) with page numbers
 // at the foot of every page.

@@ -21,7 +21,8 @@ const QString Help = QStringLiteral(
     "                      [--data КАТАЛОГ]\n\n"
     "Составляет отчёт о работе в PDF (A4): титульный блок (программа, вариант, дата,\n"
     "студент и группа), затем страница результатов каждого выполненного шага с её\n"
-    "графиком, номера страниц внизу. Тот же отчёт, что «Файл → Отчёт…» в программе.\n\n"
+    "графиком, а у выполненной до конца работы ещё и «Анализ эффектов» с его\n"
+    "графиками; номера страниц внизу. Тот же отчёт, что «Файл → Отчёт…» в программе.\n\n"
     "  --out ФАЙЛ.pdf   куда записать отчёт (обязательно).\n"
     "  --name ИМЯ       студент, как он будет назван в отчёте.\n"
     "  --group ГРУППА   учебная группа.\n"
@@ -59,8 +60,11 @@ int RunReport(const QStringList& argList)
     const auto steps = LabReport::ReportSteps(work, PageSources(dir, refs));
     auto doc = LabReport::ReportDocument(info, steps);
     LabReport::WriteReportFile(out, LabReport::ReportPdf(*doc, QStringLiteral("Отчёт: ") + info.Variant));
-    ToolOut(QStringLiteral("Отчёт по работе «%1» (шагов: %2) записан в «%3».\n")
-                .arg(info.Variant, QString::number(steps.size()), QDir::toNativeSeparators(QFileInfo(out).absoluteFilePath())));
+    const bool effects = !steps.isEmpty() && steps.last().Step == Experiment::EffectsPage;
+    ToolOut(QStringLiteral("Отчёт по работе «%1» (шагов: %2%3) записан в «%4».\n")
+                .arg(info.Variant, QString::number(steps.size() - (effects ? 1 : 0)),
+                     effects ? QStringLiteral(", с анализом эффектов") : QString(),
+                     QDir::toNativeSeparators(QFileInfo(out).absoluteFilePath())));
     return ExitOk;
 }
 

@@ -1,11 +1,12 @@
 // kalmira-tool solve: a variant's complete work (an answer key), optionally
-// with its ten result pages.
+// with its ten result pages and its effects analysis page.
 #include "tool/ToolCommands.h"
 #include "tool/ToolWork.h"
 #include "base/KalError.h"
 #include "base/FileErrors.h"
 #include "experiment/WorkUnit.h"
 #include "report/Charts.h"
+#include "report/PagePictures.h"
 #include "tables/VDataUnit.h"
 
 #include <QDir>
@@ -28,9 +29,10 @@ const QString Help = QStringLiteral(
     "                   каталог, где лежит kalmira-tool. Файл настроек только\n"
     "                   читается.\n"
     "  --out ФАЙЛ.раб   файл работы; по умолчанию «ВАРИАНТ.раб» в текущем каталоге.\n"
-    "  --pages КАТАЛОГ  записать в КАТАЛОГ десять страниц результатов (HTML,\n"
-    "                   Windows-1251) в том виде, в каком их показывает программа,\n"
-    "                   и их графики (Temp3.png, Temp6.png, Temp8.png, Temp10.png).\n\n"
+    "  --pages КАТАЛОГ  записать в КАТАЛОГ десять страниц результатов и страницу\n"
+    "                   «11 Анализ эффектов.htm» (HTML, Windows-1251) в том виде,\n"
+    "                   в каком их показывает программа, и их графики (Temp3.png,\n"
+    "                   Temp6.png, Temp8.png, Temp10.png, Temp11a.png … Temp11f.png).\n\n"
     "Коды завершения: 0 — работа записана, 2 — ошибка (сообщение на стандартном\n"
     "потоке ошибок).\n");
 
@@ -86,12 +88,15 @@ int RunSolve(const QStringList& argList)
     if (!pagesDir.isEmpty()) {
         if (!QDir().mkpath(pagesDir))
             return ToolFail(QStringLiteral("не удалось создать каталог страниц «%1».").arg(QDir::toNativeSeparators(pagesDir)));
+        for (const Experiment::TResultPage& page : pages) {
+            const QString title = page.Step == Experiment::EffectsPage ? Experiment::EffectsPageTitle()
+                                                                        : dir.TaskName(page.Step);
+            WritePage(pagesDir + QLatin1Char('/') + PageFileName(page.Step, title), page.Bytes);
+        }
+        // The pages refer to their pictures by the names the program writes beside "Temp.htm".
         for (const Experiment::TResultPage& page : pages)
-            WritePage(pagesDir + QLatin1Char('/') + PageFileName(page.Step, dir.TaskName(page.Step)), page.Bytes);
-        // The pages refer to their charts by the names the program writes beside "Temp.htm".
-        for (const Experiment::TResultPage& page : pages)
-            if (page.Chart.Type != Experiment::TStepChart::None && !page.ChartFile.isEmpty())
-                Charts::SaveChart(page.Chart, pagesDir + QLatin1Char('/') + page.ChartFile);
+            for (const Charts::TPagePicture& picture : Charts::DrawPagePictures(page))
+                Charts::WriteChartFile(picture.second, pagesDir + QLatin1Char('/') + picture.first);
     }
     SaveWorkFile(out, work);
     ToolOut(QStringLiteral("Работа по варианту «%1» записана в «%2».\n")

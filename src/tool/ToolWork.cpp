@@ -404,7 +404,12 @@ QList<Experiment::TResultPage> ResultPages(TWorkInt& work, const TDataDir& dir, 
 {
     const Experiment::TPageSources sources = PageSources(dir, refs);
     QList<Experiment::TResultPage> pages;
-    for (int n = 1; n <= 10; ++n) {
+    QList<int> numbers;
+    for (int n = 1; n <= 10; ++n)
+        numbers << n;
+    if (Experiment::HasEffectsPage(work.Reached))
+        numbers << Experiment::EffectsPage;
+    for (const int n : numbers) {
         Experiment::TResultPage page = Experiment::BuildResultPage(n, work.Tables, work.VariantName, sources);
         if (!page.Error.isEmpty())
             throw EKalmira(page.Error);

@@ -85,8 +85,9 @@ QByteArray WorkJson(const TWorkInt& work);
 // names and its Cochran table.
 Experiment::TPageSources PageSources(const TDataDir& dir, const TReferenceTables& refs);
 // The ten result pages of a complete work as the program shows them; page
-// n - 1 is step n's. Sets step 3's counts from the Cochran table, as showing
-// page 3 does. Raises EKalmira when a page cannot be built.
+// n - 1 is step n's; then the effects page. Sets step 3's counts from the
+// Cochran table, as showing page 3 does. Raises EKalmira when a page cannot
+// be built.
 QList<Experiment::TResultPage> ResultPages(TWorkInt& work, const TDataDir& dir, const TReferenceTables& refs);
 // A file name for step n's page: the number and the task's name, with
 // characters a file name cannot hold replaced.

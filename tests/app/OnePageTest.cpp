@@ -54,19 +54,20 @@ TEST_P(OnePage, ThePressTheLookAheadTheToolAndTheReportHaveTheSameBytes)
                                     true);
     ASSERT_EQ(solved.ExitCode, 0) << solved.Err.toStdString();
     const QStringList toolPages = QDir(pagesDir).entryList({QStringLiteral("*.htm")}, QDir::Files, QDir::Name);
-    ASSERT_EQ(toolPages.size(), 10);
+    ASSERT_EQ(toolPages.size(), 11);
+    EXPECT_EQ(toolPages[10], QStringLiteral("11 Анализ эффектов.htm"));
 
     // The report is made from these bytes; it leaves out the on-screen
     // «Далее» hints only when it lays them out in its document.
     const QList<LabReport::TReportStep> report = LabReport::ReportSteps(*Work, TWork::PageSources());
-    ASSERT_EQ(report.size(), 10);
+    ASSERT_EQ(report.size(), 11);
 
     for (int n = 1; n <= 10; ++n) {
         SCOPED_TRACE(testing::Message() << variant.toStdString() << ", step " << n);
         ASSERT_FALSE(pressed[n - 1].isEmpty());
         EXPECT_EQ(ahead[n - 1], pressed[n - 1]) << "laid out ahead";
         EXPECT_EQ(ReadBytes(pagesDir + QLatin1Char('/') + toolPages[n - 1]), pressed[n - 1]) << "solve --pages";
-        EXPECT_EQ(report[n - 1].Page, pressed[n - 1]) << "report";
+        EXPECT_EQ(report[n - 1].Page.Bytes, pressed[n - 1]) << "report";
     }
 }
 

@@ -5,9 +5,12 @@
 #include "common/CoreTestUtil.h"
 #include "experiment/Effects.h"
 #include "experiment/Probability.h"
+#include "experiment/ResultPage.h"
 #include "pages/PageText.h"
 
+#include <QFile>
 #include <QRegularExpression>
+#include <QTemporaryDir>
 #include <cmath>
 #include <gtest/gtest.h>
 
@@ -292,6 +295,41 @@ TEST(Effects, TheTemplateTakesEveryValueAndNamesEveryPlot)
         EXPECT_LE(m.captured(2).toInt(), 600) << m.captured(1).toStdString();
     }
     EXPECT_EQ(files, EffectsPlotFiles());
+}
+
+// The builder makes the effects page from the same analysis and asks for no
+// task name: it is not a step. Without its template the page stops at
+// «Результатов нет» under its title, as a step's page does.
+TEST(Effects, TheBuilderFillsThePageAndAMissingTemplateStopsItLikeAStepsPage)
+{
+    THandWork w;
+    Solve(w, {21, 22, 20});
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    for (const QString& name : {NoResultsTemplateName(), EffectsTemplateName()})
+        ASSERT_TRUE(QFile::copy(SourceDir() + QStringLiteral("/data/Сообщения/") + name, dir.filePath(name)));
+    TPageSources sources;
+    sources.MessagesDir = dir.path();
+    QList<int> asked;
+    sources.TaskName = [&asked](int n) { return asked << n, QStringLiteral("Шаг"); };
+
+    const TResultPage page = BuildResultPage(EffectsPage, w.T.T, QStringLiteral("Ручной"), sources);
+    EXPECT_TRUE(page.Error.isEmpty()) << page.Error.toStdString();
+    EXPECT_TRUE(page.Filled);
+    ASSERT_NE(page.Effects, nullptr);
+    EXPECT_EQ(page.PictureFiles(), EffectsPlotFiles());
+    const QString text = DecodePageBytes(page.Bytes);
+    EXPECT_TRUE(text.contains(QStringLiteral("<td align=\"right\" class=\"value\">6,000</td>")));
+    EXPECT_FALSE(text.contains(QStringLiteral("~!VAL")));
+    EXPECT_TRUE(asked.isEmpty());
+
+    ASSERT_TRUE(QFile::remove(dir.filePath(EffectsTemplateName())));
+    const TResultPage missing = BuildResultPage(EffectsPage, w.T.T, QStringLiteral("Ручной"), sources);
+    EXPECT_TRUE(missing.Filled);
+    EXPECT_TRUE(DecodePageBytes(missing.Bytes).contains(EffectsPageTitle()));
+    EXPECT_FALSE(DecodePageBytes(missing.Bytes).contains(QStringLiteral("Анализ эффектов факторов")));
+    EXPECT_TRUE(missing.Error.contains(EffectsTemplateName())) << missing.Error.toStdString();
+    EXPECT_TRUE(asked.isEmpty());
 }
 
 } // namespace

@@ -27,6 +27,8 @@
 #include <QTextBrowser>
 #include <QTextDocument>
 
+#include <algorithm>
+
 namespace {
 
 QString Run(const QString& program, const QStringList& args)
@@ -53,9 +55,20 @@ int PdfPages(const QString& path)
     return m.hasMatch() ? m.captured(1).toInt() : 0;
 }
 
+// The page of each image a PDF holds, as pdfimages lists them.
+QList<int> PdfImagePages(const QString& path)
+{
+    QList<int> pages;
+    const QRegularExpression row(QStringLiteral("^\\s*(\\d+)\\s+\\d+\\s+image\\s"), QRegularExpression::MultilineOption);
+    for (auto it = row.globalMatch(Run(QStringLiteral("pdfimages"), {QStringLiteral("-list"), path})); it.hasNext();)
+        pages << it.next().captured(1).toInt();
+    return pages;
+}
+
 // What a report of a complete work must show, page by page: the title block,
 // then "Шаг n." for n = 1..10, each step on its own sheet and in order, every
-// coefficient as page 4 shows it, and the verdict.
+// coefficient as page 4 shows it, and the verdict; then the effects analysis
+// on a sheet of its own with its six plots, after the four step charts.
 void ExpectCompleteReport(const QString& pdf, const TWorkInt& work, const QStringList& mustHold)
 {
     ASSERT_TRUE(QFile::exists(pdf));
@@ -72,6 +85,16 @@ void ExpectCompleteReport(const QString& pdf, const TWorkInt& work, const QStrin
         EXPECT_GT(found, lastPage) << "step " << n << " shares a page with the step before";
         lastPage = found;
     }
+    int effectsPage = 0;
+    for (int p = lastPage + 1; p <= pages && !effectsPage; ++p)
+        if (PdfText(pdf, p).contains(QStringLiteral("Анализ эффектов факторов")))
+            effectsPage = p;
+    ASSERT_GT(effectsPage, lastPage) << "the effects analysis after step 10, on a sheet of its own";
+    // The effects sheet is not counted as a step.
+    EXPECT_TRUE(PdfText(pdf, 1).contains(QRegularExpression(QStringLiteral("Выполнено шагов\\s+10\\b"))));
+    const QList<int> images = PdfImagePages(pdf);
+    EXPECT_EQ(images.size(), 10);
+    EXPECT_EQ(std::count_if(images.begin(), images.end(), [&](int p) { return p >= effectsPage; }), 6);
     EXPECT_TRUE(PdfText(pdf, pages).contains(QRegularExpression(QStringLiteral("\\b%1\\b").arg(pages))))
         << "the last page carries its number";
     const QString text = PdfText(pdf);
@@ -168,6 +191,7 @@ TEST_F(ReportTool, AWorkHalfwayReportsItsReachedStepsOnly)
     const QString text = doc->toPlainText();
     EXPECT_TRUE(text.contains(QStringLiteral("Шаг 4. Коэффициенты")));
     EXPECT_FALSE(text.contains(QStringLiteral("Шаг 5.")));
+    EXPECT_FALSE(text.contains(QStringLiteral("Анализ эффектов")));
     EXPECT_TRUE(text.contains(QStringLiteral("<b>Ким</b> & Ли")));
     EXPECT_TRUE(text.contains(FixedText(work.Tables[4]->Cells[0][1], 3)));
 
@@ -175,7 +199,8 @@ TEST_F(ReportTool, AWorkHalfwayReportsItsReachedStepsOnly)
     EXPECT_THROW(LabReport::ReportSteps(work, sources), EKalmira);
 }
 
-// solve --pages writes the charts its pages refer to.
+// solve --pages writes the charts and plots its pages refer to, each at the
+// size its <img> tag gives: four step charts and the effects page's six plots.
 TEST_F(ReportTool, SolvedPagesComeWithTheirCharts)
 {
     const QString pages = Dir.path() + QStringLiteral("/стр");
@@ -183,19 +208,26 @@ TEST_F(ReportTool, SolvedPagesComeWithTheirCharts)
                                 Dir.path() + QStringLiteral("/2.раб"), QStringLiteral("--pages"), pages},
                                true);
     ASSERT_EQ(r.ExitCode, 0) << r.Err.toStdString();
-    int referred = 0;
+    QStringList referred;
+    const QRegularExpression img(QStringLiteral("<img src=\"([^\"]+)\" width=\"(\\d+)\" height=\"(\\d+)\""));
     for (const QString& page : QDir(pages).entryList({QStringLiteral("*.htm")})) {
         QFile f(pages + QLatin1Char('/') + page);
         ASSERT_TRUE(f.open(QIODevice::ReadOnly));
         const QByteArray bytes = f.readAll();
-        for (auto it = QRegularExpression(QStringLiteral("src=\"([^\"]+)\"")).globalMatch(QString::fromLatin1(bytes)); it.hasNext();) {
-            const QString file = it.next().captured(1);
-            const QImage image(pages + QLatin1Char('/') + file);
-            EXPECT_EQ(image.size(), QSize(600, 280)) << page.toStdString() << " -> " << file.toStdString();
-            ++referred;
+        for (auto it = img.globalMatch(QString::fromLatin1(bytes)); it.hasNext();) {
+            const auto m = it.next();
+            const QImage image(pages + QLatin1Char('/') + m.captured(1));
+            EXPECT_EQ(image.size(), QSize(m.captured(2).toInt(), m.captured(3).toInt()))
+                << page.toStdString() << " -> " << m.captured(1).toStdString();
+            referred << m.captured(1);
         }
     }
-    EXPECT_EQ(referred, 4);
+    referred.sort();
+    EXPECT_EQ(referred, QStringList({"Temp10.png", "Temp11a.png", "Temp11b.png", "Temp11c.png", "Temp11d.png",
+                                     "Temp11e.png", "Temp11f.png", "Temp3.png", "Temp6.png", "Temp8.png"}));
+    QStringList written = QDir(pages).entryList({QStringLiteral("*.png")}, QDir::Files);
+    written.sort();
+    EXPECT_EQ(written, referred) << "no picture without its page";
 }
 
 // The program: a saved work opened, then "Файл → Отчёт…" and "Файл → Печать…".

@@ -97,13 +97,14 @@ TEST_F(ToolTest, EveryShippedVariantSolvesToItsKnownOutcome)
     }
 }
 
-TEST_F(ToolTest, PagesAreTheTenResultPagesFilledCompletely)
+TEST_F(ToolTest, PagesAreTheTenResultPagesAndTheEffectsPageFilledCompletely)
 {
     const QString pages = TmpPath(QStringLiteral("ключ"));
     const QString work = Solve(QStringLiteral("Вариант 08"), {QStringLiteral("--pages"), pages});
     ASSERT_FALSE(work.isEmpty());
     const QStringList files = QDir(pages).entryList({QStringLiteral("*.htm")}, QDir::Files, QDir::Name);
-    ASSERT_EQ(files.size(), 10) << files.join(QLatin1Char(' ')).toStdString();
+    ASSERT_EQ(files.size(), 11) << files.join(QLatin1Char(' ')).toStdString();
+    EXPECT_EQ(files[10], QStringLiteral("11 Анализ эффектов.htm"));
     // Named by step number and the task's name from the settings file.
     QStringList ini = FromCp1251(ReadBytes(BinDir() + QStringLiteral("/kalmira.ini"))).split(QLatin1Char('\n'));
     for (QString& line : ini)
@@ -122,6 +123,8 @@ TEST_F(ToolTest, PagesAreTheTenResultPagesFilledCompletely)
     // Variant 08 is not adequate; its verdict page says so.
     const QString verdict = FromCp1251(ReadBytes(pages + QLatin1Char('/') + files[9]));
     EXPECT_TRUE(verdict.contains(QStringLiteral("Нуль-гипотеза отвергается"))) << verdict.toStdString();
+    const QString effects = FromCp1251(ReadBytes(pages + QLatin1Char('/') + files[10]));
+    EXPECT_TRUE(effects.contains(QStringLiteral("Анализ эффектов факторов")));
     // Page 1 names the variant and lists its 55 measurements.
     const QString first = FromCp1251(ReadBytes(pages + QLatin1Char('/') + files[0]));
     EXPECT_TRUE(first.contains(QStringLiteral("Вариант 08")));
