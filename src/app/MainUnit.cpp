@@ -191,6 +191,12 @@ TMainForm::TMainForm(QWidget* parent) : QMainWindow(parent), FHints(new THintFil
         a->setChecked(true);
     }
 
+    QMenu* mAnalysis = menuBar()->addMenu(QStringLiteral("&Анализ"));
+    mAnalysis->setToolTipsVisible(true);
+    miEffects = mAnalysis->addAction(QStringLiteral("Анализ &эффектов"));
+    miEffects->setToolTip(QStringLiteral("Эффекты факторов и их графики по выполненной работе (после шага 10)"));
+    miEffects->setEnabled(false);
+
     QMenu* mHelp = menuBar()->addMenu(QStringLiteral("С&правка"));
     miHelp = mHelp->addAction(QStringLiteral("&Помощь"));
     mHelp->addSeparator();
@@ -207,6 +213,7 @@ TMainForm::TMainForm(QWidget* parent) : QMainWindow(parent), FHints(new THintFil
     miStartWin->setObjectName(QStringLiteral("miStartWin"));
     miShowStepMsg->setObjectName(QStringLiteral("miShowStepMsg"));
     miShwCap->setObjectName(QStringLiteral("miShwCap"));
+    miEffects->setObjectName(QStringLiteral("miEffects"));
     miHelp->setObjectName(QStringLiteral("miHelp"));
     miAbout->setObjectName(QStringLiteral("miAbout"));
 
@@ -221,6 +228,7 @@ TMainForm::TMainForm(QWidget* parent) : QMainWindow(parent), FHints(new THintFil
     ConnectGuarded(miStartWin, &QAction::triggered, this, [this](bool checked) { miStartWin->setChecked(!checked); });
     ConnectGuarded(miShowStepMsg, &QAction::triggered, this, [this] { miShowStepMsgClick(); });
     ConnectGuarded(miShwCap, &QAction::triggered, this, [this] { miShwCapClick(); });
+    ConnectGuarded(miEffects, &QAction::triggered, this, [this] { miEffectsClick(); });
     ConnectGuarded(miHelp, &QAction::triggered, this, [this] { miHelpClick(); });
     ConnectGuarded(miAbout, &QAction::triggered, this, [this] { miAboutClick(); });
 
@@ -585,6 +593,23 @@ void TMainForm::miAboutClick()
     About->activateWindow();
 }
 
+void TMainForm::miEffectsClick()
+{
+    auto* work = dynamic_cast<TWork*>(Work);
+    if (!work)
+        return;
+    // From an open editor the work comes back first, with its panel and buttons.
+    if (TabEditForm && !TabEditForm->isHidden())
+        TabEditForm->btnCloseClick();
+    work->ShowEffects();
+}
+
+void TMainForm::ProgramLinkClick(const QString& command)
+{
+    if (command == QLatin1String("effects"))
+        miEffectsClick();
+}
+
 void TMainForm::miVarEditClick()
 {
     OpenVariantEditor();
@@ -639,6 +664,8 @@ void UpdateStepButtons()
         return;
     MainForm->btnNext->setEnabled(Work->CanGoNext());
     MainForm->btnBack->setEnabled(Work->CanGoBack());
+    const auto* work = dynamic_cast<const TWork*>(Work);
+    MainForm->miEffects->setEnabled(work && work->CanShowEffects());
 }
 
 void PlaceButton(QWidget* control)

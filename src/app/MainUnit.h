@@ -39,6 +39,10 @@ public:
     void miAboutClick();
     void miVarEditClick();
     void miTabEditClick();
+    // "Анализ" → "Анализ эффектов", and the link at the end of step 10's page.
+    void miEffectsClick();
+    // A program link clicked on a page in the viewer ("effects").
+    void ProgramLinkClick(const QString& command);
     void Exit1Click();
 
     // Width of the left panel, as the splitter keeps it.
@@ -72,6 +76,7 @@ public:
     QAction* miStartWin;
     QAction* miShowStepMsg;
     QAction* miShwCap;
+    QAction* miEffects;     // enabled once the work's ten steps are done
     QAction* miHelp;
     QAction* miAbout;
     // The help window, made on first use.

@@ -76,6 +76,9 @@ void CreateWindows()
     VarSelForm = new TVarSelForm;
     StartForm = new TStartForm;
     Screen = &MainScreen;
+    // The link at the end of step 10's page does what the menu item does.
+    ConnectGuarded(ViewForm, &TViewForm::ProgramLink, MainForm,
+                   [](const QString& command) { MainForm->ProgramLinkClick(command); });
 }
 
 void FinishStartup()

@@ -91,10 +91,58 @@ void WriteAndShow(const Experiment::TResultPage& page)
 
 } // namespace
 
+void TWork::ShowStep()
+{
+    FEffectsShown = false;
+    TWorkInt::ShowStep();
+}
+
 void TWork::ShowResults(int N)
 {
+    FEffectsShown = false;
     TWorkInt::ShowResults(N);
     WriteAndShow(Experiment::BuildResultPage(N, Tables, VariantName, PageSources()));
+}
+
+bool TWork::CanShowEffects() const
+{
+    return Experiment::HasEffectsPage(Reached) && Current >= 1;
+}
+
+void TWork::ShowEffects()
+{
+    if (!CanShowEffects())
+        throw EKalmira(QStringLiteral("Анализ эффектов строится по выполненной работе: сначала пройдите все десять "
+                                      "шагов, до вывода об адекватности уравнения (шаг 10)."));
+    const Experiment::TResultPage page =
+        Experiment::BuildResultPage(Experiment::EffectsPage, Tables, VariantName, PageSources());
+    ShownMessageStep = -1;
+    FEffectsShown = true;
+    if (Screen) {
+        Screen->ShowCaption(Experiment::EffectsPageTitle());
+        Screen->ShowHelpText(QStringLiteral("Эффекты факторов, их графики и проверка кривизны в центре плана по "
+                                            "данным выполненной работы. Вернуться к шагу: «Назад» или панель "
+                                            "задач."));
+        // "Назад" now leads back to the step's page, even from step 1.
+        Screen->UpdateStepButtons();
+    }
+    WriteAndShow(page);
+}
+
+bool TWork::CanGoBack()
+{
+    return FEffectsShown || TWorkInt::CanGoBack();
+}
+
+void TWork::GoBack()
+{
+    if (FEffectsShown) {
+        // Cleared first: the step's buttons are set again on the way.
+        FEffectsShown = false;
+        OpenStep(Current);
+        return;
+    }
+    TWorkInt::GoBack();
 }
 
 bool TWork::PredictNextPage(Experiment::TResultPage& page)

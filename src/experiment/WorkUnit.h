@@ -7,7 +7,18 @@ struct TTableBlock;
 // The full factorial experiment: each step's computation and result page.
 class TWork : public TWorkInt {
 public:
+    void ShowStep() override;
     void ShowResults(int N) override;
+    bool CanGoBack() override;
+    void GoBack() override;
+
+    // The effects analysis page ("Анализ" → "Анализ эффектов", the link at the
+    // end of step 10's page): built from the tables, its plots and "Temp.htm"
+    // written, shown under its own caption. The work stays on its step and
+    // "Назад" returns to that step's page. Raises EKalmira when the ten steps
+    // are not done yet or the page cannot be made.
+    void ShowEffects();
+    bool CanShowEffects() const;
     // The result page the next "Далее" would show, built on copies of the
     // tables: nothing is written, shown or changed. False when that press
     // shows something else (a message page, the variant choice) or the page
@@ -22,6 +33,9 @@ public:
 
 protected:
     void RunStep(int N) override;
+
+private:
+    bool FEffectsShown = false; // the effects page is on screen, over the current step's
 };
 
 // Reads a reference table of the "Таблицы" store through the table store. A

@@ -303,8 +303,17 @@ void TViewForm::OpenLocal(const QUrl& url, const QByteArray* bytes)
     }
 }
 
+QString TViewForm::ProgramLinkScheme()
+{
+    return QStringLiteral("kalmira");
+}
+
 void TViewForm::BrowserAnchorClicked(const QUrl& link)
 {
+    if (link.scheme().compare(ProgramLinkScheme(), Qt::CaseInsensitive) == 0) {
+        emit ProgramLink(link.path());
+        return;
+    }
     QUrl url = link;
     if (url.isRelative())
         url = Browser->source().resolved(link);

@@ -39,6 +39,15 @@ public:
 
     QTextBrowser* Browser = nullptr;  // the page on screen
 
+    // The scheme of the program's own links on its pages ("kalmira:effects").
+    static QString ProgramLinkScheme();
+
+signals:
+    // A program link was clicked: what follows the scheme ("effects"). Such
+    // links never go to the system's browser; a link nobody answers does
+    // nothing.
+    void ProgramLink(const QString& command);
+
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
     void showEvent(QShowEvent* event) override;

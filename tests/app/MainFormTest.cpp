@@ -98,6 +98,7 @@ TEST_F(MainFormTest, MenuCaptions)
         "&Файл|&Новая работа|&Открыть ...|&Сохранить ...|-|О&тчёт…|&Печать…|-|В&ыход",
         "&Конфигурация|Редатор вариантов|Редактор таблиц|-|Всплывающие подсказки|Запоминать размеры|"
         "Окно приветствия|Показывать сообщения|Показывать заголовок",
+        "&Анализ|Анализ &эффектов",
         "С&правка|&Помощь|-|&О Программе"};
     QStringList actual;
     for (QAction* top : F()->menuBar()->actions()) {
@@ -108,6 +109,8 @@ TEST_F(MainFormTest, MenuCaptions)
     }
     EXPECT_EQ(actual, expected);
     EXPECT_EQ(F()->miShowHint->toolTip(), QStringLiteral("Показывать всплывающие подсказки"));
+    // Without a finished work there is nothing to analyse.
+    EXPECT_FALSE(F()->miEffects->isEnabled());
 }
 
 TEST_F(MainFormTest, CheckItemsToggleExceptTheWelcomeWindowItem)

@@ -1,7 +1,9 @@
 // One page, four ways: for every step the program's press, the page it laid
 // out ahead, `kalmira-tool solve --pages` and the lab report show the same
-// bytes.
+// bytes; so do the effects page the menu shows, the tool's and the report's,
+// and the program's plots are the tool's.
 #include "app/MainUnit.h"
+#include "app/PageCharts.h"
 #include "base/Globals.h"
 #include "controls/CoolBtn.h"
 #include "experiment/WorkUnit.h"
@@ -12,6 +14,7 @@
 
 #include <QAction>
 #include <QDir>
+#include <QImage>
 #include <QScopeGuard>
 #include <QTemporaryDir>
 
@@ -41,6 +44,11 @@ TEST_P(OnePage, ThePressTheLookAheadTheToolAndTheReportHaveTheSameBytes)
         pressed << ReadBytes(temp);
         ahead << next.Bytes;
     }
+    ASSERT_TRUE(MainForm->miEffects->isEnabled());
+    RunAsUserAction([] { MainForm->miEffects->trigger(); });
+    ASSERT_TRUE(ShownErrors.isEmpty()) << ShownErrors.join('\n').toStdString();
+    pressed << ReadBytes(temp);
+    FinishChartFiles();
 
     // The tool under the Russian settings the program's pages were made with.
     const QByteArray savedLocale = qgetenv("LC_ALL");
@@ -62,12 +70,21 @@ TEST_P(OnePage, ThePressTheLookAheadTheToolAndTheReportHaveTheSameBytes)
     const QList<LabReport::TReportStep> report = LabReport::ReportSteps(*Work, TWork::PageSources());
     ASSERT_EQ(report.size(), 11);
 
-    for (int n = 1; n <= 10; ++n) {
-        SCOPED_TRACE(testing::Message() << variant.toStdString() << ", step " << n);
+    for (int n = 1; n <= 11; ++n) {
+        SCOPED_TRACE(testing::Message() << variant.toStdString() << ", page " << n);
         ASSERT_FALSE(pressed[n - 1].isEmpty());
-        EXPECT_EQ(ahead[n - 1], pressed[n - 1]) << "laid out ahead";
+        if (n <= 10)
+            EXPECT_EQ(ahead[n - 1], pressed[n - 1]) << "laid out ahead";
         EXPECT_EQ(ReadBytes(pagesDir + QLatin1Char('/') + toolPages[n - 1]), pressed[n - 1]) << "solve --pages";
         EXPECT_EQ(report[n - 1].Page.Bytes, pressed[n - 1]) << "report";
+    }
+    EXPECT_TRUE(FromCp1251(pressed[10]).contains(QStringLiteral("Анализ эффектов факторов")));
+    for (const char* file : {"Temp11a.png", "Temp11b.png", "Temp11c.png", "Temp11d.png", "Temp11e.png", "Temp11f.png"}) {
+        SCOPED_TRACE(file);
+        const QImage program(MessagesDir() + QLatin1Char('/') + QString::fromLatin1(file));
+        const QImage tool(pagesDir + QLatin1Char('/') + QString::fromLatin1(file));
+        ASSERT_FALSE(program.isNull());
+        EXPECT_EQ(program.convertToFormat(QImage::Format_RGB32), tool.convertToFormat(QImage::Format_RGB32));
     }
 }
 

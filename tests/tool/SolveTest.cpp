@@ -120,9 +120,10 @@ TEST_F(ToolTest, PagesAreTheTenResultPagesAndTheEffectsPageFilledCompletely)
         EXPECT_FALSE(bytes.contains("~!VAL")) << f.toStdString() << ": a marker left unfilled";
         EXPECT_TRUE(bytes.contains("windows-1251")) << f.toStdString();
     }
-    // Variant 08 is not adequate; its verdict page says so.
+    // Variant 08 is not adequate; its verdict page says so and leads on to the effects page.
     const QString verdict = FromCp1251(ReadBytes(pages + QLatin1Char('/') + files[9]));
     EXPECT_TRUE(verdict.contains(QStringLiteral("Нуль-гипотеза отвергается"))) << verdict.toStdString();
+    EXPECT_TRUE(verdict.contains(QStringLiteral("<a href=\"kalmira:effects\">")));
     const QString effects = FromCp1251(ReadBytes(pages + QLatin1Char('/') + files[10]));
     EXPECT_TRUE(effects.contains(QStringLiteral("Анализ эффектов факторов")));
     // Page 1 names the variant and lists its 55 measurements.
