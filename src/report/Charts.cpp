@@ -1,4 +1,5 @@
 #include "report/Charts.h"
+#include "report/ChartTicks.h"
 #include "base/FileErrors.h"
 #include "base/KalError.h"
 #include "experiment/Probability.h"
@@ -28,24 +29,12 @@ double Finite(double v) { return std::isfinite(v) ? v : 0.0; }
 // A round step for about five ticks up to top.
 double TickStep(double top)
 {
-    if (!(top > 0))
-        return 1;
-    const double raw = top / 5;
-    const double mag = std::pow(10.0, std::floor(std::log10(raw)));
-    for (double m : {1.0, 2.0, 2.5, 5.0, 10.0})
-        if (raw <= m * mag)
-            return m * mag;
-    return 10 * mag;
+    return ChartTicks::Step(top, 5);
 }
 
 int TickDecimals(double step)
 {
-    for (int d = 0; d < 6; ++d) {
-        const double scaled = step * std::pow(10.0, d);
-        if (std::fabs(scaled - std::round(scaled)) < 1e-6)
-            return d;
-    }
-    return 6;
+    return ChartTicks::Decimals(step);
 }
 
 void ResponseRange(const TStepChart& c, double& lo, double& hi);

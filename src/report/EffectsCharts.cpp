@@ -1,4 +1,5 @@
 #include "report/EffectsCharts.h"
+#include "report/ChartTicks.h"
 #include "pages/PageText.h"
 #include "report/Charts.h"
 
@@ -44,24 +45,12 @@ struct TScale {
 // A round step for five to eight ticks over range.
 double TickStep(double range)
 {
-    if (!(range > 0) || !std::isfinite(range))
-        return 1;
-    const double raw = range / 6;
-    const double mag = std::pow(10.0, std::floor(std::log10(raw)));
-    for (double m : {1.0, 2.0, 2.5, 5.0, 10.0})
-        if (raw <= m * mag)
-            return m * mag;
-    return 10 * mag;
+    return ChartTicks::Step(range, 6);
 }
 
 int TickDecimals(double step)
 {
-    for (int d = 0; d < 6; ++d) {
-        const double scaled = step * std::pow(10.0, d);
-        if (std::fabs(scaled - std::round(scaled)) < 1e-6)
-            return d;
-    }
-    return 6;
+    return ChartTicks::Decimals(step);
 }
 
 // A scale over the finite values with a margin of pad (a share of their
