@@ -6,7 +6,6 @@
 #include "controls/ImButton.h"
 #include "controls/Images.h"
 
-#include <QEventLoop>
 #include <QFontDatabase>
 #include <QGuiApplication>
 #include <QLabel>
@@ -437,8 +436,7 @@ void TStartForm::btnNewMouseLeave() { ButtonLeave(btnNew, iNew); }
 void TStartForm::btnOpenMouseLeave() { ButtonLeave(btnOpen, iOpen); }
 void TStartForm::btnExitMouseLeave() { ButtonLeave(btnExit, iExit); }
 
-// Hiding comes first: the main window is enabled again before the action
-// runs, and the welcome loop ends as soon as it returns.
+// Hiding comes first: the main window is enabled again before the action runs.
 void TStartForm::btnHelpClick()
 {
     hide();
@@ -471,19 +469,21 @@ void TStartForm::btnExitClick()
     TerminateApp();
 }
 
-void ShowWelcome()
+void ShowWelcome(std::function<void()> whenHidden)
 {
-    if (!StartForm)
+    if (!StartForm) {
+        if (whenHidden)
+            whenHidden();
         return;
+    }
     StartForm->PlaceOverMainForm();
-    QEventLoop loop;
-    QObject::connect(StartForm, &TStartForm::Hidden, &loop, &QEventLoop::quit);
     // The rest of start-up waits until the window has been painted.
-    QObject::connect(StartForm, &TStartForm::Painted, &loop, &FinishStartup,
+    QObject::connect(StartForm, &TStartForm::Painted, StartForm, &FinishStartup,
                      Qt::ConnectionType(Qt::QueuedConnection | Qt::SingleShotConnection));
+    if (whenHidden)
+        QObject::connect(StartForm, &TStartForm::Hidden, StartForm, std::move(whenHidden),
+                         Qt::ConnectionType(Qt::QueuedConnection | Qt::SingleShotConnection));
     StartForm->show();
     StartForm->raise();
     StartForm->activateWindow();
-    if (StartForm->isVisible())
-        loop.exec();
 }

@@ -2,6 +2,7 @@
 #include <QWidget>
 
 #include <array>
+#include <functional>
 #include <memory>
 
 class QLabel;
@@ -87,7 +88,9 @@ private:
 
 extern TStartForm* StartForm;
 
-// Shows the welcome window and processes events until it is hidden.
-void ShowWelcome();
+// Shows the welcome window and returns: its commands arrive as clicks while
+// the event loop runs. The rest of start-up follows its first paint;
+// whenHidden runs once it is hidden, after the command that hid it.
+void ShowWelcome(std::function<void()> whenHidden = {});
 
 QImage WelcomePicture(TWelcomePicture kind, bool highlighted);

@@ -252,14 +252,16 @@ int RunKalmira(int argc, char** argv)
     }
     if (!StartKalmira(where.Dir, where.SettingsPath))
         return 1;
-    ShowWelcome();
-    FinishStartup();
-    int rc = 0;
-    if (!TerminateRequested()) {
-        MainForm->KeepOnScreen();
-        MainForm->show();
-        rc = app.exec();
-    }
+    // The main window comes once the welcome window has done its command,
+    // unless that command ended the program.
+    ShowWelcome([] {
+        FinishStartup();
+        if (!TerminateRequested() && MainForm) {
+            MainForm->KeepOnScreen();
+            MainForm->show();
+        }
+    });
+    int rc = app.exec();
     try {
         SaveMainSettings();
     } catch (const EKalmira& e) {

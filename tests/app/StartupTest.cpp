@@ -324,7 +324,7 @@ TEST_F(StartupTest, AfterTheWelcomeWindowTheEditorIsReady)
     });
     poll.start(10);
     QTimer::singleShot(3000, StartForm, [] { StartForm->hide(); });
-    ShowWelcome();
+    RunWelcome();
     EXPECT_GE(paints, 1);
     EXPECT_TRUE(ready()) << "the editor's count field after start-up";
 }

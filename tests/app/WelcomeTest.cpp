@@ -10,6 +10,7 @@
 #include "experiment/WorkUnit.h"
 #include "pages/ViewerUnit.h"
 #include "common/TestUtil.h"
+#include "AppTestUtil.h"
 
 #include <QDir>
 #include <QEnterEvent>
@@ -235,7 +236,7 @@ TEST_F(WelcomeTest, ShownCentredOverTheMainWindowUntilHidden)
         EXPECT_LE((StartForm->geometry().center() - c).manhattanLength(), 2);
         StartForm->hide();
     });
-    ShowWelcome(); // returns once the window is hidden
+    RunWelcome();
     EXPECT_TRUE(checked);
     EXPECT_FALSE(StartForm->isVisible());
     EXPECT_TRUE(MainForm->isEnabled());
@@ -244,7 +245,7 @@ TEST_F(WelcomeTest, ShownCentredOverTheMainWindowUntilHidden)
 TEST_F(WelcomeTest, QuitEndsTheProgramAndTheMainWindowSettingsAreStillWritten)
 {
     QTimer::singleShot(0, [] { Click(StartForm->btnExit); });
-    ShowWelcome();
+    RunWelcome();
     EXPECT_FALSE(StartForm->isVisible());
     EXPECT_TRUE(TerminateRequested());
     EXPECT_EQ(Work->Current, -1) << "no work was started";
@@ -263,7 +264,7 @@ TEST_F(WelcomeTest, IntroductionShowsHelpOverTheEmptyMainWindow)
     QList<QUrl> opened;
     OpenExternalUrl = [&](const QUrl& url) { opened << url; };
     QTimer::singleShot(0, [] { Click(StartForm->btnHelp); });
-    ShowWelcome();
+    RunWelcome();
     EXPECT_FALSE(StartForm->isVisible());
     EXPECT_FALSE(TerminateRequested());
     EXPECT_TRUE(opened.isEmpty()) << "no browser is needed";
@@ -281,7 +282,7 @@ TEST_F(WelcomeTest, IntroductionShowsHelpOverTheEmptyMainWindow)
 TEST_F(WelcomeTest, NewWorkShowsTheMainWindowAtStepOne)
 {
     QTimer::singleShot(0, [] { Click(StartForm->btnNew); });
-    ShowWelcome();
+    RunWelcome();
     EXPECT_FALSE(StartForm->isVisible());
     EXPECT_TRUE(MainForm->isVisible());
     EXPECT_TRUE(MainForm->isEnabled());
@@ -298,7 +299,7 @@ TEST_F(WelcomeTest, CancelledOpenLeavesNoWork)
         return QString();
     };
     QTimer::singleShot(0, [] { Click(StartForm->btnOpen); });
-    ShowWelcome();
+    RunWelcome();
     EXPECT_EQ(dialogs, 1);
     EXPECT_FALSE(StartForm->isVisible());
     EXPECT_EQ(Work->Current, -1);
