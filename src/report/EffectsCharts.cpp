@@ -241,6 +241,18 @@ TScale HalfNormalXScale(const TEffects& e)
     return ScaleOf(values, 0.1, true);
 }
 
+// The caption, grid, ticks, axes and axis titles of a plot of points.
+void DrawScatterFrame(QPainter& p, QSize size, const QRectF& r, const TScale& xs, const TScale& ys,
+                      const QString& caption, const QString& yTitle, const QString& xTitle)
+{
+    DrawCaption(p, size, caption);
+    DrawYGrid(p, r, ys, true);
+    DrawXTicks(p, r, xs);
+    DrawAxesLines(p, r);
+    DrawYTitle(p, r, yTitle);
+    DrawXTitle(p, r, xTitle);
+}
+
 TScale HalfNormalYScale(const TEffects& e)
 {
     QList<double> values;
@@ -253,12 +265,8 @@ void PaintHalfNormal(QPainter& p, const TEffects& e, QSize size)
 {
     const QRectF r = HalfNormalRect(size);
     const TScale xs = HalfNormalXScale(e), ys = HalfNormalYScale(e);
-    DrawCaption(p, size, QStringLiteral("Полунормальный график эффектов"));
-    DrawYGrid(p, r, ys, true);
-    DrawXTicks(p, r, xs);
-    DrawAxesLines(p, r);
-    DrawYTitle(p, r, QStringLiteral("квантиль"));
-    DrawXTitle(p, r, QStringLiteral("|Э| — модуль эффекта"));
+    DrawScatterFrame(p, size, r, xs, ys, QStringLiteral("Полунормальный график эффектов"),
+                     QStringLiteral("квантиль"), QStringLiteral("|Э| — модуль эффекта"));
 
     // The line of significance, named beside its foot where only
     // insignificant (small) effects could be, and they lie left of it.
@@ -568,12 +576,8 @@ void PaintNormalQQ(QPainter& p, const TEffects& e, QSize size)
 {
     const QRectF r = NormalQQRect(size);
     const TScale xs = QQXScale(e), ys = QQYScale(e);
-    DrawCaption(p, size, QStringLiteral("Нормальный график отклонений измерений от средних опытов"));
-    DrawYGrid(p, r, ys, true);
-    DrawXTicks(p, r, xs);
-    DrawAxesLines(p, r);
-    DrawYTitle(p, r, QStringLiteral("y − ȳ опыта"));
-    DrawXTitle(p, r, QStringLiteral("квантиль нормального распределения"));
+    DrawScatterFrame(p, size, r, xs, ys, QStringLiteral("Нормальный график отклонений измерений от средних опытов"),
+                     QStringLiteral("y − ȳ опыта"), QStringLiteral("квантиль нормального распределения"));
     if (std::isfinite(e.QQSlope) && std::isfinite(e.QQIntercept)) {
         p.save();
         p.setClipRect(r);
