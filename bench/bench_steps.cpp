@@ -82,29 +82,25 @@ void Read()
 // The largest table a variant can be; the shipped ones are 5 x 11.
 const QString BigVariant = QStringLiteral("Вариант 99 (25 x 25)");
 
-void AnswerVariantChoice(int index, int triesLeft = 400)
+// Chooses in the variant choice on screen: index -1 is the big variant, by
+// its caption. The mouse comes over the button and clicks it a moment later.
+bool ChooseVariant(int index)
 {
-    QTimer::singleShot(1, [index, triesLeft] {
-        if (VarSelForm && VarSelForm->VariantButtons.size() > index && VarSelForm->isVisible()) {
-            // index -1: the big variant, by its caption.
-            TImButton* button = nullptr;
-            for (TImButton* b : VarSelForm->VariantButtons)
-                if (index < 0 ? b->Caption() == BigVariant : VarSelForm->VariantButtons.indexOf(b) == index)
-                    button = b;
-            if (!button)
-                return;
-            // The mouse comes over the button and clicks it a moment later.
-            QEnterEvent enter(QPointF(2, 2), QPointF(2, 2), QPointF(button->mapToGlobal(QPoint(2, 2))));
-            QCoreApplication::sendEvent(button, &enter);
-            QTimer::singleShot(ReadingMs, [button] {
-                ChoiceStart = Clock.nsecsElapsed();
-                ChoiceCpu = CpuNs();
-                VarSelForm->btnClick(button);
-            });
-        } else if (triesLeft > 0) {
-            AnswerVariantChoice(index, triesLeft - 1);
-        }
-    });
+    if (!VarSelForm || !VarSelForm->Offering())
+        return false;
+    TImButton* button = nullptr;
+    for (TImButton* b : VarSelForm->VariantButtons)
+        if (index < 0 ? b->Caption() == BigVariant : VarSelForm->VariantButtons.indexOf(b) == index)
+            button = b;
+    if (!button)
+        return false;
+    QEnterEvent enter(QPointF(2, 2), QPointF(2, 2), QPointF(button->mapToGlobal(QPoint(2, 2))));
+    QCoreApplication::sendEvent(button, &enter);
+    Read();
+    ChoiceStart = Clock.nsecsElapsed();
+    ChoiceCpu = CpuNs();
+    VarSelForm->btnClick(button);
+    return true;
 }
 
 // A 25 x 25 variant in the copy's variant store.
@@ -159,14 +155,16 @@ int main(int argc, char** argv)
             if (!MainForm->btnNext->isVisible() || !MainForm->btnNext->isEnabled())
                 break;
             const bool choosing = Work->Reached == 0;
-            if (choosing)
-                AnswerVariantChoice(0);
             // The viewer keeps a second browser for the page laid out ahead.
             for (QTextBrowser* b : ViewForm->findChildren<QTextBrowser*>())
                 b->viewport()->installEventFilter(&counter);
             const qint64 t0 = Clock.nsecsElapsed();
             const qint64 c0 = CpuNs();
             MainForm->btnNext->click();
+            if (choosing && !ChooseVariant(0)) {
+                std::fprintf(stderr, "the variant choice offers nothing\n");
+                return 1;
+            }
             OnScreen();
             const qint64 t1 = Clock.nsecsElapsed();
             const qint64 c1 = CpuNs();
@@ -186,8 +184,8 @@ int main(int argc, char** argv)
     for (int r = 0; r < rounds && Errors.isEmpty(); ++r) {
         MainForm->NewWork();
         OnScreen();
-        AnswerVariantChoice(-1);
         MainForm->btnNext->click();
+        ChooseVariant(-1);
         OnScreen();
         const qint64 t1 = Clock.nsecsElapsed();
         const qint64 c1 = CpuNs();

@@ -486,6 +486,9 @@ void TMainForm::OpenWork()
         return;
     // A file that cannot be read or is malformed raises before the work changes.
     Work->LoadFromPath(path);
+    // The opened work waits for no variant: a choice still offered goes.
+    if (VarSelForm && !VarSelForm->isHidden())
+        VarSelForm->hide();
     ResetViews();
     ShowTaskPanel();
     show();
@@ -730,7 +733,7 @@ void ReturnToWork()
         return;
     ShowTaskPanel();
     MarkTasks(Work->Current);
-    if (VarSelForm && VarSelForm->Waiting()) {
+    if (Work->AwaitingVariant() && VarSelForm && VarSelForm->Offering()) {
         VarSelForm->ShowPrompt();
         return;
     }

@@ -82,7 +82,7 @@ void PrepareNextPage()
 
 void PrepareVariantPage()
 {
-    if (!ViewForm || !VarSelForm || !VarSelForm->Waiting() || PointedVariant.isEmpty() || !Settings)
+    if (!ViewForm || !VarSelForm || !VarSelForm->Offering() || PointedVariant.isEmpty() || !Settings)
         return;
     TTableStore store;
     store.Open(Settings, AppDir, QStringLiteral("Варианты"));
@@ -136,15 +136,22 @@ void TMainScreen::HidePage()
 
 void TMainScreen::MarkTasks(int N) { ::MarkTasks(N); }
 void TMainScreen::UpdateStepButtons() { ::UpdateStepButtons(); }
-bool TMainScreen::ChooseVariant(TData& table, QString& name)
+bool TMainScreen::AskVariant()
 {
-    // The variant under the mouse is the likely choice: its page is laid out
-    // while the student moves to click it.
+    if (!VarSelForm)
+        return false;
     static QPointer<TVarSelForm> connected;
-    if (VarSelForm && connected != VarSelForm) {
+    if (connected != VarSelForm) {
         connected = VarSelForm;
+        // The variant under the mouse is the likely choice: its page is laid
+        // out while the student moves to click it.
         ConnectGuarded(VarSelForm, &TVarSelForm::VariantPointed, VarSelForm,
                        [](const QString& variant) { PrepareVariantPageSoon(variant); });
+        ConnectGuarded(VarSelForm, &TVarSelForm::VariantChosen, VarSelForm,
+                       [](const QString& name, const TData& table) {
+                           if (Work)
+                               Work->VariantChosen(table, name);
+                       });
     }
-    return ::ChooseVariant(table, name);
+    return VarSelForm->Offer();
 }

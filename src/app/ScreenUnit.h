@@ -15,7 +15,7 @@ public:
     void HidePage() override;
     void MarkTasks(int N) override;
     void UpdateStepButtons() override;
-    bool ChooseVariant(TData& table, QString& name) override;
+    bool AskVariant() override;
 };
 
 extern TMainScreen MainScreen;

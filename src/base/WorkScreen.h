@@ -2,8 +2,6 @@
 #include <QByteArray>
 #include <QString>
 
-class TData;
-
 // What the work and its navigation need from the screen. The GUI implements
 // it; without one (a headless tool, a computation test) the work runs and
 // shows nothing.
@@ -32,8 +30,9 @@ public:
     virtual void MarkTasks(int N) = 0;
     // Next and Back follow the work's CanGoNext and CanGoBack.
     virtual void UpdateStepButtons() = 0;
-    // Runs the variant choice; on true table holds the variant and name its name.
-    virtual bool ChooseVariant(TData& table, QString& name) = 0;
+    // Offers the variant choice; the student's answer reaches the work later
+    // through TWorkInt::VariantChosen. False when there is nothing to choose.
+    virtual bool AskVariant() = 0;
 };
 
 // The screen the work shows itself on; null when there is none.

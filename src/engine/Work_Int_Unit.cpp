@@ -124,6 +124,7 @@ void TWorkInt::Reset()
     Reached = -1;
     TaskCount = LimitStepCount(ReadStepCount());
     Saved = true;
+    FAwaitingVariant = false;
 }
 
 void TWorkInt::LoadSettings(TIniFile* settings)
@@ -255,9 +256,15 @@ bool TWorkInt::NeedsSave()
     return !Saved && Current > 1;
 }
 
-bool TWorkInt::RunVariantChoice(TData& table, QString& name)
+void TWorkInt::VariantChosen(const TData& table, const QString& name)
 {
-    return Screen && Screen->ChooseVariant(table, name);
+    if (!FAwaitingVariant || Current != 1 || !CurrentTable)
+        return;
+    FAwaitingVariant = false;
+    *CurrentTable = table;
+    VariantName = name;
+    MarkReached();
+    ShowResults(1);
 }
 
 void TWorkInt::RunStep(int)
@@ -283,9 +290,13 @@ void TWorkInt::ShowStep()
         HideStepMessage();
     switch (action.What) {
     case TStepAction::ChooseVariant:
-        if (RunVariantChoice(*CurrentTable, VariantName))
-            MarkReached();
-        ShowResults(1);
+        // The page follows the choice (VariantChosen); with nothing to
+        // choose, step 1's page comes now and the step stays not done.
+        FAwaitingVariant = true;
+        if (!Screen || !Screen->AskVariant()) {
+            FAwaitingVariant = false;
+            ShowResults(1);
+        }
         break;
     case TStepAction::Compute:
         if (action.Step <= 9)
@@ -398,6 +409,7 @@ void TWorkInt::LoadFromFile(QIODevice* f)
     const QString name = DecodeCp1251(body.left(nameLen));
 
     Saved = true;
+    FAwaitingVariant = false;
     TaskCount = taskCount;
     Reached = reached;
     Current = current;

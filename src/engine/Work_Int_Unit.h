@@ -49,6 +49,11 @@ public:
     virtual void LoadSettings(TIniFile* settings);
     virtual void ShowResults(int N);
 
+    // Step 1's variant, chosen in the choice ShowStep asked the screen for;
+    // ignored when this work is not waiting for one (replaced meanwhile).
+    void VariantChosen(const TData& table, const QString& name);
+    bool AwaitingVariant() const { return FAwaitingVariant; }
+
     void SetStep(int N);
     void OpenStep(int N);
     void MarkReached();
@@ -72,8 +77,6 @@ public:
     QString VariantName;
 
 protected:
-    // Step 1's variant choice; a separate hook so tests can answer it.
-    virtual bool RunVariantChoice(TData& table, QString& name);
     // Step N's computation (2..9) on the step tables; the experiment's work
     // has one.
     virtual void RunStep(int N);
@@ -82,5 +85,6 @@ protected:
 
 private:
     void FreeTables();
+    bool FAwaitingVariant = false;
     void* FTableMemory = nullptr; // FExtraTable and Tables[1..10], one after another
 };

@@ -12,7 +12,6 @@
 
 #include <QApplication>
 #include <QEvent>
-#include <QEventLoop>
 #include <QFrame>
 #include <QLabel>
 #include <QLayout>
@@ -50,11 +49,6 @@ TVarSelForm::TVarSelForm(QWidget* parent) : QWidget(parent), FVariants(new TTabl
     la->setPalette(pal);
     la->hide();
 
-    // A waiting selection never outlives the event loop.
-    connect(qApp, &QCoreApplication::aboutToQuit, this, [this] {
-        if (!isHidden())
-            hide();
-    });
     hide();
 }
 
@@ -62,8 +56,6 @@ TVarSelForm::~TVarSelForm()
 {
     if (VarSelForm == this)
         VarSelForm = nullptr;
-    if (FWaitLoop)
-        FWaitLoop->quit();
 }
 
 void TVarSelForm::setVisible(bool visible)
@@ -74,10 +66,9 @@ void TVarSelForm::setVisible(bool visible)
         FormShow();
     else if (!wasHidden && !visible)
         FormHide();
-    if (!visible && FWaitLoop) {
-        FWaitLoop->quit();
-        FWaitLoop = nullptr;
-    }
+    // A hidden view offers nothing; whoever needs a choice asks again.
+    if (!visible)
+        FOffering = false;
 }
 
 void TVarSelForm::FormShow()
@@ -103,15 +94,10 @@ void TVarSelForm::FormHide()
     HideHelpText();
 }
 
-bool TVarSelForm::SelectVariant()
+bool TVarSelForm::Offer()
 {
-    // A selection still waiting ends here with false, before this one
-    // touches the view's buttons or fields.
-    if (FWaitLoop)
-        hide();
     DestroyButtons();
-    const int selection = ++FSelection;
-    FChosen = false;
+    FOffering = false;
 
     AttachToMainForm();
     if (isHidden())
@@ -142,31 +128,18 @@ bool TVarSelForm::SelectVariant()
     LayoutButtons();
     for (TImButton* b : VariantButtons)
         b->show();
-
-    QEventLoop loop;
-    FWaitLoop = &loop;
-    QPointer<TVarSelForm> self(this);
-    if (!isHidden())
-        loop.exec();
-    if (!self)
-        return false;
-    if (FWaitLoop == &loop)
-        FWaitLoop = nullptr;
-    if (selection != FSelection)
-        return false; // ended by a later selection, which owns the view now
-    const bool result = FChosen && SelIndex >= 0;
-    DestroyButtons();
-    return result;
+    FOffering = true;
+    return true;
 }
 
 void TVarSelForm::btnClick(QObject* sender)
 {
     auto* b = qobject_cast<TImButton*>(sender);
-    if (!b || !VariantButtons.contains(b))
+    if (!FOffering || !b || !VariantButtons.contains(b))
         return;
     SelIndex = b->Tag();
     // The button stands for its variant, read by its name from the store as
-    // it is now (the list may have changed during the wait).
+    // it is now (the list may have changed since the offer).
     const QString name = b->Caption();
     if (!FVariants->Store().Exists(name))
         throw EKalmira(QStringLiteral("Вариант \"%1\" не найден среди вариантов.").arg(name));
@@ -176,8 +149,11 @@ void TVarSelForm::btnClick(QObject* sender)
     SelName = name;
     SelCols = block.Cols;
     SelRows = block.Rows;
-    FChosen = true;
     hide();
+    DestroyButtons();
+    TData table;
+    CopyBlockToTable(block, table);
+    Q_EMIT VariantChosen(name, table);
 }
 
 void TVarSelForm::DestroyButtons()
@@ -233,15 +209,4 @@ bool TVarSelForm::eventFilter(QObject* watched, QEvent* event)
             FollowHost();
     }
     return false;
-}
-
-bool ChooseVariant(TData& table, QString& name)
-{
-    if (!VarSelForm)
-        return false;
-    if (!VarSelForm->SelectVariant())
-        return false;
-    name = VarSelForm->SelName;
-    CopyBlockToTable(VarSelForm->SelBlock, table);
-    return true;
 }

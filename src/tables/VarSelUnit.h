@@ -6,7 +6,6 @@
 
 #include "tables/TableFile.h"
 
-class QEventLoop;
 class QLabel;
 class QScrollArea;
 class TData;
@@ -20,14 +19,17 @@ public:
     explicit TVarSelForm(QWidget* parent = nullptr);
     ~TVarSelForm() override;
 
-    bool SelectVariant();
+    // Shows one button per stored variant; false, with "Нет Вариантов" on
+    // the view, when there is nothing to choose. The choice comes later as
+    // VariantChosen; a later offer replaces this one.
+    bool Offer();
     void btnClick(QObject* sender);
     void FormShow();
     void FormHide();
     // The choice's caption and help text, with the button bar cleared.
     void ShowPrompt();
-    // True while a selection waits for the student's choice.
-    bool Waiting() const { return FWaitLoop != nullptr; }
+    // True while the offered buttons wait for the student's click.
+    bool Offering() const { return FOffering; }
     // Places the view over the main window's work area; nothing when already there.
     void AttachToMainForm();
 
@@ -46,6 +48,8 @@ public:
 Q_SIGNALS:
     // The mouse came over a variant's button: it may be chosen next.
     void VariantPointed(const QString& name);
+    // The student chose a variant: its name and its table as stored now.
+    void VariantChosen(const QString& name, const TData& table);
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -56,14 +60,9 @@ private:
     void FollowHost();
     void DestroyButtons();
 
-    QEventLoop* FWaitLoop = nullptr;
-    int FSelection = 0;        // number of the current selection
-    bool FChosen = false;      // the current selection's choice was loaded
+    bool FOffering = false;
     QPointer<QWidget> FHost;   // the widget the view fills
     TTableListModel* FVariants; // the variant store's names
 };
 
 extern TVarSelForm* VarSelForm;
-
-// Runs the selection; on true fills table with the variant and name with its name.
-bool ChooseVariant(TData& table, QString& name);

@@ -91,8 +91,8 @@ TEST_F(EffectsMenu, StepTenEnablesItAndThePageLiesOverTheStep)
     // The smallest window the program is made for.
     MainForm->resize(800, 600);
     MainForm->miShowStepMsg->trigger();
-    AnswerVariantChoice(0);
     RunAsUserAction([] { MainForm->NewWork(); });
+    ClickVariant(0);
     while (Work->Current < 10) {
         EXPECT_FALSE(MainForm->miEffects->isEnabled()) << "step " << Work->Current;
         Trigger(MainForm->miEffects);

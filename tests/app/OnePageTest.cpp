@@ -28,8 +28,8 @@ TEST_P(OnePage, ThePressTheLookAheadTheToolAndTheReportHaveTheSameBytes)
     const QString temp = MessagesDir() + QStringLiteral("/Temp.htm");
     // Without messages every press brings a result page.
     MainForm->miShowStepMsg->trigger();
-    AnswerVariantChoice(GetParam());
     RunAsUserAction([] { MainForm->NewWork(); });
+    ClickVariant(GetParam());
     ASSERT_EQ(Work->Reached, 1) << ShownErrors.join('\n').toStdString();
     const QString variant = Work->VariantName;
 

@@ -23,6 +23,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QResizeEvent>
+#include <QPointer>
 #include <QScrollBar>
 #include <QStringEncoder>
 #include <QTest>
@@ -84,8 +85,8 @@ protected:
     {
         RunAsUserAction([] { MainForm->NewWork(); });
         ASSERT_TRUE(ShownErrors.isEmpty()) << ShownErrors.join('\n').toStdString();
-        AnswerVariantChoice(0);
         Click(MainForm->btnNext);
+        ClickVariant(0);
         ASSERT_EQ(Work->Reached, 1);
     }
 };
@@ -99,8 +100,8 @@ TEST_F(WizardFlow, NewWorkWithMessagesLeadsThroughTheSteps)
     SaveShot("flow-step1-message");
     EXPECT_EQ(MainForm->windowTitle(), QStringLiteral("Кальмира : "));
 
-    AnswerVariantChoice(0);
     Click(MainForm->btnNext);
+    ClickVariant(0);
     Expect({1, 1, -1, true, false}, "variant chosen");
     ASSERT_FALSE(Work->VariantName.isEmpty());
     EXPECT_EQ(MainForm->laHelp->text(), GetTaskHint(1));
@@ -124,12 +125,39 @@ TEST_F(WizardFlow, NewWorkWithMessagesOffStartsWithTheVariantChoice)
 {
     MainForm->miShowStepMsg->trigger();
     ASSERT_FALSE(ShowMessagesEnabled);
-    AnswerVariantChoice(0);
     RunAsUserAction([] { MainForm->NewWork(); });
     ASSERT_TRUE(ShownErrors.isEmpty()) << ShownErrors.join('\n').toStdString();
+    ClickVariant(0);
     Expect({1, 1, -1, true, false}, "variant chosen at once");
     Click(MainForm->btnNext);
     Expect({2, 2, -1, true, true}, "step 2 computed at once");
+}
+
+// The choice is a request: a work replaced while it is on screen takes no
+// answer meant for the old one, and the new work's choice works as ever.
+TEST_F(WizardFlow, AWorkReplacedDuringTheChoiceTakesNoStaleAnswer)
+{
+    MainForm->miShowStepMsg->trigger();
+    RunAsUserAction([] { MainForm->NewWork(); });
+    ASSERT_TRUE(VarSelForm->Offering());
+    QPointer<TImButton> stale = VarSelForm->VariantButtons[0];
+    RunAsUserAction([] { MainForm->NewWork(); });
+    ASSERT_TRUE(VarSelForm->Offering()) << "the new work asks again";
+    EXPECT_TRUE(!stale || !VarSelForm->VariantButtons.contains(stale.data()));
+    if (stale)
+        RunAsUserAction([stale] { VarSelForm->btnClick(stale); });
+    EXPECT_EQ(Work->Reached, 0) << "a button of the replaced choice chose nothing";
+    const QString second = VarSelForm->VariantButtons[1]->Caption();
+    ClickVariant(1);
+    Expect({1, 1, -1, true, false}, "the new choice's variant");
+    EXPECT_EQ(Work->VariantName, second);
+    // An answer arriving now, with no choice asked for, changes nothing.
+    TData other;
+    other.ColCount = other.RowCount = 1;
+    Work->VariantChosen(other, QStringLiteral("Чужой"));
+    EXPECT_EQ(Work->VariantName, second);
+    EXPECT_EQ(Work->Tables[1]->ColCount, 5);
+    EXPECT_TRUE(ShownErrors.isEmpty()) << ShownErrors.join('\n').toStdString();
 }
 
 TEST_F(WizardFlow, SavedWorkOpensAgainOnItsStep)
@@ -257,8 +285,8 @@ TEST_F(WizardFlow, APageIsNotLaidOutAgainWhenTheViewerComesBack)
     RunAsUserAction([] { MainForm->NewWork(); });
     ASSERT_TRUE(ShownErrors.isEmpty()) << ShownErrors.join('\n').toStdString();
     ViewForm->Browser->viewport()->installEventFilter(&spy);
-    AnswerVariantChoice(0);
     Click(MainForm->btnNext);
+    ClickVariant(0);
     QCoreApplication::processEvents();
     ViewForm->Browser->viewport()->removeEventFilter(&spy);
     ASSERT_EQ(Work->VariantName, spy.Marker);
@@ -284,8 +312,8 @@ TEST_P(PagesAhead, ThePageLaidOutAheadIsExactlyWhatThePressWrites)
     } else {
         // Without messages a new work opens on the variant choice.
         MainForm->miShowStepMsg->trigger();
-        AnswerVariantChoice(0);
         RunAsUserAction([] { MainForm->NewWork(); });
+        ClickVariant(0);
         ASSERT_EQ(Work->Reached, 1);
     }
     ASSERT_EQ(ShowMessagesEnabled, GetParam());
@@ -349,19 +377,15 @@ TEST_F(PagesAhead, TheVariantUnderTheMouseIsLaidOutAheadAndAnotherIsLoadedAsBefo
     for (const bool sameVariant : {true, false}) {
         RunAsUserAction([] { MainForm->NewWork(); });
         ASSERT_EQ(ShownMessageStep, 1);
-        QString clicked;
-        QTimer::singleShot(20, [&] {
-            ASSERT_TRUE(VarSelForm->isVisible() && VarSelForm->VariantButtons.size() > 2);
-            TImButton* pointed = VarSelForm->VariantButtons[1];
-            TImButton* chosen = VarSelForm->VariantButtons[sameVariant ? 1 : 2];
-            QEnterEvent enter(QPointF(2, 2), QPointF(2, 2), QPointF(pointed->mapToGlobal(QPoint(2, 2))));
-            QCoreApplication::sendEvent(pointed, &enter);
-            QTimer::singleShot(200, [&, chosen] {
-                clicked = chosen->Caption();
-                VarSelForm->btnClick(chosen);
-            });
-        });
         Click(MainForm->btnNext);
+        ASSERT_TRUE(VarSelForm->isVisible() && VarSelForm->VariantButtons.size() > 2);
+        TImButton* pointed = VarSelForm->VariantButtons[1];
+        const int chosen = sameVariant ? 1 : 2;
+        const QString clicked = VarSelForm->VariantButtons[chosen]->Caption();
+        QEnterEvent enter(QPointF(2, 2), QPointF(2, 2), QPointF(pointed->mapToGlobal(QPoint(2, 2))));
+        QCoreApplication::sendEvent(pointed, &enter);
+        QTest::qWait(200);
+        ClickVariant(chosen);
         ASSERT_EQ(Work->VariantName, clicked);
         EXPECT_TRUE(ViewForm->Browser->toPlainText().contains(clicked));
         EXPECT_EQ(ViewForm->Browser->toPlainText().toStdString(),

@@ -7,7 +7,7 @@
 #include "controls/ImButton.h"
 #include "tables/VarSelUnit.h"
 
-#include <QTimer>
+#include <QTest>
 
 QStringList ShownErrors;
 
@@ -50,12 +50,46 @@ void AppFixture::StartShippedApp(bool show)
         MainForm->show();
 }
 
-void AnswerVariantChoice(int index, int triesLeft)
+bool ClickVariant(int index)
 {
-    QTimer::singleShot(5, [index, triesLeft] {
-        if (VarSelForm && VarSelForm->VariantButtons.size() > index && VarSelForm->isVisible())
-            VarSelForm->btnClick(VarSelForm->VariantButtons[index]);
-        else if (triesLeft > 0)
-            AnswerVariantChoice(index, triesLeft - 1);
+    if (!VarSelForm || !VarSelForm->Offering() || !VarSelForm->isVisible() || VarSelForm->VariantButtons.size() <= index) {
+        ADD_FAILURE() << "the variant choice does not offer variant " << index;
+        return false;
+    }
+    QTest::mouseClick(VarSelForm->VariantButtons[index], Qt::LeftButton, Qt::NoModifier, QPoint(5, 5));
+    return true;
+}
+
+bool ClickVariant(const QString& caption)
+{
+    if (VarSelForm)
+        for (int i = 0; i < VarSelForm->VariantButtons.size(); ++i)
+            if (VarSelForm->VariantButtons[i]->Caption() == caption)
+                return ClickVariant(i);
+    ADD_FAILURE() << "the variant choice does not offer " << caption.toStdString();
+    return false;
+}
+
+TChosenVariant OfferAndChoose(int index, const std::function<void()>& whileOffered)
+{
+    TChosenVariant chosen;
+    if (!VarSelForm) {
+        ADD_FAILURE() << "no variant choice";
+        return chosen;
+    }
+    QObject context;
+    QObject::connect(VarSelForm, &TVarSelForm::VariantChosen, &context, [&](const QString& name, const TData& table) {
+        chosen.Chosen = true;
+        chosen.Name = name;
+        chosen.Table = table;
     });
+    if (VarSelForm->Offer()) {
+        QCoreApplication::processEvents();
+        if (whileOffered)
+            whileOffered();
+        ClickVariant(index);
+    }
+    else
+        ADD_FAILURE() << "the variant choice offers nothing";
+    return chosen;
 }

@@ -4,8 +4,10 @@
 #include <QStringList>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+#include <functional>
 
 #include "common/CoreTestUtil.h"
+#include "tables/VDataUnit.h"
 
 // Messages that reached the error box during a test (no modal boxes in tests).
 extern QStringList ShownErrors;
@@ -27,6 +29,17 @@ protected:
     bool Started = false;
 };
 
-// Clicks variant `index` (0-based, in the list's order) as soon as the variant
-// choice offers its buttons; schedule it before the press that opens the choice.
-void AnswerVariantChoice(int index, int triesLeft = 200);
+// Clicks variant `index` (0-based, in the list's order) in the variant choice
+// on screen, as a user action; false, failing the test, when none is offered.
+bool ClickVariant(int index);
+bool ClickVariant(const QString& caption);
+
+// What the variant choice handed on when a variant was clicked.
+struct TChosenVariant {
+    bool Chosen = false;
+    QString Name;
+    TData Table;
+};
+// Offers the variant choice on its own (no work waits for it) and clicks
+// variant `index` in it; whileOffered looks at the choice first.
+TChosenVariant OfferAndChoose(int index, const std::function<void()>& whileOffered = {});

@@ -3,10 +3,10 @@
 #include "base/IniFile.h"
 #include "engine/paUnit.h"
 
-bool TAnsweringScreen::ChooseVariant(TData& table, QString& name)
+bool TAnsweringScreen::AskVariant()
 {
     auto* w = dynamic_cast<TNavWork*>(Work);
-    return w && w->AnswerVariantChoice(table, name);
+    return w && w->AnswerVariantChoice();
 }
 
 void EngineFixture::StartEngine(const QString& extraSettings, bool withMessages)

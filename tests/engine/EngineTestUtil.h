@@ -6,7 +6,7 @@
 // The program's screen, with the variant choice answered by the TNavWork.
 class TAnsweringScreen : public TMainScreen {
 public:
-    bool ChooseVariant(TData& table, QString& name) override;
+    bool AskVariant() override;
 };
 
 // A program in a temporary AppDir with ten tasks, the messages directory with

@@ -6,25 +6,25 @@
 #include <QDir>
 #include <QFile>
 
-bool TNavWork::AnswerVariantChoice(TData& table, QString& name)
+bool TNavWork::AnswerVariantChoice()
 {
     ++VariantChoices;
     if (!VariantAnswer)
         return false;
-    name = QStringLiteral("Вариант 1");
-    table.Clear();
+    TData table;
     table.ColCount = 5;
     table.RowCount = 11;
     for (int c = 1; c <= 5; ++c)
         for (int r = 1; r <= 11; ++r)
             table.Cells[c][r] = c * 100 + r;
+    VariantChosen(table, QStringLiteral("Вариант 1"));
     return true;
 }
 
-bool TRecordingScreen::ChooseVariant(TData& table, QString& name)
+bool TRecordingScreen::AskVariant()
 {
     auto* w = dynamic_cast<TNavWork*>(Work);
-    return w && w->AnswerVariantChoice(table, name);
+    return w && w->AnswerVariantChoice();
 }
 
 void WriteEngineData(const QString& appDir, const QString& iniPath, const QString& extraSettings, bool withMessages)

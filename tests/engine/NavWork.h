@@ -26,9 +26,10 @@ public:
         TWork::ShowResults(N);
     }
 
-    // The answer a screen gives for the variant choice: "Вариант 1", 5 x 11
-    // cells holding column * 100 + row; false when VariantAnswer is off.
-    bool AnswerVariantChoice(TData& table, QString& name);
+    // The answer a screen gives for the variant choice, at once: "Вариант 1",
+    // 5 x 11 cells holding column * 100 + row; false (nothing to choose) when
+    // VariantAnswer is off.
+    bool AnswerVariantChoice();
 
 protected:
     void RunStep(int N) override
@@ -78,7 +79,7 @@ public:
     void HidePage() override { PageShown = false; }
     void MarkTasks(int N) override { Marks << N; }
     void UpdateStepButtons() override { ++ButtonUpdates; }
-    bool ChooseVariant(TData& table, QString& name) override;
+    bool AskVariant() override;
 };
 
 // Settings with ten unnamed tasks, the messages directory with the default

@@ -49,14 +49,10 @@ TEST_F(WholeWork, NewWorkToTheVerdictThenBackToStepThreeAndForward)
     EXPECT_EQ(ShownMessageStep, 1);
 
     // Next on the message: the variant choice; the student takes the first variant.
-    QString chosen;
-    QTimer::singleShot(0, [&chosen] {
-        ASSERT_FALSE(VarSelForm->VariantButtons.isEmpty());
-        TImButton* b = VarSelForm->VariantButtons.first();
-        chosen = b->Caption();
-        VarSelForm->btnClick(b);
-    });
     ClickNext();
+    ASSERT_FALSE(VarSelForm->VariantButtons.isEmpty());
+    const QString chosen = VarSelForm->VariantButtons.first()->Caption();
+    ClickVariant(0);
     ASSERT_EQ(Work->Reached, 1);
     ASSERT_FALSE(chosen.isEmpty());
     EXPECT_EQ(Work->VariantName, chosen);

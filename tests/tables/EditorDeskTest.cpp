@@ -88,14 +88,11 @@ TEST_F(EditorDesk, AnEmptyColumnCountThenCloseLeavesTheStoresUsable)
     QTest::mouseClick(E->btnClose, Qt::LeftButton);
 
     // A new work's variant choice lists the variants and loads the chosen one.
-    AnswerVariantChoice(1);
-    TData t;
-    QString name;
-    EXPECT_TRUE(ChooseVariant(t, name));
-    EXPECT_EQ(name, QStringLiteral("Бета"));
-    EXPECT_EQ(t.ColCount, 4);
-    EXPECT_EQ(t.RowCount, 6);
-    EXPECT_EQ(t.Cells[4][6], 200 + 40 + 3.0);
+    const TChosenVariant chosen = OfferAndChoose(1);
+    EXPECT_EQ(chosen.Name, QStringLiteral("Бета"));
+    EXPECT_EQ(chosen.Table.ColCount, 4);
+    EXPECT_EQ(chosen.Table.RowCount, 6);
+    EXPECT_EQ(chosen.Table.Cells[4][6], 200 + 40 + 3.0);
     EXPECT_TRUE(ShownErrors.isEmpty()) << ShownErrors.join('\n').toStdString();
 }
 
@@ -144,25 +141,19 @@ TEST_F(EditorInWork, ClosingTheEditorReturnsToTheWorkOnItsStep)
     EXPECT_TRUE(MainForm->btnNext->isHidden());
 
     // Waiting for the variant choice: the choice comes back and still works.
-    bool checked = false;
-    QTimer::singleShot(20, [&] {
-        OpenVariantEditor();
-        EXPECT_TRUE(paForm->tpSteps->isHidden());
-        QTest::mouseClick(E->btnClose, Qt::LeftButton);
-        EXPECT_TRUE(VarSelForm->isVisible());
-        EXPECT_FALSE(paForm->tpSteps->isHidden());
-        EXPECT_TRUE(MainForm->btnNext->isHidden()) << "no Next during the choice";
-        EXPECT_EQ(MainForm->laCap->text(), QStringLiteral("Выберите ваиант"));
-        EXPECT_FALSE(MainForm->paCap->isHidden());
-        checked = true;
-        AnswerVariantChoice(2);
-    });
     MainForm->miShowStepMsg->trigger();
     ASSERT_FALSE(ShowMessagesEnabled);
     RunAsUserAction([] { MainForm->NewWork(); });
-    for (int i = 0; i < 200 && Work->Reached < 1; ++i)
-        QTest::qWait(10);
-    EXPECT_TRUE(checked);
+    ASSERT_TRUE(VarSelForm->isVisible());
+    RunAsUserAction([] { OpenVariantEditor(); });
+    EXPECT_TRUE(paForm->tpSteps->isHidden());
+    RunAsUserAction([this] { QTest::mouseClick(E->btnClose, Qt::LeftButton); });
+    EXPECT_TRUE(VarSelForm->isVisible());
+    EXPECT_FALSE(paForm->tpSteps->isHidden());
+    EXPECT_TRUE(MainForm->btnNext->isHidden()) << "no Next during the choice";
+    EXPECT_EQ(MainForm->laCap->text(), QStringLiteral("Выберите ваиант"));
+    EXPECT_FALSE(MainForm->paCap->isHidden());
+    ClickVariant(2);
     ASSERT_EQ(Work->Reached, 1);
     const QString variant = Work->VariantName;
     ASSERT_FALSE(variant.isEmpty());

@@ -76,33 +76,24 @@ TEST_F(Look, EditorWithATableOpen)
 TEST_F(Look, VariantChoice)
 {
     bool shown = false;
-    QTimer::singleShot(50, [&] {
+    const TChosenVariant chosen = OfferAndChoose(0, [&] {
         ASSERT_FALSE(VarSelForm->VariantButtons.isEmpty());
         Keep(MainForm->grab().toImage(), "varsel.png");
         shown = VarSelForm->isVisible() && VarSelForm->VariantButtons[0]->isVisible();
         EXPECT_EQ(VarSelForm->geometry(), MainForm->paWork->rect());
         EXPECT_EQ(MainForm->laCap->text(), QStringLiteral("Выберите ваиант"));
         EXPECT_EQ(MainForm->laHelp->text(), QStringLiteral("Чтобы выбрать вариант нажмите на названии варианта."));
-        QTest::mouseClick(VarSelForm->VariantButtons[0], Qt::LeftButton, Qt::NoModifier, QPoint(5, 5));
     });
-    TData t;
-    QString name;
-    EXPECT_TRUE(ChooseVariant(t, name));
     EXPECT_TRUE(shown);
-    EXPECT_FALSE(name.isEmpty());
-    EXPECT_GT(t.ColCount, 0);
+    EXPECT_FALSE(chosen.Name.isEmpty());
+    EXPECT_GT(chosen.Table.ColCount, 0);
     EXPECT_TRUE(MainForm->laHelp->isHidden());
 }
 
 TEST_F(Look, TheEditorOpensWholeAfterAVariantWasChosen)
 {
     // The choice selects in the hidden editor; its panels must not suffer.
-    QTimer::singleShot(50, [&] {
-        QTest::mouseClick(VarSelForm->VariantButtons[1], Qt::LeftButton, Qt::NoModifier, QPoint(5, 5));
-    });
-    TData t;
-    QString name;
-    ASSERT_TRUE(ChooseVariant(t, name));
+    ASSERT_TRUE(OfferAndChoose(1).Chosen);
     QTest::qWait(300);
     OpenVariantEditor();
     TTabEditForm* E = TabEditForm;

@@ -52,13 +52,8 @@ TEST_F(StudentWalk, MessagePagesThenResultsOfAllTenSteps)
     EXPECT_TRUE(Shown().contains(QStringLiteral("Шаг 1. Выбор варианта"))) << Shown().toStdString();
     shot(QStringLiteral("01-message"));
 
-    // The choice waits in its own loop: press "Вариант 08" from inside it.
-    QTimer::singleShot(0, [] {
-        for (TImButton* b : VarSelForm->VariantButtons)
-            if (b->Caption() == QStringLiteral("Вариант 08"))
-                VarSelForm->btnClick(b);
-    });
     MainForm->btnNextClick();
+    ClickVariant(QStringLiteral("Вариант 08"));
     Settle();
     ASSERT_EQ(Work->Reached, 1);
     EXPECT_EQ(Work->VariantName, QStringLiteral("Вариант 08"));
