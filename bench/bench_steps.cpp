@@ -129,9 +129,12 @@ int main(int argc, char** argv)
     }
     const QString dir = QString::fromLocal8Bit(argv[1]);
     const int rounds = argc > 2 ? std::max(1, atoi(argv[2])) : 5;
-    ShowErrorBox = [](QWidget*, const QString& text) { Errors << text; };
-    AskSaveChanges = [](QWidget*, const QString&) { return TSaveAnswer::Discard; };
-    if (!StartKalmira(dir, dir + QStringLiteral("/kalmira.ini")))
+    // Errors are collected and a new work drops the old one without asking.
+    struct TBenchDialogs : TDialogs {
+        TSaveAnswer AskSave(QWidget*, const QString&) override { return TSaveAnswer::Discard; }
+        void ShowError(QWidget*, const QString& text) override { Errors << text; }
+    } dialogs;
+    if (!StartKalmira(dir, dir + QStringLiteral("/kalmira.ini"), dialogs))
         return 1;
     // What the program makes once its welcome window is on screen.
     FinishStartup();

@@ -431,7 +431,7 @@ void TAboutForm::HLabel1Click()
     QUrl url;
     url.setScheme(QStringLiteral("mailto"));
     url.setPath(FMail);
-    OpenExternalUrl(url);
+    Q_EMIT ExternalLink(url);
 }
 
 QUrl TAboutForm::HomePageUrl() const
@@ -449,5 +449,5 @@ void TAboutForm::HLabel2Click()
 {
     const QUrl url = HomePageUrl();
     if (!url.isEmpty())
-        OpenExternalUrl(url);
+        Q_EMIT ExternalLink(url);
 }

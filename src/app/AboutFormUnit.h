@@ -66,6 +66,10 @@ public:
     QLabel* Label5;
     THLabel* HLabel2;
 
+Q_SIGNALS:
+    // The author's mail address or the home page: for the desktop to open.
+    void ExternalLink(const QUrl& url);
+
 protected:
     void paintEvent(QPaintEvent* e) override;
     void showEvent(QShowEvent* e) override;

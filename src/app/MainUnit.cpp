@@ -76,7 +76,8 @@ protected:
     }
 };
 
-TMainForm::TMainForm(QWidget* parent) : QMainWindow(parent), FHints(new THintFilter(this))
+TMainForm::TMainForm(TDialogs& dialogs, QWidget* parent)
+    : QMainWindow(parent), FDialogs(dialogs), FHints(new THintFilter(this))
 {
     setWindowTitle(kTitle);
 
@@ -170,8 +171,8 @@ TMainForm::TMainForm(QWidget* parent) : QMainWindow(parent), FHints(new THintFil
     QAction* miPrint = mFile->addAction(QStringLiteral("&Печать…"));
     miReport->setObjectName(QStringLiteral("miReport"));
     miPrint->setObjectName(QStringLiteral("miPrint"));
-    ConnectGuarded(miReport, &QAction::triggered, this, [this] { SaveReport(this); });
-    ConnectGuarded(miPrint, &QAction::triggered, this, [this] { PrintReport(this); });
+    ConnectGuarded(miReport, &QAction::triggered, this, [this] { SaveReport(this, FDialogs); });
+    ConnectGuarded(miPrint, &QAction::triggered, this, [this] { PrintReport(this, FDialogs); });
     mFile->addSeparator();
     miExit = mFile->addAction(QStringLiteral("В&ыход"));
 
@@ -449,7 +450,7 @@ bool TMainForm::KeepOrSaveWork()
 {
     if (!Work || !Work->NeedsSave())
         return true;
-    switch (AskSaveChanges(this, kSaveQuestion)) {
+    switch (FDialogs.AskSave(this, kSaveQuestion)) {
     case TSaveAnswer::Save:
         return SaveWork();   // a cancelled dialog keeps the work; an error raises
     case TSaveAnswer::Discard:
@@ -481,7 +482,7 @@ void TMainForm::OpenWork()
         return;
     if (!KeepOrSaveWork())
         return;
-    const QString path = OpenFileDialog(this, SavesDir(), kWorkFilter);
+    const QString path = FDialogs.OpenFile(this, SavesDir(), kWorkFilter);
     if (path.isEmpty())
         return;
     // A file that cannot be read or is malformed raises before the work changes.
@@ -500,7 +501,7 @@ bool TMainForm::SaveWork()
 {
     if (!Work)
         return false;
-    QString path = SaveFileDialog(this, SavesDir(), kWorkFilter);
+    QString path = FDialogs.SaveFile(this, SavesDir(), kWorkFilter);
     if (path.isEmpty())
         return false;
     // A name picked from the dialog may already carry the extension.
@@ -582,7 +583,10 @@ void TMainForm::miHelpClick()
     // Help is shown by the program itself: it works without a browser. A
     // missing index is said on the help page.
     if (!HelpForm)
+    {
         HelpForm = new THelpForm(this);
+        connect(HelpForm, &THelpForm::ExternalLink, this, [this](const QUrl& url) { FDialogs.OpenUrl(url); });
+    }
     HelpForm->ShowIndex(AppPath(QStringLiteral("Справка/индекс.htm")));
 }
 

@@ -8,6 +8,7 @@ class QFrame;
 class QLabel;
 class QSplitter;
 class TCoolBtn;
+class TDialogs;
 class THelpForm;
 class THintFilter;
 
@@ -16,7 +17,7 @@ class THintFilter;
 class TMainForm : public QMainWindow {
     Q_OBJECT
 public:
-    explicit TMainForm(QWidget* parent = nullptr);
+    explicit TMainForm(TDialogs& dialogs, QWidget* parent = nullptr);
     ~TMainForm() override;
 
     void NewWork();
@@ -95,6 +96,7 @@ protected:
     void keyPressEvent(QKeyEvent* e) override;
 
 private:
+    TDialogs& FDialogs;
     void FormCloseQuery(QCloseEvent* e);
     void Attach(QWidget* view, QWidget* host, bool raiseIt);
 

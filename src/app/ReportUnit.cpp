@@ -8,16 +8,8 @@
 #include "report/LabReport.h"
 
 #include <QDate>
-#include <QDialog>
-#include <QDialogButtonBox>
-#include <QFormLayout>
-#include <QLabel>
-#include <QLineEdit>
-#include <QPrintDialog>
 #include <QPrinter>
-#include <QPushButton>
 #include <QTextDocument>
-#include <QVBoxLayout>
 
 namespace {
 
@@ -27,55 +19,16 @@ const QString kGroupKey = QStringLiteral("Группа");
 const QString kPdfFilter = QStringLiteral("Отчёт PDF ( *.pdf )");
 const QString kPdfExt = QStringLiteral(".pdf");
 
-bool StudentBox(QWidget* parent, QString& student, QString& group)
-{
-    QDialog d(parent);
-    d.setWindowTitle(QStringLiteral("Отчёт о работе"));
-    auto* layout = new QVBoxLayout(&d);
-    layout->addWidget(new QLabel(QStringLiteral("Эти данные попадут на первую страницу отчёта."), &d));
-    auto* form = new QFormLayout;
-    auto* edStudent = new QLineEdit(student, &d);
-    edStudent->setObjectName(QStringLiteral("edStudent"));
-    edStudent->setPlaceholderText(QStringLiteral("Фамилия И. О."));
-    edStudent->setMinimumWidth(260);
-    auto* edGroup = new QLineEdit(group, &d);
-    edGroup->setObjectName(QStringLiteral("edGroup"));
-    form->addRow(QStringLiteral("&Студент:"), edStudent);
-    form->addRow(QStringLiteral("&Группа:"), edGroup);
-    layout->addLayout(form);
-    auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, &d);
-    buttons->button(QDialogButtonBox::Ok)->setText(QStringLiteral("Далее"));
-    buttons->button(QDialogButtonBox::Cancel)->setText(QStringLiteral("Отмена"));
-    QObject::connect(buttons, &QDialogButtonBox::accepted, &d, &QDialog::accept);
-    QObject::connect(buttons, &QDialogButtonBox::rejected, &d, &QDialog::reject);
-    layout->addWidget(buttons);
-    if (d.exec() != QDialog::Accepted)
-        return false;
-    student = edStudent->text().trimmed();
-    group = edGroup->text().trimmed();
-    return true;
-}
-
-bool PrintBox(QWidget* parent, QPrinter& printer)
-{
-    QPrintDialog d(&printer, parent);
-    d.setWindowTitle(QStringLiteral("Печать отчёта"));
-    return d.exec() == QDialog::Accepted;
-}
-
 } // namespace
 
-std::function<bool(QWidget*, QString&, QString&)> AskStudentDialog = StudentBox;
-std::function<bool(QWidget*, QPrinter&)> RunPrintDialog = PrintBox;
-
-std::unique_ptr<QTextDocument> AskReportDocument(QWidget* parent)
+std::unique_ptr<QTextDocument> AskReportDocument(QWidget* parent, TDialogs& dialogs)
 {
     if (!Work || Work->Reached < 1 || Work->VariantName.isEmpty())
         throw EKalmira(QStringLiteral("Отчёт составляется по выполненным шагам работы. Начните новую работу "
                                       "(«Файл» → «Новая работа») или откройте сохранённую и выберите вариант."));
     QString student = Settings ? Settings->ReadString(kSection, kStudentKey, QString()) : QString();
     QString group = Settings ? Settings->ReadString(kSection, kGroupKey, QString()) : QString();
-    if (!AskStudentDialog(parent, student, group))
+    if (!dialogs.AskStudent(parent, student, group))
         return nullptr;
     if (Settings) {
         Settings->WriteString(kSection, kStudentKey, student);
@@ -90,12 +43,12 @@ std::unique_ptr<QTextDocument> AskReportDocument(QWidget* parent)
     return LabReport::ReportDocument(info, steps);
 }
 
-bool SaveReport(QWidget* parent)
+bool SaveReport(QWidget* parent, TDialogs& dialogs)
 {
-    const auto doc = AskReportDocument(parent);
+    const auto doc = AskReportDocument(parent, dialogs);
     if (!doc)
         return false;
-    QString path = SaveFileDialog(parent, AppDir + QStringLiteral("/Сохранения"), kPdfFilter);
+    QString path = dialogs.SaveFile(parent, AppDir + QStringLiteral("/Сохранения"), kPdfFilter);
     if (path.isEmpty())
         return false;
     if (!path.endsWith(kPdfExt, Qt::CaseInsensitive))
@@ -105,15 +58,15 @@ bool SaveReport(QWidget* parent)
     return true;
 }
 
-bool PrintReport(QWidget* parent)
+bool PrintReport(QWidget* parent, TDialogs& dialogs)
 {
-    const auto doc = AskReportDocument(parent);
+    const auto doc = AskReportDocument(parent, dialogs);
     if (!doc)
         return false;
     QPrinter printer(QPrinter::HighResolution);
     printer.setPageSize(QPageSize(QPageSize::A4));
     printer.setDocName(QStringLiteral("Отчёт — ") + Work->VariantName); // also the default file name
-    if (!RunPrintDialog(parent, printer))
+    if (!dialogs.ChoosePrinter(parent, printer))
         return false;
     LabReport::PrintDocument(*doc, printer);
     return true;

@@ -44,11 +44,6 @@ bool TKalApplication::notify(QObject* receiver, QEvent* event)
     return false;
 }
 
-void ShowError(const QString& message)
-{
-    ShowErrorBox(MainForm && MainForm->isVisible() ? MainForm : nullptr, message);
-}
-
 void InitGlobals(const QString& appDir, const QString& settingsPath)
 {
     gTerminate = false;
@@ -66,19 +61,24 @@ void InitGlobals(const QString& appDir, const QString& settingsPath)
     QCoreApplication::setApplicationName(QStringLiteral("Тарвелин"));
 }
 
-void CreateWindows()
+void CreateWindows(TDialogs& dialogs)
 {
-    MainForm = new TMainForm;
+    MainForm = new TMainForm(dialogs);
     paForm = new TpaForm;
     About = new TAbout;
     ViewForm = new TViewForm;
-    TabEditForm = new TTabEditForm;
+    TabEditForm = new TTabEditForm(dialogs);
     VarSelForm = new TVarSelForm;
     StartForm = new TStartForm;
     Screen = &MainScreen;
     // The link at the end of step 10's page does what the menu item does.
     ConnectGuarded(ViewForm, &TViewForm::ProgramLink, MainForm,
                    [](const QString& command) { MainForm->ProgramLinkClick(command); });
+    // Links out of the program go to the desktop.
+    const auto openUrl = [&dialogs](const QUrl& url) { dialogs.OpenUrl(url); };
+    ConnectGuarded(ViewForm, &TViewForm::ExternalLink, MainForm, openUrl);
+    ConnectGuarded(About, &TAboutForm::ExternalLink, MainForm, openUrl);
+    SetErrorReporting(&dialogs, MainForm);
 }
 
 void FinishStartup()
@@ -155,6 +155,7 @@ void SaveMainSettings()
 
 void DestroyAll()
 {
+    SetErrorReporting(nullptr, nullptr);
     FinishChartFiles();
     Screen = nullptr;
     delete StartForm;
@@ -177,18 +178,18 @@ void DestroyAll()
     Settings = nullptr;
 }
 
-bool StartKalmira(const QString& appDir, const QString& settingsPath)
+bool StartKalmira(const QString& appDir, const QString& settingsPath, TDialogs& dialogs)
 {
     try {
         InitGlobals(appDir, settingsPath);
-        CreateWindows();
+        CreateWindows(dialogs);
         // The views find their places in the main window's panels before
         // anything is shown; every later activation checks them again.
         MainForm->FormActivate();
         LoadMainSettings();
         return true;
     } catch (const EKalmira& e) {
-        ShowErrorBox(nullptr, e.Message);
+        dialogs.ShowError(nullptr, e.Message);
     }
     DestroyAll();
     return false;
@@ -243,14 +244,15 @@ int RunKalmira(int argc, char** argv)
     kalbench::InstallFirstWindowProbe();
     LoadQtTranslation();
     const QString exe = QCoreApplication::applicationFilePath();
+    TDialogs dialogs;
     AppPaths::TLocation where;
     try {
         where = AppPaths::Locate(SettingsPathFor(exe), QCoreApplication::applicationDirPath(), AppPaths::UserDataDir());
     } catch (const EKalmira& e) {
-        ShowErrorBox(nullptr, e.Message);
+        dialogs.ShowError(nullptr, e.Message);
         return 1;
     }
-    if (!StartKalmira(where.Dir, where.SettingsPath))
+    if (!StartKalmira(where.Dir, where.SettingsPath, dialogs))
         return 1;
     // The main window comes once the welcome window has done its command,
     // unless that command ended the program.
@@ -265,7 +267,7 @@ int RunKalmira(int argc, char** argv)
     try {
         SaveMainSettings();
     } catch (const EKalmira& e) {
-        ShowErrorBox(nullptr, e.Message);
+        dialogs.ShowError(nullptr, e.Message);
         rc = 1;
     }
     DestroyAll();

@@ -14,7 +14,7 @@ public:
 
 // Start-up: global state, settings, work object, windows in their order.
 void InitGlobals(const QString& appDir, const QString& settingsPath);
-void CreateWindows();
+void CreateWindows(TDialogs& dialogs);
 void LoadMainSettings();
 void SaveMainSettings();
 // Makes what the first window does not need (the welcome window's
@@ -26,7 +26,7 @@ void FinishStartup();
 void DestroyAll();
 // Start-up up to the settings read; on an error shows it, frees what was made
 // and returns false (the program then ends).
-bool StartKalmira(const QString& appDir, const QString& settingsPath);
+bool StartKalmira(const QString& appDir, const QString& settingsPath, TDialogs& dialogs);
 // Ends the run: the event loop stops, or does not start when start-up is
 // still in the welcome window.
 void TerminateApp();

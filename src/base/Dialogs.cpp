@@ -3,6 +3,14 @@
 
 #include <new>
 #include <QDesktopServices>
+#include <QDialog>
+#include <QDialogButtonBox>
+#include <QFormLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPrintDialog>
+#include <QPrinter>
+#include <QVBoxLayout>
 #include <QFileDialog>
 #include <QGuiApplication>
 #include <QMessageBox>
@@ -61,17 +69,6 @@ QString RunFileDialog(QWidget* parent, const QString& dir, const QString& filter
 
 } // namespace
 
-std::function<QString(QWidget*, const QString&, const QString&)> OpenFileDialog =
-    [](QWidget* parent, const QString& dir, const QString& filter) { return RunFileDialog(parent, dir, filter, false); };
-
-std::function<QString(QWidget*, const QString&, const QString&)> SaveFileDialog =
-    [](QWidget* parent, const QString& dir, const QString& filter) { return RunFileDialog(parent, dir, filter, true); };
-
-std::function<bool(QWidget*, const QString&)> AskOkNo = [](QWidget* parent, const QString& text) {
-    QMessageBox box(QMessageBox::Question, kTitle, text, QMessageBox::Ok | QMessageBox::No, parent);
-    return box.exec() == QMessageBox::Ok;
-};
-
 TSaveAnswer SaveChangesBox(QWidget* parent, const QString& text)
 {
     QMessageBox box(QMessageBox::Question, kTitle, text,
@@ -90,8 +87,6 @@ TSaveAnswer SaveChangesBox(QWidget* parent, const QString& text)
     return TSaveAnswer::Cancel;   // also the window's close box
 }
 
-std::function<TSaveAnswer(QWidget*, const QString&)> AskSaveChanges = SaveChangesBox;
-
 QString MessageLines(const QString& text)
 {
     QString s = text;
@@ -105,9 +100,102 @@ void ErrorBox(QWidget* parent, const QString& text)
     QMessageBox::critical(parent, kTitle, MessageLines(text));
 }
 
-std::function<void(QWidget*, const QString&)> ShowErrorBox = ErrorBox;
+QString TDialogs::OpenFile(QWidget* parent, const QString& dir, const QString& filter)
+{
+    return RunFileDialog(parent, dir, filter, false);
+}
 
-std::function<void(const QUrl&)> OpenExternalUrl = [](const QUrl& url) { QDesktopServices::openUrl(url); };
+QString TDialogs::SaveFile(QWidget* parent, const QString& dir, const QString& filter)
+{
+    return RunFileDialog(parent, dir, filter, true);
+}
+
+bool TDialogs::Confirm(QWidget* parent, const QString& text)
+{
+    QMessageBox box(QMessageBox::Question, kTitle, text, QMessageBox::Ok | QMessageBox::No, parent);
+    return box.exec() == QMessageBox::Ok;
+}
+
+TSaveAnswer TDialogs::AskSave(QWidget* parent, const QString& text)
+{
+    return SaveChangesBox(parent, text);
+}
+
+void TDialogs::ShowError(QWidget* parent, const QString& text)
+{
+    ErrorBox(parent, text);
+}
+
+void TDialogs::OpenUrl(const QUrl& url)
+{
+    QDesktopServices::openUrl(url);
+}
+
+bool TDialogs::AskStudent(QWidget* parent, QString& student, QString& group)
+{
+    QDialog d(parent);
+    d.setWindowTitle(QStringLiteral("Отчёт о работе"));
+    auto* layout = new QVBoxLayout(&d);
+    layout->addWidget(new QLabel(QStringLiteral("Эти данные попадут на первую страницу отчёта."), &d));
+    auto* form = new QFormLayout;
+    auto* edStudent = new QLineEdit(student, &d);
+    edStudent->setObjectName(QStringLiteral("edStudent"));
+    edStudent->setPlaceholderText(QStringLiteral("Фамилия И. О."));
+    edStudent->setMinimumWidth(260);
+    auto* edGroup = new QLineEdit(group, &d);
+    edGroup->setObjectName(QStringLiteral("edGroup"));
+    form->addRow(QStringLiteral("&Студент:"), edStudent);
+    form->addRow(QStringLiteral("&Группа:"), edGroup);
+    layout->addLayout(form);
+    auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, &d);
+    buttons->button(QDialogButtonBox::Ok)->setText(QStringLiteral("Далее"));
+    buttons->button(QDialogButtonBox::Cancel)->setText(QStringLiteral("Отмена"));
+    QObject::connect(buttons, &QDialogButtonBox::accepted, &d, &QDialog::accept);
+    QObject::connect(buttons, &QDialogButtonBox::rejected, &d, &QDialog::reject);
+    layout->addWidget(buttons);
+    if (d.exec() != QDialog::Accepted)
+        return false;
+    student = edStudent->text().trimmed();
+    group = edGroup->text().trimmed();
+    return true;
+}
+
+bool TDialogs::ChoosePrinter(QWidget* parent, QPrinter& printer)
+{
+    QPrintDialog d(&printer, parent);
+    d.setWindowTitle(QStringLiteral("Печать отчёта"));
+    return d.exec() == QDialog::Accepted;
+}
+
+namespace {
+
+struct TErrorReporting {
+    TDialogs* Dialogs = nullptr;
+    QPointer<QWidget> Window;
+};
+
+TErrorReporting& ErrorReporting()
+{
+    static TErrorReporting reporting;
+    return reporting;
+}
+
+} // namespace
+
+void SetErrorReporting(TDialogs* dialogs, QWidget* window)
+{
+    ErrorReporting() = {dialogs, window};
+}
+
+void ShowError(const QString& message)
+{
+    const TErrorReporting& r = ErrorReporting();
+    if (!r.Dialogs) {
+        qWarning("%s", qPrintable(message));
+        return;
+    }
+    r.Dialogs->ShowError(r.Window && r.Window->isVisible() ? r.Window.data() : nullptr, message);
+}
 
 void CentreOver(QWidget* window, const QWidget* host)
 {

@@ -2,6 +2,7 @@
 #include <QString>
 #include <QUrl>
 #include <QObject>
+#include <QPointer>
 #include <concepts>
 #include <functional>
 #include <utility>
@@ -9,26 +10,43 @@
 class QFileDialog;
 class QWidget;
 
-// Dialogs and outside calls go through these, so tests can replace them.
-// An empty result means the dialog was cancelled.
-extern std::function<QString(QWidget* parent, const QString& dir, const QString& filter)> OpenFileDialog;
-extern std::function<QString(QWidget* parent, const QString& dir, const QString& filter)> SaveFileDialog;
-// The confirmation box with OK and No; true on OK.
-extern std::function<bool(QWidget* parent, const QString& text)> AskOkNo;
+class QPrinter;
+
 // The question before unsaved work would be dropped: save it, drop it, or
 // leave everything as it is.
 enum class TSaveAnswer { Save, Discard, Cancel };
-extern std::function<TSaveAnswer(QWidget* parent, const QString& text)> AskSaveChanges;
-// Shows an error message box.
-extern std::function<void(QWidget* parent, const QString& text)> ShowErrorBox;
-// Opens a file, a mail link or a web page outside the program.
-extern std::function<void(const QUrl& url)> OpenExternalUrl;
 
-// The real boxes behind AskSaveChanges and ShowErrorBox.
+// The program's dialogs and its calls to the world outside, one object handed
+// to the windows that ask; tests hand in one that answers by script. An empty
+// path means the dialog was cancelled.
+class TDialogs {
+public:
+    virtual ~TDialogs() = default;
+    virtual QString OpenFile(QWidget* parent, const QString& dir, const QString& filter);
+    virtual QString SaveFile(QWidget* parent, const QString& dir, const QString& filter);
+    // The confirmation box with OK and No; true on OK.
+    virtual bool Confirm(QWidget* parent, const QString& text);
+    virtual TSaveAnswer AskSave(QWidget* parent, const QString& text);
+    virtual void ShowError(QWidget* parent, const QString& text);
+    // Opens a file, a mail link or a web page outside the program.
+    virtual void OpenUrl(const QUrl& url);
+    // The student's name and group for the report, starting from the given
+    // texts; false when cancelled.
+    virtual bool AskStudent(QWidget* parent, QString& student, QString& group);
+    // Qt's print dialog on printer; false when cancelled.
+    virtual bool ChoosePrinter(QWidget* parent, QPrinter& printer);
+};
+
+// Where an error caught at the top of a user action is shown: the program's
+// dialogs, over window when it is on screen. Set once by start-up; Qt's
+// signal code cannot hand them to the handlers.
+void SetErrorReporting(TDialogs* dialogs, QWidget* window);
+
+// The real boxes behind TDialogs::AskSave and TDialogs::ShowError.
 TSaveAnswer SaveChangesBox(QWidget* parent, const QString& text);
 void ErrorBox(QWidget* parent, const QString& text);
 
-// The open or save dialog the two file dialogs above show (Qt's own dialog,
+// The open or save dialog TDialogs shows (Qt's own dialog,
 // so its filter handling is the same everywhere). The caller owns it.
 QFileDialog* NewFileDialog(QWidget* parent, const QString& dir, const QString& filter, bool save);
 // The "*.ext" pattern of a filter, without "*." ("" when there is none).

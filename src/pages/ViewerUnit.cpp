@@ -324,11 +324,11 @@ void TViewForm::BrowserAnchorClicked(const QUrl& link)
         } else if (IsPageFile(path)) {
             OpenLocal(url);
         } else {
-            OpenExternalUrl(url.adjusted(QUrl::RemoveFragment));
+            emit ExternalLink(url.adjusted(QUrl::RemoveFragment));
         }
         return;
     }
-    OpenExternalUrl(url);
+    emit ExternalLink(url);
 }
 
 void TViewForm::ProvideImage(const QString& path, const QImage& image)
@@ -344,6 +344,7 @@ void TViewForm::ShowView()
 
 THelpForm::THelpForm(QWidget* parent) : QWidget(parent, Qt::Window), View(new TViewForm(this))
 {
+    connect(View, &TViewForm::ExternalLink, this, &THelpForm::ExternalLink);
     setObjectName(QStringLiteral("HelpForm"));
     setWindowTitle(QStringLiteral("Кальмира : справка"));
     // Not a frameless view here: the window has its own frame.

@@ -47,6 +47,9 @@ signals:
     // links never go to the system's browser; a link nobody answers does
     // nothing.
     void ProgramLink(const QString& command);
+    // A link to a file the viewer does not show, a mail address or a web
+    // page: for the desktop to open.
+    void ExternalLink(const QUrl& url);
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -86,6 +89,10 @@ public:
     QPushButton* btnForward;
     QPushButton* btnIndex;
     QPushButton* btnClose;
+
+Q_SIGNALS:
+    // A link out of the help: for the desktop to open.
+    void ExternalLink(const QUrl& url);
 
 private:
     QString FIndex;

@@ -143,12 +143,13 @@ private:
     TTabEditForm* F;
 };
 
-TTabEditForm::TTabEditForm(QWidget* parent)
+TTabEditForm::TTabEditForm(TDialogs& dialogs, QWidget* parent)
     : QWidget(parent)
     , paLeft(new QWidget)
     , paBtn(new QWidget(this))
     , btnClose(new TCoolBtn(QStringLiteral("Закрыть"), paBtn))
     , EditorCaption(QStringLiteral("Редактор"))
+    , FDialogs(dialogs)
 {
     // The client area with the grid.
     paRight = new QFrame(this);
@@ -573,7 +574,7 @@ void TTabEditForm::btnDelClick()
     if (i < 0)
         return;
     const QString name = lb->item(i)->text();
-    if (!AskOkNo(window(), QStringLiteral("Удалить «%1»?").arg(name)))
+    if (!FDialogs.Confirm(window(), QStringLiteral("Удалить «%1»?").arg(name)))
         return;
     Store.Remove(name);
     OpenStore();

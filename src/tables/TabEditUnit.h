@@ -12,6 +12,7 @@ class QLineEdit;
 class QListWidget;
 class QTableWidget;
 class TCoolBtn;
+class TDialogs;
 class TImButton;
 class TToolPanel;
 
@@ -20,7 +21,7 @@ class TToolPanel;
 class TTabEditForm : public QWidget {
     Q_OBJECT
 public:
-    explicit TTabEditForm(QWidget* parent = nullptr);
+    explicit TTabEditForm(TDialogs& dialogs, QWidget* parent = nullptr);
     ~TTabEditForm() override;
 
     void OpenStore();
@@ -113,6 +114,8 @@ private:
     void FollowHost();
     void UpdateInfEnabled();
     QString SettingText(const QString& key, const QString& def) const;
+
+    TDialogs& FDialogs;
 
     int FTabHeight = 177;        // the list panel's rolled-out height
     QPointer<QWidget> FLeftHost; // the main window's left panel

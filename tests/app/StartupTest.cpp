@@ -205,7 +205,7 @@ TEST_F(StartupTest, MessagesOffInTheFileSwitchesMessagesOff)
 TEST_F(StartupTest, AnUnwritableSettingsFileStopsTheStartWithAnErrorNamingIt)
 {
     const QString path = AppDirPath + QStringLiteral("/нет такого каталога/kalmira.ini");
-    EXPECT_FALSE(StartKalmira(AppDirPath, path));
+    EXPECT_FALSE(StartKalmira(AppDirPath, path, *this));
     ASSERT_EQ(ShownErrors.size(), 1);
     EXPECT_TRUE(ShownErrors[0].contains(path)) << ShownErrors[0].toStdString();
     EXPECT_EQ(MainForm, nullptr);
@@ -241,7 +241,7 @@ TEST_F(StartupTest, GlobalStateAndTitle)
 
 TEST_F(StartupTest, ViewsAreHostedInTheMainWindowPanels)
 {
-    ASSERT_TRUE(StartKalmira(AppDirPath, IniPath));
+    ASSERT_TRUE(StartKalmira(AppDirPath, IniPath, *this));
     Started = true;
     EXPECT_EQ(paForm->tpSteps->parentWidget(), MainForm->paLeft);
     EXPECT_EQ(TabEditForm->paLeft->parentWidget(), MainForm->paLeft);
@@ -312,7 +312,7 @@ TEST_F(StartupTest, TopViewsOfTheLeftPanelStackAboveTheHelpText)
 // is ready: the table editor shows the variant store's counts.
 TEST_F(StartupTest, AfterTheWelcomeWindowTheEditorIsReady)
 {
-    ASSERT_TRUE(StartKalmira(AppDirPath, IniPath));
+    ASSERT_TRUE(StartKalmira(AppDirPath, IniPath, *this));
     Started = true;
     int paints = 0;
     QObject::connect(StartForm, &TStartForm::Painted, StartForm, [&] { ++paints; });
@@ -332,7 +332,7 @@ TEST_F(StartupTest, AfterTheWelcomeWindowTheEditorIsReady)
 // A page asked for before start-up is over is shown all the same.
 TEST_F(StartupTest, APageShownBeforeStartUpIsOverIsShown)
 {
-    ASSERT_TRUE(StartKalmira(AppDirPath, IniPath));
+    ASSERT_TRUE(StartKalmira(AppDirPath, IniPath, *this));
     Started = true;
     const QString page = AppDirPath + QStringLiteral("/Страница.htm");
     WriteBytes(page, ToCp1251(QStringLiteral("<html><body><p>Шаг 1. Выбор варианта</p></body></html>")));

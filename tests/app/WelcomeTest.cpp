@@ -164,7 +164,7 @@ TEST_F(WelcomeTest, HoverBeforeStartUpIsOverShowsTheHighlightedPicture)
 {
     for (const bool overPicture : {false, true}) {
         DestroyAll();
-        ASSERT_TRUE(StartKalmira(AppDirPath, IniPath));
+        ASSERT_TRUE(StartKalmira(AppDirPath, IniPath, *this));
         StartForm->show();
         for (const TButtonCase& c : ButtonCases) {
             TImages* pic = StartForm->*c.Picture;

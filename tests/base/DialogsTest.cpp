@@ -30,11 +30,11 @@ struct UsedFilters {
     QString save;
 };
 
-UsedFilters FiltersOfTheCommands()
+UsedFilters FiltersOfTheCommands(TScriptedDialogs& dialogs)
 {
     UsedFilters f;
-    OpenFileDialog = [&f](QWidget*, const QString&, const QString& filter) { return f.open = filter, QString(); };
-    SaveFileDialog = [&f](QWidget*, const QString&, const QString& filter) { return f.save = filter, QString(); };
+    dialogs.OpenFileDialog = [&f](QWidget*, const QString&, const QString& filter) { return f.open = filter, QString(); };
+    dialogs.SaveFileDialog = [&f](QWidget*, const QString&, const QString& filter) { return f.save = filter, QString(); };
     MainForm->OpenWork();
     MainForm->SaveWork();
     return f;
@@ -74,7 +74,7 @@ protected:
 
 TEST_F(DialogsTest, WorkDialogsListTheSavedWorksThroughTheirOwnFilter)
 {
-    const UsedFilters used = FiltersOfTheCommands();
+    const UsedFilters used = FiltersOfTheCommands(*this);
     ASSERT_FALSE(used.open.isEmpty());
     EXPECT_EQ(used.save, used.open);
     QTemporaryDir dir;

@@ -11,16 +11,56 @@
 
 QStringList ShownErrors;
 
+QString TScriptedDialogs::OpenFile(QWidget* parent, const QString& dir, const QString& filter)
+{
+    return OpenFileDialog ? OpenFileDialog(parent, dir, filter) : QString();
+}
+
+QString TScriptedDialogs::SaveFile(QWidget* parent, const QString& dir, const QString& filter)
+{
+    return SaveFileDialog ? SaveFileDialog(parent, dir, filter) : QString();
+}
+
+bool TScriptedDialogs::Confirm(QWidget* parent, const QString& text)
+{
+    return AskOkNo && AskOkNo(parent, text);
+}
+
+TSaveAnswer TScriptedDialogs::AskSave(QWidget* parent, const QString& text)
+{
+    return AskSaveChanges ? AskSaveChanges(parent, text) : TSaveAnswer::Cancel;
+}
+
+void TScriptedDialogs::ShowError(QWidget* parent, const QString& text)
+{
+    if (ShowErrorBox)
+        ShowErrorBox(parent, text);
+    else
+        ShownErrors << text;
+}
+
+void TScriptedDialogs::OpenUrl(const QUrl& url)
+{
+    if (OpenExternalUrl)
+        OpenExternalUrl(url);
+}
+
+bool TScriptedDialogs::AskStudent(QWidget* parent, QString& student, QString& group)
+{
+    return AskStudentDialog && AskStudentDialog(parent, student, group);
+}
+
+bool TScriptedDialogs::ChoosePrinter(QWidget* parent, QPrinter& printer)
+{
+    return RunPrintDialog && RunPrintDialog(parent, printer);
+}
+
 void AppFixture::SetUp()
 {
     DataDirFixture::SetUp();
     ShownErrors.clear();
-    OpenFileDialog = [](QWidget*, const QString&, const QString&) { return QString(); };
-    SaveFileDialog = [](QWidget*, const QString&, const QString&) { return QString(); };
-    AskOkNo = [](QWidget*, const QString&) { return false; };
     AskSaveChanges = [](QWidget*, const QString&) { return TSaveAnswer::Discard; };
-    ShowErrorBox = [](QWidget*, const QString& text) { ShownErrors << text; };
-    OpenExternalUrl = [](const QUrl&) {};
+    SetErrorReporting(this, nullptr);
 }
 
 void AppFixture::TearDown()
@@ -28,12 +68,13 @@ void AppFixture::TearDown()
     if (Started)
         DestroyAll();
     Started = false;
+    SetErrorReporting(nullptr, nullptr);
 }
 
 void AppFixture::StartApp(bool loadSettings)
 {
     InitGlobals(AppDirPath, IniPath);
-    CreateWindows();
+    CreateWindows(*this);
     // As the program does once its first window is on screen.
     FinishStartup();
     Started = true;

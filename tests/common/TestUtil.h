@@ -6,17 +6,42 @@
 #include <gtest/gtest.h>
 #include <functional>
 
+#include "base/Dialogs.h"
 #include "common/CoreTestUtil.h"
 #include "tables/VDataUnit.h"
 
 // Messages that reached the error box during a test (no modal boxes in tests).
 extern QStringList ShownErrors;
 
+// Dialogs answered by script: each answer is a function a test may replace.
+// Unset, a dialog is cancelled, a question answered "No" and an error
+// collected in ShownErrors.
+class TScriptedDialogs : public TDialogs {
+public:
+    std::function<QString(QWidget*, const QString& dir, const QString& filter)> OpenFileDialog;
+    std::function<QString(QWidget*, const QString& dir, const QString& filter)> SaveFileDialog;
+    std::function<bool(QWidget*, const QString&)> AskOkNo;
+    std::function<TSaveAnswer(QWidget*, const QString&)> AskSaveChanges;
+    std::function<void(QWidget*, const QString&)> ShowErrorBox;
+    std::function<void(const QUrl&)> OpenExternalUrl;
+    std::function<bool(QWidget*, QString& student, QString& group)> AskStudentDialog;
+    std::function<bool(QWidget*, QPrinter&)> RunPrintDialog;
+
+    QString OpenFile(QWidget* parent, const QString& dir, const QString& filter) override;
+    QString SaveFile(QWidget* parent, const QString& dir, const QString& filter) override;
+    bool Confirm(QWidget* parent, const QString& text) override;
+    TSaveAnswer AskSave(QWidget* parent, const QString& text) override;
+    void ShowError(QWidget* parent, const QString& text) override;
+    void OpenUrl(const QUrl& url) override;
+    bool AskStudent(QWidget* parent, QString& student, QString& group) override;
+    bool ChoosePrinter(QWidget* parent, QPrinter& printer) override;
+};
+
 // A fresh program in a temporary AppDir: settings file (optionally with
 // Windows-1251 text), the work object and the windows, as start-up makes them.
-// Dialogs answer "cancel", the question box "No" and the save question
-// "don't save" unless a test replaces them.
-class AppFixture : public DataDirFixture {
+// The fixture answers the program's dialogs: "cancel", the question box "No"
+// and the save question "don't save" unless a test replaces them.
+class AppFixture : public DataDirFixture, public TScriptedDialogs {
 protected:
     void SetUp() override;
     void TearDown() override;

@@ -194,6 +194,7 @@ TEST_F(HelpWindowTest, FollowsLinksInsideAndHandsWebLinksToTheDesktop)
                              "<p><a href=\"https://example.com/kalmira\">Сайт кафедры</a></p>"));
     WriteHelp(QStringLiteral("шаги.htm"), QStringLiteral("<p>Десять шагов работы</p>"));
     THelpForm help;
+    QObject::connect(&help, &THelpForm::ExternalLink, [this](const QUrl& url) { Opened << url; });
     help.ShowIndex(Index());
     QTextBrowser* b = help.View->Browser;
     auto page = [b] { return b->toPlainText(); };

@@ -254,7 +254,7 @@ TEST_F(EditorDesk, OpenedBeforeStartUpIsOverItIsTheSameEditor)
     WriteBytes(VarPath(QStringLiteral("Бета")), TableBytes(4, 6, 2.0));
     auto openAndShoot = [this](bool startUpOver) {
         DestroyAll();
-        EXPECT_TRUE(StartKalmira(AppDirPath, IniPath));
+        EXPECT_TRUE(StartKalmira(AppDirPath, IniPath, *this));
         if (startUpOver)
             FinishStartup();
         E = TabEditForm;
