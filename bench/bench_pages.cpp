@@ -1,5 +1,4 @@
 // Speed of page filling: a full table page and large templates with many markers.
-#include "base/Globals.h"
 #include "pages/PageFiles.h"
 
 #include <QDir>
@@ -9,11 +8,15 @@
 
 namespace {
 
+// The messages folder of the benchmark's data directory.
+QString MessagesPath;
+
+
 QTemporaryDir* Dir = nullptr;
 
 void WriteTemplate(const QString& name, const QByteArray& bytes)
 {
-    QFile f(MessagesDir() + QLatin1Char('/') + name);
+    QFile f(MessagesPath + QLatin1Char('/') + name);
     if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate) || f.write(bytes) != bytes.size())
         qFatal("cannot write the template");
 }
@@ -52,11 +55,11 @@ void BM_TablePage50x50(benchmark::State& state)
     PageValues cells = Numbers(50 * 50);
     cells << QStringLiteral("end");
     for (auto _ : state) {
-        TWorkingPage page(MessagesDir());
+        TWorkingPage page(MessagesPath);
         page.Fill(QStringLiteral("~Таблица.htm"), {QStringLiteral("Вариант 1")});
         page.Expand(QStringLiteral("Temp.htm"), 50, 50, true);
         page.Fill(QStringLiteral("Temp.htm"), cells);
-        WriteWorkingPage(MessagesDir(), page.Bytes());
+        WriteWorkingPage(MessagesPath, page.Bytes());
     }
     state.SetItemsProcessed(state.iterations() * 2500);
 }
@@ -70,9 +73,9 @@ void BM_FillPage1MB(benchmark::State& state)
     WriteTemplate(QStringLiteral("~Большой.htm"), templ);
     const PageValues values = Numbers(markers);
     for (auto _ : state) {
-        TWorkingPage page(MessagesDir());
+        TWorkingPage page(MessagesPath);
         page.Fill(QStringLiteral("~Большой.htm"), values);
-        WriteWorkingPage(MessagesDir(), page.Bytes());
+        WriteWorkingPage(MessagesPath, page.Bytes());
     }
     state.SetBytesProcessed(state.iterations() * templ.size());
     state.SetItemsProcessed(state.iterations() * markers);
@@ -110,8 +113,8 @@ int main(int argc, char** argv)
 {
     QTemporaryDir dir;
     Dir = &dir;
-    AppDir = dir.path();
-    QDir().mkpath(MessagesDir());
+    MessagesPath = dir.path() + QStringLiteral("/Сообщения");
+    QDir().mkpath(MessagesPath);
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv))
         return 1;

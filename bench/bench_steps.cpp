@@ -6,7 +6,6 @@
 #include "app/MainUnit.h"
 #include "app/Startup.h"
 #include "base/Dialogs.h"
-#include "base/Globals.h"
 #include "base/IniFile.h"
 #include "controls/CoolBtn.h"
 #include "controls/ImButton.h"
@@ -107,7 +106,7 @@ bool ChooseVariant(int index)
 void WriteBigVariant()
 {
     TTableStore store;
-    store.Open(Settings, AppDir, QStringLiteral("Варианты"));
+    Session().OpenStore(store, QStringLiteral("Варианты"));
     TTableBlock block;
     block.Cols = block.Rows = TTableBlock::MaxCount;
     for (int c = 0; c < block.Cols; ++c)
@@ -157,7 +156,7 @@ int main(int argc, char** argv)
         for (int press = 0; press < 40 && Errors.isEmpty(); ++press) {
             if (!MainForm->btnNext->isVisible() || !MainForm->btnNext->isEnabled())
                 break;
-            const bool choosing = Work->Reached == 0;
+            const bool choosing = Session().Work().Reached == 0;
             // The viewer keeps a second browser for the page laid out ahead.
             for (QTextBrowser* b : ViewForm->findChildren<QTextBrowser*>())
                 b->viewport()->installEventFilter(&counter);
@@ -172,8 +171,8 @@ int main(int argc, char** argv)
             const qint64 t1 = Clock.nsecsElapsed();
             const qint64 c1 = CpuNs();
             const QString label = choosing ? QStringLiteral("variant")
-                                  : ShownMessageStep > 0 ? QStringLiteral("step%1-message").arg(ShownMessageStep)
-                                                         : QStringLiteral("step%1-page").arg(Work->Current);
+                                  : Session().Work().ShownMessageStep > 0 ? QStringLiteral("step%1-message").arg(Session().Work().ShownMessageStep)
+                                                         : QStringLiteral("step%1-page").arg(Session().Work().Current);
             record(label, t1 - (choosing ? ChoiceStart : t0), c1 - (choosing ? ChoiceCpu : c0));
             Read();
         }
@@ -192,7 +191,7 @@ int main(int argc, char** argv)
         OnScreen();
         const qint64 t1 = Clock.nsecsElapsed();
         const qint64 c1 = CpuNs();
-        if (Work->VariantName != BigVariant) {
+        if (Session().Work().VariantName != BigVariant) {
             std::fprintf(stderr, "the 25 x 25 variant was not chosen\n");
             return 1;
         }
@@ -205,7 +204,7 @@ int main(int argc, char** argv)
         std::sort(c.begin(), c.end());
         std::printf("KALSTEP %s %.2f %.2f\n", qPrintable(label), v[v.size() / 2], c[c.size() / 2]);
     }
-    Work->Saved = true;
+    Session().Work().Saved = true;
     DestroyAll();
     return 0;
 }

@@ -2,7 +2,6 @@
 #include "controls/CoolBtn.h"
 #include "controls/HLabel.h"
 
-#include "base/Globals.h"
 #include "base/IniFile.h"
 
 #include <QEvent>
@@ -10,7 +9,7 @@
 
 TAbout* About = nullptr;
 
-TAbout::TAbout(QWidget* parent) : TAboutForm(parent)
+TAbout::TAbout(TIniFile& settings, QWidget* parent) : TAboutForm(parent), FSettings(settings)
 {
     setWindowTitle(QStringLiteral("About"));
     btnClose->move(300, 318);
@@ -52,10 +51,8 @@ void MakeLink(QWidget* label, bool link)
 void TAbout::ReadLinks()
 {
     QString mail, home;
-    if (Settings) {
-        mail = Settings->ReadString(AboutInfo::Section, AboutInfo::MailKey, QString()).trimmed();
-        home = Settings->ReadString(AboutInfo::Section, AboutInfo::HomePageKey, QString()).trimmed();
-    }
+    mail = FSettings.ReadString(AboutInfo::Section, AboutInfo::MailKey, QString()).trimmed();
+    home = FSettings.ReadString(AboutInfo::Section, AboutInfo::HomePageKey, QString()).trimmed();
     if (!IsMailAddress(mail))
         mail.clear();
     SetMailAddress(mail);

@@ -17,11 +17,14 @@ inline const QString Description = QStringLiteral(
     "   Распространяется по лицензии GNU GPL версии 3 или более поздней.\r");
 } // namespace AboutInfo
 
+class TIniFile;
+
 // This program's about box.
 class TAbout : public TAboutForm {
     Q_OBJECT
 public:
-    explicit TAbout(QWidget* parent = nullptr);
+    // The links come from settings.
+    explicit TAbout(TIniFile& settings, QWidget* parent = nullptr);
     // Writes the program's texts (on every activation).
     void FormActivate();
     // The e-mail address and home page from the settings file; a label whose
@@ -31,6 +34,9 @@ public:
 protected:
     bool event(QEvent* e) override;
     void showEvent(QShowEvent* e) override;
+
+private:
+    TIniFile& FSettings;
 };
 
 extern TAbout* About;

@@ -2,13 +2,12 @@
 #include "app/ReportUnit.h"
 #include "app/AboutUnit.h"
 #include "base/Dialogs.h"
-#include "base/Globals.h"
 #include "base/KalError.h"
 #include "app/Startup.h"
 #include "controls/CoolBtn.h"
 #include "controls/EffectsUnit.h"
 #include "controls/ToolPanel.h"
-#include "engine/InterUnit.h"
+#include "engine/WorkSession.h"
 #include "engine/paUnit.h"
 #include "experiment/WorkUnit.h"
 #include "pages/ViewerUnit.h"
@@ -76,8 +75,8 @@ protected:
     }
 };
 
-TMainForm::TMainForm(TDialogs& dialogs, QWidget* parent)
-    : QMainWindow(parent), FDialogs(dialogs), FHints(new THintFilter(this))
+TMainForm::TMainForm(TWorkSession& session, TDialogs& dialogs, QWidget* parent)
+    : QMainWindow(parent), FSession(session), FDialogs(dialogs), FHints(new THintFilter(this))
 {
     setWindowTitle(kTitle);
 
@@ -171,8 +170,8 @@ TMainForm::TMainForm(TDialogs& dialogs, QWidget* parent)
     QAction* miPrint = mFile->addAction(QStringLiteral("&Печать…"));
     miReport->setObjectName(QStringLiteral("miReport"));
     miPrint->setObjectName(QStringLiteral("miPrint"));
-    ConnectGuarded(miReport, &QAction::triggered, this, [this] { SaveReport(this, FDialogs); });
-    ConnectGuarded(miPrint, &QAction::triggered, this, [this] { PrintReport(this, FDialogs); });
+    ConnectGuarded(miReport, &QAction::triggered, this, [this] { SaveReport(this, FSession, FDialogs); });
+    ConnectGuarded(miPrint, &QAction::triggered, this, [this] { PrintReport(this, FSession, FDialogs); });
     mFile->addSeparator();
     miExit = mFile->addAction(QStringLiteral("В&ыход"));
 
@@ -266,9 +265,9 @@ void TMainForm::SetLeftPanelWidth(int w)
     Splitter->setSizes({w, rest});
 }
 
-QString TMainForm::SavesDir()
+QString TMainForm::SavesDir() const
 {
-    const QString dir = AppPath(QStringLiteral("Сохранения"));
+    const QString dir = FSession.DataPath(QStringLiteral("Сохранения"));
     QDir().mkpath(dir);   // a failure only means the dialog starts elsewhere
     return dir;
 }
@@ -448,7 +447,7 @@ void TMainForm::keyPressEvent(QKeyEvent* e)
 
 bool TMainForm::KeepOrSaveWork()
 {
-    if (!Work || !Work->NeedsSave())
+    if (!FSession.Work().NeedsSave())
         return true;
     switch (FDialogs.AskSave(this, kSaveQuestion)) {
     case TSaveAnswer::Save:
@@ -463,51 +462,45 @@ bool TMainForm::KeepOrSaveWork()
 
 void TMainForm::NewWork()
 {
-    if (!Work)
-        return;
     // Without steps there is nothing to start; say so before anything changes.
-    if (TWorkInt::ConfiguredStepCount() < 1)
-        throw EKalmira(NoStepsMessage());
+    if (TWorkInt::ConfiguredStepCount(&FSession.Settings()) < 1)
+        throw EKalmira(NoStepsMessage(&FSession.Settings()));
     if (!KeepOrSaveWork())
         return;
     ResetViews();
-    Work->Reset();
+    FSession.Work().Reset();
     ShowTaskPanel();
-    Work->ShowStep();
+    FSession.Work().ShowStep();
 }
 
 void TMainForm::OpenWork()
 {
-    if (!Work)
-        return;
     if (!KeepOrSaveWork())
         return;
     const QString path = FDialogs.OpenFile(this, SavesDir(), kWorkFilter);
     if (path.isEmpty())
         return;
     // A file that cannot be read or is malformed raises before the work changes.
-    Work->LoadFromPath(path);
+    FSession.Work().LoadFromPath(path);
     // The opened work waits for no variant: a choice still offered goes.
     if (VarSelForm && !VarSelForm->isHidden())
         VarSelForm->hide();
     ResetViews();
     ShowTaskPanel();
     show();
-    SelectStep(Work->Current);
-    Work->ShowStep();
+    FSession.Work().SelectStep(FSession.Work().Current);
+    FSession.Work().ShowStep();
 }
 
 bool TMainForm::SaveWork()
 {
-    if (!Work)
-        return false;
     QString path = FDialogs.SaveFile(this, SavesDir(), kWorkFilter);
     if (path.isEmpty())
         return false;
     // A name picked from the dialog may already carry the extension.
     if (!path.endsWith(kWorkExt, Qt::CaseInsensitive))
         path += kWorkExt;
-    Work->SaveToPath(path);
+    FSession.Work().SaveToPath(path);
     return true;
 }
 
@@ -551,14 +544,12 @@ void TMainForm::ShowStepButtons()
 
 void TMainForm::btnNextClick()
 {
-    if (Work)
-        Work->GoNext();
+    FSession.Work().GoNext();
 }
 
 void TMainForm::btnBackClick()
 {
-    if (Work)
-        Work->GoBack();
+    FSession.Work().GoBack();
 }
 
 void TMainForm::miShowHintClick()
@@ -570,7 +561,7 @@ void TMainForm::miShowHintClick()
 
 void TMainForm::miShowStepMsgClick()
 {
-    ShowMessagesEnabled = miShowStepMsg->isChecked();
+    FSession.Work().ShowMessagesEnabled = miShowStepMsg->isChecked();
 }
 
 void TMainForm::miShwCapClick()
@@ -587,7 +578,7 @@ void TMainForm::miHelpClick()
         HelpForm = new THelpForm(this);
         connect(HelpForm, &THelpForm::ExternalLink, this, [this](const QUrl& url) { FDialogs.OpenUrl(url); });
     }
-    HelpForm->ShowIndex(AppPath(QStringLiteral("Справка/индекс.htm")));
+    HelpForm->ShowIndex(FSession.DataPath(QStringLiteral("Справка/индекс.htm")));
 }
 
 void TMainForm::miAboutClick()
@@ -602,7 +593,7 @@ void TMainForm::miAboutClick()
 
 void TMainForm::miEffectsClick()
 {
-    auto* work = dynamic_cast<TWork*>(Work);
+    auto* work = dynamic_cast<TWork*>(&FSession.Work());
     if (!work)
         return;
     // From an open editor the work comes back first, with its panel and buttons.
@@ -667,11 +658,12 @@ void HideHelpText()
 
 void UpdateStepButtons()
 {
-    if (!MainForm || !Work)
+    if (!MainForm)
         return;
-    MainForm->btnNext->setEnabled(Work->CanGoNext());
-    MainForm->btnBack->setEnabled(Work->CanGoBack());
-    const auto* work = dynamic_cast<const TWork*>(Work);
+    TWorkInt& w = MainForm->Session().Work();
+    MainForm->btnNext->setEnabled(w.CanGoNext());
+    MainForm->btnBack->setEnabled(w.CanGoBack());
+    const auto* work = dynamic_cast<const TWork*>(&w);
     MainForm->miEffects->setEnabled(work && work->CanShowEffects());
 }
 
@@ -718,7 +710,7 @@ void ResetViews()
         if (c && c != MainForm->paCap && c != MainForm->paWork && c != MainForm->paBtn)
             c->hide();
     }
-    HideStepMessage();
+    MainForm->Session().Work().HideStepMessage();
     HideHelpText();
     MainForm->setWindowTitle(kTitle);
 }
@@ -733,19 +725,22 @@ void SetMainCaption(const QString& caption)
 // buttons and the step's page, or the variant choice that is still waiting.
 void ReturnToWork()
 {
-    if (!Work || Work->Current < 1 || Work->Current > Work->TaskCount)
+    if (!MainForm)
+        return;
+    TWorkInt& w = MainForm->Session().Work();
+    if (w.Current < 1 || w.Current > w.TaskCount)
         return;
     ShowTaskPanel();
-    MarkTasks(Work->Current);
-    if (Work->AwaitingVariant() && VarSelForm && VarSelForm->Offering()) {
+    MarkTasks(w.Current);
+    if (w.AwaitingVariant() && VarSelForm && VarSelForm->Offering()) {
         VarSelForm->ShowPrompt();
         return;
     }
-    SetMainCaption(QStringLiteral("Кальмира : ") + Work->VariantName);
-    if (Work->Current <= Work->Reached)
-        Work->OpenStep(Work->Current);   // the stored result, never recomputed
+    SetMainCaption(QStringLiteral("Кальмира : ") + w.VariantName);
+    if (w.Current <= w.Reached)
+        w.OpenStep(w.Current);   // the stored result, never recomputed
     else
-        Work->ShowStep();                // its message page, or what Next would show
+        w.ShowStep();                // its message page, or what Next would show
     UpdateStepButtons();
 }
 

@@ -9,6 +9,7 @@ class QLabel;
 class QSplitter;
 class TCoolBtn;
 class TDialogs;
+class TWorkSession;
 class THelpForm;
 class THintFilter;
 
@@ -17,7 +18,8 @@ class THintFilter;
 class TMainForm : public QMainWindow {
     Q_OBJECT
 public:
-    explicit TMainForm(TDialogs& dialogs, QWidget* parent = nullptr);
+    TMainForm(TWorkSession& session, TDialogs& dialogs, QWidget* parent = nullptr);
+    TWorkSession& Session() const { return FSession; }
     ~TMainForm() override;
 
     void NewWork();
@@ -50,7 +52,7 @@ public:
     int LeftPanelWidth() const;
     void SetLeftPanelWidth(int w);
     // The directory the work-file dialogs start in (created when missing).
-    static QString SavesDir();
+    QString SavesDir() const;
     // Brings a window restored outside every screen (a screen since removed)
     // back to its design place.
     void KeepOnScreen();
@@ -96,6 +98,7 @@ protected:
     void keyPressEvent(QKeyEvent* e) override;
 
 private:
+    TWorkSession& FSession;
     TDialogs& FDialogs;
     void FormCloseQuery(QCloseEvent* e);
     void Attach(QWidget* view, QWidget* host, bool raiseIt);

@@ -1,9 +1,8 @@
 #include "app/ReportUnit.h"
 #include "base/Dialogs.h"
-#include "base/Globals.h"
 #include "base/IniFile.h"
 #include "base/KalError.h"
-#include "engine/InterUnit.h"
+#include "engine/WorkSession.h"
 #include "experiment/WorkUnit.h"
 #include "report/LabReport.h"
 
@@ -21,51 +20,51 @@ const QString kPdfExt = QStringLiteral(".pdf");
 
 } // namespace
 
-std::unique_ptr<QTextDocument> AskReportDocument(QWidget* parent, TDialogs& dialogs)
+std::unique_ptr<QTextDocument> AskReportDocument(QWidget* parent, TWorkSession& session, TDialogs& dialogs)
 {
-    if (!Work || Work->Reached < 1 || Work->VariantName.isEmpty())
+    auto* work = dynamic_cast<TWork*>(&session.Work());
+    if (!work || work->Reached < 1 || work->VariantName.isEmpty())
         throw EKalmira(QStringLiteral("Отчёт составляется по выполненным шагам работы. Начните новую работу "
                                       "(«Файл» → «Новая работа») или откройте сохранённую и выберите вариант."));
-    QString student = Settings ? Settings->ReadString(kSection, kStudentKey, QString()) : QString();
-    QString group = Settings ? Settings->ReadString(kSection, kGroupKey, QString()) : QString();
+    TIniFile& settings = session.Settings();
+    QString student = settings.ReadString(kSection, kStudentKey, QString());
+    QString group = settings.ReadString(kSection, kGroupKey, QString());
     if (!dialogs.AskStudent(parent, student, group))
         return nullptr;
-    if (Settings) {
-        Settings->WriteString(kSection, kStudentKey, student);
-        Settings->WriteString(kSection, kGroupKey, group);
-    }
+    settings.WriteString(kSection, kStudentKey, student);
+    settings.WriteString(kSection, kGroupKey, group);
     LabReport::TReportInfo info;
-    info.Variant = Work->VariantName;
+    info.Variant = work->VariantName;
     info.Student = student;
     info.Group = group;
     info.Date = QDate::currentDate();
-    const auto steps = LabReport::ReportSteps(*Work, TWork::PageSources());
+    const auto steps = LabReport::ReportSteps(*work, work->PageSources());
     return LabReport::ReportDocument(info, steps);
 }
 
-bool SaveReport(QWidget* parent, TDialogs& dialogs)
+bool SaveReport(QWidget* parent, TWorkSession& session, TDialogs& dialogs)
 {
-    const auto doc = AskReportDocument(parent, dialogs);
+    const auto doc = AskReportDocument(parent, session, dialogs);
     if (!doc)
         return false;
-    QString path = dialogs.SaveFile(parent, AppDir + QStringLiteral("/Сохранения"), kPdfFilter);
+    QString path = dialogs.SaveFile(parent, session.DataPath(QStringLiteral("Сохранения")), kPdfFilter);
     if (path.isEmpty())
         return false;
     if (!path.endsWith(kPdfExt, Qt::CaseInsensitive))
         path += kPdfExt;
     // The whole file is made in memory first: a failed write leaves nothing behind.
-    LabReport::WriteReportFile(path, LabReport::ReportPdf(*doc, QStringLiteral("Отчёт: ") + Work->VariantName));
+    LabReport::WriteReportFile(path, LabReport::ReportPdf(*doc, QStringLiteral("Отчёт: ") + session.Work().VariantName));
     return true;
 }
 
-bool PrintReport(QWidget* parent, TDialogs& dialogs)
+bool PrintReport(QWidget* parent, TWorkSession& session, TDialogs& dialogs)
 {
-    const auto doc = AskReportDocument(parent, dialogs);
+    const auto doc = AskReportDocument(parent, session, dialogs);
     if (!doc)
         return false;
     QPrinter printer(QPrinter::HighResolution);
     printer.setPageSize(QPageSize(QPageSize::A4));
-    printer.setDocName(QStringLiteral("Отчёт — ") + Work->VariantName); // also the default file name
+    printer.setDocName(QStringLiteral("Отчёт — ") + session.Work().VariantName); // also the default file name
     if (!dialogs.ChoosePrinter(parent, printer))
         return false;
     LabReport::PrintDocument(*doc, printer);

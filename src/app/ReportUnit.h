@@ -3,17 +3,18 @@
 #include <memory>
 
 class TDialogs;
+class TWorkSession;
 class QTextDocument;
 class QWidget;
 
 // "Файл → Отчёт…" and "Файл → Печать…": the lab report of the work on screen.
 
-// The report of the current work with the student and group remembered in
+// The report of the session's work with the student and group remembered in
 // the settings file ("Отчёт"); asks for them first. Null when cancelled.
 // Raises EKalmira when the work has no reached step.
-std::unique_ptr<QTextDocument> AskReportDocument(QWidget* parent, TDialogs& dialogs);
+std::unique_ptr<QTextDocument> AskReportDocument(QWidget* parent, TWorkSession& session, TDialogs& dialogs);
 // Saves the report as a PDF file chosen in the save dialog; false when
 // cancelled anywhere (nothing is written then).
-bool SaveReport(QWidget* parent, TDialogs& dialogs);
+bool SaveReport(QWidget* parent, TWorkSession& session, TDialogs& dialogs);
 // Prints the report through the print dialog; false when cancelled.
-bool PrintReport(QWidget* parent, TDialogs& dialogs);
+bool PrintReport(QWidget* parent, TWorkSession& session, TDialogs& dialogs);

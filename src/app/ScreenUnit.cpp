@@ -1,6 +1,6 @@
 #include "app/ScreenUnit.h"
 #include "base/Dialogs.h"
-#include "base/Globals.h"
+#include "engine/WorkSession.h"
 #include "experiment/WorkUnit.h"
 #include "pages/PageFiles.h"
 #include "report/PagePictures.h"
@@ -16,7 +16,37 @@
 #include <QPointer>
 #include <QTimer>
 
-TMainScreen MainScreen;
+namespace {
+
+// Long enough for the page just shown to reach the screen first; far less
+// than anyone takes to read it before pressing "Далее".
+constexpr int PrepareDelayMs = 60;
+
+} // namespace
+
+TMainScreen::TMainScreen(TWorkSession& session, QObject* parent)
+    : QObject(parent)
+    , FSession(session)
+    , FNextTimer(NewPrepareTimer(&TMainScreen::PrepareNextPage))
+    , FVariantTimer(NewPrepareTimer(&TMainScreen::PrepareVariantPage))
+{
+}
+
+// Runs job PrepareDelayMs after the last start. Only a head start: whatever
+// stops the job is said by the press that needs the page, not here.
+QTimer* TMainScreen::NewPrepareTimer(void (TMainScreen::*job)())
+{
+    auto* timer = new QTimer(this);
+    timer->setSingleShot(true);
+    timer->setInterval(PrepareDelayMs);
+    connect(timer, &QTimer::timeout, this, [this, job] {
+        try {
+            (this->*job)();
+        } catch (...) {
+        }
+    });
+    return timer;
+}
 
 void TMainScreen::SetMainCaption(const QString& caption) { ::SetMainCaption(caption); }
 void TMainScreen::ShowCaption(const QString& text) { ::ShowCaption(text); }
@@ -57,75 +87,46 @@ void TMainScreen::ShowBuiltPage(const QString& path, const QByteArray& bytes)
     PrepareNextPageSoon();
 }
 
-namespace {
-
-// Long enough for the page just shown to reach the screen first; far less
-// than anyone takes to read it before pressing "Далее".
-constexpr int PrepareDelayMs = 60;
-
-QString PointedVariant;
-
-void PrepareNextPage()
+void TMainScreen::PrepareNextPage()
 {
-    auto* work = dynamic_cast<TWork*>(Work);
+    auto* work = dynamic_cast<TWork*>(&FSession.Work());
     if (!work || !ViewForm || !ViewForm->isVisible())
         return;
     Experiment::TResultPage next;
     if (!work->PredictNextPage(next))
         return;
-    const QString dir = MessagesDir();
+    const QString dir = FSession.MessagesDir();
     QHash<QString, QImage> images;
     for (const auto& [file, image] : Charts::DrawPagePictures(next))
         images.insert(dir + QLatin1Char('/') + file, image);
     ViewForm->PreparePage(dir + QLatin1Char('/') + WorkingPageName(), next.Bytes, images);
 }
 
-void PrepareVariantPage()
+void TMainScreen::PrepareVariantPage()
 {
-    if (!ViewForm || !VarSelForm || !VarSelForm->Offering() || PointedVariant.isEmpty() || !Settings)
+    const auto* work = dynamic_cast<const TWork*>(&FSession.Work());
+    if (!work || !ViewForm || !VarSelForm || !VarSelForm->Offering() || FPointedVariant.isEmpty())
         return;
     TTableStore store;
-    store.Open(Settings, AppDir, QStringLiteral("Варианты"));
+    FSession.OpenStore(store, QStringLiteral("Варианты"));
     TTableBlock block;
-    store.Load(PointedVariant, block);
+    store.Load(FPointedVariant, block);
     TData table;
     CopyBlockToTable(block, table);
-    const Experiment::TResultPage page = TWork::VariantPage(table, PointedVariant);
+    const Experiment::TResultPage page = work->VariantPage(table, FPointedVariant);
     if (page.Error.isEmpty())
-        ViewForm->PreparePage(MessagesDir() + QLatin1Char('/') + WorkingPageName(), page.Bytes, {});
+        ViewForm->PreparePage(FSession.MessagesDir() + QLatin1Char('/') + WorkingPageName(), page.Bytes, {});
 }
 
-// Runs job PrepareDelayMs after the last start. Only a head start: whatever
-// stops the job is said by the press that needs the page, not here.
-void StartPreparing(QTimer*& timer, void (*job)())
+void TMainScreen::PrepareVariantPageSoon(const QString& name)
 {
-    if (!timer) {
-        timer = new QTimer(qApp);
-        timer->setSingleShot(true);
-        timer->setInterval(PrepareDelayMs);
-        QObject::connect(timer, &QTimer::timeout, qApp, [job] {
-            try {
-                job();
-            } catch (...) {
-            }
-        });
-    }
-    timer->start();
+    FPointedVariant = name;
+    FVariantTimer->start();
 }
 
-} // namespace
-
-void PrepareVariantPageSoon(const QString& name)
+void TMainScreen::PrepareNextPageSoon()
 {
-    PointedVariant = name;
-    static QTimer* timer = nullptr;
-    StartPreparing(timer, PrepareVariantPage);
-}
-
-void PrepareNextPageSoon()
-{
-    static QTimer* timer = nullptr;
-    StartPreparing(timer, PrepareNextPage);
+    FNextTimer->start();
 }
 
 void TMainScreen::HidePage()
@@ -140,18 +141,14 @@ bool TMainScreen::AskVariant()
 {
     if (!VarSelForm)
         return false;
-    static QPointer<TVarSelForm> connected;
-    if (connected != VarSelForm) {
-        connected = VarSelForm;
+    if (!FChoiceConnected) {
+        FChoiceConnected = true;
         // The variant under the mouse is the likely choice: its page is laid
         // out while the student moves to click it.
-        ConnectGuarded(VarSelForm, &TVarSelForm::VariantPointed, VarSelForm,
-                       [](const QString& variant) { PrepareVariantPageSoon(variant); });
-        ConnectGuarded(VarSelForm, &TVarSelForm::VariantChosen, VarSelForm,
-                       [](const QString& name, const TData& table) {
-                           if (Work)
-                               Work->VariantChosen(table, name);
-                       });
+        ConnectGuarded(VarSelForm, &TVarSelForm::VariantPointed, this,
+                       [this](const QString& variant) { PrepareVariantPageSoon(variant); });
+        ConnectGuarded(VarSelForm, &TVarSelForm::VariantChosen, this,
+                       [this](const QString& name, const TData& table) { FSession.Work().VariantChosen(table, name); });
     }
     return VarSelForm->Offer();
 }

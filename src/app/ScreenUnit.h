@@ -1,10 +1,21 @@
 #pragma once
 #include "base/WorkScreen.h"
 
+#include <QObject>
+#include <QString>
+
+class QTimer;
+class TWorkSession;
+
 // The work's screen in the program: the main window's caption bar, help text
 // and buttons, the page viewer, the task panel and the variant selection.
-class TMainScreen : public TWorkScreen {
+// While the student reads the page on screen, the result page the next
+// "Далее" brings is worked out and laid out behind it, so the press shows it
+// at once; the same for step 1's page of the variant the mouse points at.
+class TMainScreen : public QObject, public TWorkScreen {
 public:
+    explicit TMainScreen(TWorkSession& session, QObject* parent = nullptr);
+
     void SetMainCaption(const QString& caption) override;
     void ShowCaption(const QString& text) override;
     void HideCaption() override;
@@ -16,14 +27,21 @@ public:
     void MarkTasks(int N) override;
     void UpdateStepButtons() override;
     bool AskVariant() override;
+
+    // Lays out ahead the page the next press brings (after each page shown;
+    // a new page restarts the wait), or step 1's page of the pointed variant
+    // (a newer pointed variant takes its place).
+    void PrepareNextPageSoon();
+    void PrepareVariantPageSoon(const QString& name);
+
+private:
+    void PrepareNextPage();
+    void PrepareVariantPage();
+    QTimer* NewPrepareTimer(void (TMainScreen::*job)());
+
+    TWorkSession& FSession;
+    QString FPointedVariant;
+    QTimer* FNextTimer;
+    QTimer* FVariantTimer;
+    bool FChoiceConnected = false;
 };
-
-extern TMainScreen MainScreen;
-
-// While the student reads the page on screen, the result page the next
-// "Далее" brings is worked out and laid out behind it, so the press shows
-// it at once. Called after each page shown; a new page restarts the wait.
-void PrepareNextPageSoon();
-// The same for step 1's page of the variant the mouse points at in the
-// variant choice; a newer pointed variant takes its place.
-void PrepareVariantPageSoon(const QString& name);

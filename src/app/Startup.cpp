@@ -4,7 +4,7 @@
 #include "app/FirstWindowProbe.h"
 #include "app/AboutUnit.h"
 #include "base/Dialogs.h"
-#include "base/Globals.h"
+#include "engine/WorkSession.h"
 #include "base/IniFile.h"
 #include "base/KalError.h"
 #include "app/MainUnit.h"
@@ -29,6 +29,8 @@ namespace {
 
 const QString kMainSection = QStringLiteral("Главное окно");
 bool gTerminate = false;
+TWorkSession* gSession = nullptr;
+TMainScreen* gScreen = nullptr;
 
 } // namespace
 
@@ -44,16 +46,14 @@ bool TKalApplication::notify(QObject* receiver, QEvent* event)
     return false;
 }
 
-void InitGlobals(const QString& appDir, const QString& settingsPath)
+void InitGlobals(const QString& appDir, const QString& settingsPath, const TWorkSession::TMakeWork& makeWork)
 {
     gTerminate = false;
-    ShowMessagesEnabled = true;
-    ShownMessageStep = -1;
-    AppDir = appDir;
-    Settings = new TIniFile(settingsPath);
     // The work object's construction reads the step count and writes it back:
     // the first write to the settings file.
-    Work = new TWork;
+    gSession = new TWorkSession(appDir, settingsPath, makeWork ? makeWork : [](TWorkSession& session) {
+        return std::unique_ptr<TWorkInt>(std::make_unique<TWork>(&session));
+    });
     // The result pages' charts are painted beside "Temp.htm".
     InstallPageChartWriter();
     // The name the task list shows. Not the display name: that one would be
@@ -61,16 +61,23 @@ void InitGlobals(const QString& appDir, const QString& settingsPath)
     QCoreApplication::setApplicationName(QStringLiteral("Тарвелин"));
 }
 
+TWorkSession& Session()
+{
+    return *gSession;
+}
+
 void CreateWindows(TDialogs& dialogs)
 {
-    MainForm = new TMainForm(dialogs);
-    paForm = new TpaForm;
-    About = new TAbout;
+    TWorkSession& session = *gSession;
+    MainForm = new TMainForm(session, dialogs);
+    paForm = new TpaForm(session);
+    About = new TAbout(session.Settings());
     ViewForm = new TViewForm;
-    TabEditForm = new TTabEditForm(dialogs);
-    VarSelForm = new TVarSelForm;
+    TabEditForm = new TTabEditForm(session.Settings(), session.DataDir(), dialogs);
+    VarSelForm = new TVarSelForm(session.Settings(), session.DataDir());
     StartForm = new TStartForm;
-    Screen = &MainScreen;
+    gScreen = new TMainScreen(session);
+    session.SetScreen(gScreen);
     // The link at the end of step 10's page does what the menu item does.
     ConnectGuarded(ViewForm, &TViewForm::ProgramLink, MainForm,
                    [](const QString& command) { MainForm->ProgramLinkClick(command); });
@@ -93,21 +100,24 @@ void FinishStartup()
 
 void LoadMainSettings()
 {
+    if (!gSession)
+        return;
+    TIniFile* Settings = &gSession->Settings();
     BuildTaskList(Settings);
     TMainForm* f = MainForm;
-    if (!f || !Settings)
+    if (!f)
         return;
-    auto readCheck = [](QAction* item, const char* key) {
+    auto readCheck = [Settings](QAction* item, const char* key) {
         item->setChecked(Settings->ReadBool(kMainSection, QString::fromUtf8(key), item->isChecked()));
     };
     readCheck(f->miShowHint, "Всплывающие подсказки");
     readCheck(f->miStartWin, "Окно приветствия");
     readCheck(f->miShowStepMsg, "Показ Сообщений");
-    ShowMessagesEnabled = f->miShowStepMsg->isChecked();
+    gSession->Work().ShowMessagesEnabled = f->miShowStepMsg->isChecked();
     readCheck(f->miShwCap, "Показывать заголовок");
     readCheck(f->miSaveSize, "Запоминать размеры");
     if (f->miSaveSize->isChecked()) {
-        auto stored = [](const QString& key) {
+        auto stored = [Settings](const QString& key) {
             int v = 0;
             return TIniFile::ParseInt(Settings->ReadString(kMainSection, key, QString()).trimmed(), v);
         };
@@ -126,19 +136,19 @@ void LoadMainSettings()
         }
     }
     f->miShowHintClick();
-    if (Work)
-        Work->LoadSettings(Settings);
+    gSession->Work().LoadSettings(Settings);
 }
 
 void SaveMainSettings()
 {
     TMainForm* f = MainForm;
-    if (!f || !Settings)
+    if (!f || !gSession)
         return;
+    TIniFile* Settings = &gSession->Settings();
     Settings->WriteBool(kMainSection, QStringLiteral("Всплывающие подсказки"), f->miShowHint->isChecked());
     Settings->WriteBool(kMainSection, QStringLiteral("Окно приветствия"), f->miStartWin->isChecked());
     Settings->WriteBool(kMainSection, QStringLiteral("Показывать заголовок"), f->miShwCap->isChecked());
-    Settings->WriteBool(kMainSection, QStringLiteral("Показ Сообщений"), ShowMessagesEnabled);
+    Settings->WriteBool(kMainSection, QStringLiteral("Показ Сообщений"), gSession->Work().ShowMessagesEnabled);
     Settings->WriteBool(kMainSection, QStringLiteral("Запоминать размеры"), f->miSaveSize->isChecked());
     if (f->miSaveSize->isChecked()) {
         // A maximized or minimized window keeps its normal place for the next run.
@@ -157,7 +167,10 @@ void DestroyAll()
 {
     SetErrorReporting(nullptr, nullptr);
     FinishChartFiles();
-    Screen = nullptr;
+    if (gSession)
+        gSession->SetScreen(nullptr);
+    delete gScreen;
+    gScreen = nullptr;
     delete StartForm;
     StartForm = nullptr;
     delete VarSelForm;
@@ -172,10 +185,8 @@ void DestroyAll()
     paForm = nullptr;
     delete MainForm;
     MainForm = nullptr;
-    delete Work;
-    Work = nullptr;
-    delete Settings;
-    Settings = nullptr;
+    delete gSession;
+    gSession = nullptr;
 }
 
 bool StartKalmira(const QString& appDir, const QString& settingsPath, TDialogs& dialogs)
@@ -247,7 +258,7 @@ int RunKalmira(int argc, char** argv)
     TDialogs dialogs;
     AppPaths::TLocation where;
     try {
-        where = AppPaths::Locate(SettingsPathFor(exe), QCoreApplication::applicationDirPath(), AppPaths::UserDataDir());
+        where = AppPaths::Locate(AppPaths::SettingsPathFor(exe), QCoreApplication::applicationDirPath(), AppPaths::UserDataDir());
     } catch (const EKalmira& e) {
         dialogs.ShowError(nullptr, e.Message);
         return 1;

@@ -1,5 +1,6 @@
 #pragma once
 #include "base/Dialogs.h"
+#include "engine/WorkSession.h"
 
 #include <QApplication>
 
@@ -13,7 +14,10 @@ public:
 };
 
 // Start-up: global state, settings, work object, windows in their order.
-void InitGlobals(const QString& appDir, const QString& settingsPath);
+// The session of the run; makeWork, when given, makes its work (the
+// experiment's otherwise).
+void InitGlobals(const QString& appDir, const QString& settingsPath, const TWorkSession::TMakeWork& makeWork = {});
+TWorkSession& Session();
 void CreateWindows(TDialogs& dialogs);
 void LoadMainSettings();
 void SaveMainSettings();

@@ -114,4 +114,13 @@ TLocation Locate(const QString& portableSettingsPath, const QString& exeDir, con
     return loc;
 }
 
+QString SettingsPathFor(const QString& exePath)
+{
+    QFileInfo fi(exePath);
+    const QString name = fi.fileName();
+    const int dot = name.lastIndexOf(QLatin1Char('.'));
+    const QString base = dot > 0 ? name.left(dot) : name;
+    return fi.path() + QLatin1Char('/') + base + QStringLiteral(".ini");
+}
+
 } // namespace AppPaths

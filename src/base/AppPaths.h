@@ -27,6 +27,10 @@ QString ShippedDataDir(const QString& exeDir);
 // The user's own data directory: $XDG_DATA_HOME/kalmira (~/.local/share/kalmira).
 QString UserDataDir();
 
+// The settings file for an executable: its extension replaced by ".ini",
+// appended when it has none.
+QString SettingsPathFor(const QString& exePath);
+
 // Copies every file of shipped that is missing under user, keeping the tree.
 // Never overwrites: a file the user already has, edited or not, stays. Raises
 // EKalmira naming the directory or file that cannot be created.

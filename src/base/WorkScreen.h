@@ -34,6 +34,3 @@ public:
     // through TWorkInt::VariantChosen. False when there is nothing to choose.
     virtual bool AskVariant() = 0;
 };
-
-// The screen the work shows itself on; null when there is none.
-extern TWorkScreen* Screen;

@@ -1,30 +1,25 @@
 #include "engine/InterUnit.h"
-#include "base/Globals.h"
 #include "base/IniFile.h"
-#include "base/KalError.h"
-#include "base/WorkScreen.h"
-#include "engine/Work_Int_Unit.h"
 
 #include <QDir>
-#include <QFileInfo>
 
 namespace {
 
 // Reads a task text with its default and writes it straight back, so a fresh
 // settings file fills itself with the defaults.
-QString TaskText(const QString& section, int N, const QString& def)
+QString TaskText(TIniFile* settings, const QString& section, int N, const QString& def)
 {
     // There is no task below 1: nothing is written for it.
-    if (!Settings || N < 1)
+    if (!settings || N < 1)
         return def;
     const QString key = QStringLiteral("Задача №") + QString::number(N);
-    const QString value = Settings->ReadString(section, key, def);
-    Settings->WriteString(section, key, value);
+    const QString value = settings->ReadString(section, key, def);
+    settings->WriteString(section, key, value);
     return value;
 }
 
-// The message page's path inside the messages directory, or an empty string
-// when the name would lead outside it.
+} // namespace
+
 QString MessagePath(const QString& dir, const QString& fileName)
 {
     QString name = fileName;
@@ -37,89 +32,33 @@ QString MessagePath(const QString& dir, const QString& fileName)
     return dir + QLatin1Char('/') + clean;
 }
 
-} // namespace
-
-QString GetTaskName(int N)
+QString GetTaskName(TIniFile* settings, int N)
 {
-    return TaskText(QStringLiteral("Название Задачи"), N, QStringLiteral("Нет названия"));
+    return TaskText(settings, QStringLiteral("Название Задачи"), N, QStringLiteral("Нет названия"));
 }
 
-QString GetTaskMessageFile(int N)
+QString GetTaskMessageFile(TIniFile* settings, int N)
 {
-    return TaskText(QStringLiteral("Сообщение Задачи"), N, QStringLiteral("Default.htm"));
+    return TaskText(settings, QStringLiteral("Сообщение Задачи"), N, QStringLiteral("Default.htm"));
 }
 
-QString GetTaskHint(int N)
+QString GetTaskHint(TIniFile* settings, int N)
 {
-    return TaskText(QStringLiteral("Подсказака Задачи"), N, QStringLiteral("Нет подсказки"));
+    return TaskText(settings, QStringLiteral("Подсказака Задачи"), N, QStringLiteral("Нет подсказки"));
 }
 
-QString GetTaskPopupHint(int N)
+QString GetTaskPopupHint(TIniFile* settings, int N)
 {
-    return TaskText(QStringLiteral("Всплывающая Подсказака Задачи"), N, QStringLiteral("Нет подсказки"));
+    return TaskText(settings, QStringLiteral("Всплывающая Подсказака Задачи"), N, QStringLiteral("Нет подсказки"));
 }
 
-int ReadStepCount()
+int ReadStepCount(TIniFile* settings)
 {
-    if (!Settings)
+    if (!settings)
         return 0;
     const QString section = QStringLiteral("Количество шагов");
     const QString key = QStringLiteral("Количество Шагов");
-    const int n = Settings->ReadInteger(section, key, 0);
-    Settings->WriteInteger(section, key, n);
+    const int n = settings->ReadInteger(section, key, 0);
+    settings->WriteInteger(section, key, n);
     return n;
-}
-
-void SelectStep(int N)
-{
-    if (Screen)
-        Screen->MarkTasks(N);
-    if (Work && N != Work->Current)
-        Work->OpenStep(N);
-    if (Screen)
-        Screen->UpdateStepButtons();
-}
-
-void OpenTask(int N)
-{
-    if (Work)
-        Work->OpenStep(N);
-}
-
-void EnterTask(int N)
-{
-    const QString caption = GetTaskName(N);
-    if (Screen)
-        Screen->ShowCaption(caption);
-    if (ShowMessagesEnabled && Work && Work->Current >= Work->Reached)
-        ShowStepMessage(GetTaskMessageFile(N));
-}
-
-void ShowStepMessage(const QString& fileName)
-{
-    if (Screen)
-        Screen->SetMainCaption(QStringLiteral("Кальмира : ") + (Work ? Work->VariantName : QString()));
-    const QString dir = MessagesDir();
-    const QString safePath = MessagePath(dir, fileName);
-    const QString path = safePath.isEmpty() ? dir + QLatin1Char('/') + fileName : safePath;
-    if (!QFileInfo(dir).isDir())
-        throw EKalmira(QStringLiteral("Не найден каталог сообщений.") + QLatin1Char('\n')
-                       + QStringLiteral("Проверте правильность названия каталога"));
-    if (safePath.isEmpty() || !QFileInfo(path).isFile())
-        throw EKalmira(QStringLiteral(" Нет файла сообщения") + QLatin1Char('\n') + path);
-    if (Screen)
-        Screen->ShowPage(path);
-    ShownMessageStep = Work ? Work->Current : -1;
-    if (Screen)
-        Screen->UpdateStepButtons();
-}
-
-void HideStepMessage()
-{
-    ShownMessageStep = -1;
-    if (Screen) {
-        Screen->HidePage();
-        Screen->HideCaption();
-        Screen->HideHelpText();
-    }
 }

@@ -1,17 +1,16 @@
 #pragma once
 #include <QString>
 
-// Task texts from the settings file, each read with its default and written
-// straight back.
-QString GetTaskName(int N);
-QString GetTaskMessageFile(int N);
-QString GetTaskHint(int N);
-QString GetTaskPopupHint(int N);
-int ReadStepCount();
+class TIniFile;
 
-// Glue between the work object, the task panel and the main window.
-void SelectStep(int N);
-void OpenTask(int N);
-void EnterTask(int N);
-void ShowStepMessage(const QString& fileName);
-void HideStepMessage();
+// Task texts from the settings file, each read with its default and written
+// straight back; without settings, the default.
+QString GetTaskName(TIniFile* settings, int N);
+QString GetTaskMessageFile(TIniFile* settings, int N);
+QString GetTaskHint(TIniFile* settings, int N);
+QString GetTaskPopupHint(TIniFile* settings, int N);
+int ReadStepCount(TIniFile* settings);
+
+// The message page's path inside the messages directory, or an empty string
+// when the name would lead outside it.
+QString MessagePath(const QString& dir, const QString& fileName);

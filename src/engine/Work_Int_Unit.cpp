@@ -1,15 +1,16 @@
 #include "engine/Work_Int_Unit.h"
 #include "base/Cp1251.h"
 #include "base/FileErrors.h"
-#include "base/Globals.h"
 #include "base/IniFile.h"
 #include "base/KalError.h"
 #include "base/WorkScreen.h"
 #include "engine/InterUnit.h"
+#include "engine/WorkSession.h"
 #include "tables/VDataUnit.h"
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QFileDevice>
 #include <QSaveFile>
 #include <QtEndian>
@@ -68,21 +69,21 @@ int LimitStepCount(int n)
 
 } // namespace
 
-QString NoStepsMessage()
+QString NoStepsMessage(const TIniFile* settings)
 {
-    const QString file = Settings ? QDir::toNativeSeparators(Settings->FileName()) : QString();
+    const QString file = settings ? QDir::toNativeSeparators(settings->FileName()) : QString();
     return QStringLiteral("В файле настроек \"%1\" не задано число шагов работы "
                           "(раздел \"Количество шагов\", ключ \"Количество Шагов\": от 1 до %2).\n"
                           "Работу начать нельзя.")
         .arg(file, QString::number(TWorkInt::MaxSteps));
 }
 
-int TWorkInt::ConfiguredStepCount()
+int TWorkInt::ConfiguredStepCount(TIniFile* settings)
 {
-    return LimitStepCount(ReadStepCount());
+    return LimitStepCount(ReadStepCount(settings));
 }
 
-TWorkInt::TWorkInt()
+TWorkInt::TWorkInt(TWorkSession* session) : FSession(session)
 {
     // The eleven tables (230 KB) in one block fresh from the system, which
     // is zero already: writing the zeros would fault in some fifty pages
@@ -118,11 +119,21 @@ void TWorkInt::FreeTables()
     std::free(FTableMemory);
 }
 
+TIniFile* TWorkInt::Settings() const
+{
+    return FSession ? &FSession->Settings() : nullptr;
+}
+
+TWorkScreen* TWorkInt::Screen() const
+{
+    return FSession ? FSession->Screen() : nullptr;
+}
+
 void TWorkInt::Reset()
 {
     Current = -1;
     Reached = -1;
-    TaskCount = LimitStepCount(ReadStepCount());
+    TaskCount = LimitStepCount(ReadStepCount(Settings()));
     Saved = true;
     FAwaitingVariant = false;
 }
@@ -277,9 +288,9 @@ void TWorkInt::ShowStep()
         SetStep(1);
     // No steps configured: nothing to show, and no task keys for step -1.
     if (Current < 1 && TaskCount < 1)
-        throw EKalmira(NoStepsMessage());
-    if (Screen)
-        Screen->SetMainCaption(QStringLiteral("Кальмира : ") + VariantName);
+        throw EKalmira(NoStepsMessage(Settings()));
+    if (TWorkScreen* screen = Screen())
+        screen->SetMainCaption(QStringLiteral("Кальмира : ") + VariantName);
     Saved = false;
     const TStepAction action = ShowAction();
     if (action.What == TStepAction::Message) {
@@ -293,7 +304,7 @@ void TWorkInt::ShowStep()
         // The page follows the choice (VariantChosen); with nothing to
         // choose, step 1's page comes now and the step stays not done.
         FAwaitingVariant = true;
-        if (!Screen || !Screen->AskVariant()) {
+        if (!Screen() || !Screen()->AskVariant()) {
             FAwaitingVariant = false;
             ShowResults(1);
         }
@@ -315,11 +326,11 @@ void TWorkInt::ShowStep()
 void TWorkInt::ShowResults(int N)
 {
     ShownMessageStep = -1;
-    const QString caption = GetTaskName(N);
-    const QString hint = GetTaskHint(N);
-    if (Screen) {
-        Screen->ShowCaption(caption);
-        Screen->ShowHelpText(hint);
+    const QString caption = GetTaskName(Settings(), N);
+    const QString hint = GetTaskHint(Settings(), N);
+    if (TWorkScreen* screen = Screen()) {
+        screen->ShowCaption(caption);
+        screen->ShowHelpText(hint);
     }
 }
 
@@ -442,5 +453,53 @@ void TWorkInt::SaveToPath(const QString& path)
         Saved = false;
         throw EKalmira(QStringLiteral("Не удалось записать файл работы \"%1\": %2. Возможно, диск переполнен или нет доступа на запись.")
                            .arg(path, FileErrorText(f)));
+    }
+}
+
+void TWorkInt::SelectStep(int N)
+{
+    if (TWorkScreen* screen = Screen())
+        screen->MarkTasks(N);
+    if (N != Current)
+        OpenStep(N);
+    if (TWorkScreen* screen = Screen())
+        screen->UpdateStepButtons();
+}
+
+void TWorkInt::EnterTask(int N)
+{
+    const QString caption = GetTaskName(Settings(), N);
+    if (TWorkScreen* screen = Screen())
+        screen->ShowCaption(caption);
+    if (ShowMessagesEnabled && Current >= Reached)
+        ShowStepMessage(GetTaskMessageFile(Settings(), N));
+}
+
+void TWorkInt::ShowStepMessage(const QString& fileName)
+{
+    if (TWorkScreen* screen = Screen())
+        screen->SetMainCaption(QStringLiteral("Кальмира : ") + VariantName);
+    const QString dir = FSession ? FSession->MessagesDir() : QStringLiteral("Сообщения");
+    const QString safePath = MessagePath(dir, fileName);
+    const QString path = safePath.isEmpty() ? dir + QLatin1Char('/') + fileName : safePath;
+    if (!QFileInfo(dir).isDir())
+        throw EKalmira(QStringLiteral("Не найден каталог сообщений.") + QLatin1Char('\n')
+                       + QStringLiteral("Проверте правильность названия каталога"));
+    if (safePath.isEmpty() || !QFileInfo(path).isFile())
+        throw EKalmira(QStringLiteral(" Нет файла сообщения") + QLatin1Char('\n') + path);
+    if (TWorkScreen* screen = Screen())
+        screen->ShowPage(path);
+    ShownMessageStep = Current;
+    if (TWorkScreen* screen = Screen())
+        screen->UpdateStepButtons();
+}
+
+void TWorkInt::HideStepMessage()
+{
+    ShownMessageStep = -1;
+    if (TWorkScreen* screen = Screen()) {
+        screen->HidePage();
+        screen->HideCaption();
+        screen->HideHelpText();
     }
 }

@@ -6,9 +6,11 @@
 class QIODevice;
 class TData;
 class TIniFile;
+class TWorkScreen;
+class TWorkSession;
 
 // What the student is told when the settings file configures no steps.
-QString NoStepsMessage();
+QString NoStepsMessage(const TIniFile* settings);
 
 // What showing a step does: its message page, the variant choice (step 1),
 // its page from the tables as they are, its computation and then its page,
@@ -28,9 +30,11 @@ public:
     static constexpr int MaxSteps = 10;
 
     // The step count a new work would get from the settings file.
-    static int ConfiguredStepCount();
+    static int ConfiguredStepCount(TIniFile* settings);
 
-    TWorkInt();
+    // A work of session, shown on its screen and configured by its settings;
+    // without one (a file check, a test) it has neither.
+    explicit TWorkInt(TWorkSession* session = nullptr);
     virtual ~TWorkInt();
     TWorkInt(const TWorkInt&) = delete;
     TWorkInt& operator=(const TWorkInt&) = delete;
@@ -57,6 +61,15 @@ public:
     void SetStep(int N);
     void OpenStep(int N);
     void MarkReached();
+    // The task panel, the step buttons and the work follow step N.
+    void SelectStep(int N);
+    // Step N's caption, and its message page when messages are shown and the
+    // step is not done yet.
+    void EnterTask(int N);
+    // Shows a message page of the messages directory; raises EKalmira when
+    // the directory or the page is missing.
+    void ShowStepMessage(const QString& fileName);
+    void HideStepMessage();
 
     // Open the file themselves: reading shared, writing through a temporary
     // file that replaces the target only when every byte was written.
@@ -75,6 +88,14 @@ public:
     int TaskCount = 0;
     TData* CurrentTable = nullptr;
     QString VariantName;
+    // "Показывать сообщения": each step opens with its message page.
+    bool ShowMessagesEnabled = true;
+    // The step whose message page is on screen, -1 when none.
+    int ShownMessageStep = -1;
+
+    TWorkSession* Session() const { return FSession; }
+    TIniFile* Settings() const;
+    TWorkScreen* Screen() const;
 
 protected:
     // Step N's computation (2..9) on the step tables; the experiment's work
@@ -82,6 +103,7 @@ protected:
     virtual void RunStep(int N);
 
     TData* FExtraTable = nullptr;
+    TWorkSession* FSession;
 
 private:
     void FreeTables();

@@ -1,6 +1,5 @@
 #include "engine/paUnit.h"
 #include "base/Dialogs.h"
-#include "base/Globals.h"
 #include "base/IniFile.h"
 #include "base/MainLayout.h"
 #include "controls/EffectsUnit.h"
@@ -8,6 +7,7 @@
 #include "controls/ToolPanel.h"
 #include "engine/InterUnit.h"
 #include "engine/Work_Int_Unit.h"
+#include "engine/WorkSession.h"
 #include "tables/TabEditUnit.h"
 
 #include <QEvent>
@@ -25,11 +25,10 @@ constexpr int ButtonLeft = 5;
 constexpr int ButtonHeight = 18;
 constexpr int ButtonRightGap = 5;   // kept when the panel changes width
 
-int CurrentStep() { return Work ? Work->Current : -1; }
-
 } // namespace
 
-TpaForm::TpaForm(QWidget* parent) : QWidget(parent, Qt::FramelessWindowHint), tpSteps(new TToolPanel(this))
+TpaForm::TpaForm(TWorkSession& session, QWidget* parent)
+    : QWidget(parent, Qt::FramelessWindowHint), tpSteps(new TToolPanel(this)), FSession(session)
 {
     FPanel = tpSteps;
     FPanelObject = tpSteps;
@@ -76,6 +75,11 @@ TpaForm::~TpaForm()
     }
 }
 
+int TpaForm::CurrentStep() const
+{
+    return FSession.Work().Current;
+}
+
 void TpaForm::BuildTaskList(TIniFile* settings)
 {
     if (settings) {
@@ -94,7 +98,7 @@ void TpaForm::BuildTaskList(TIniFile* settings)
     // Built once at start-up; a second build replaces the buttons.
     qDeleteAll(TaskButtons);
     TaskButtons.clear();
-    TaskCount = Work ? Work->TaskCount : 0;
+    TaskCount = FSession.Work().TaskCount;
 
     QFont ownFont(QStringLiteral("MS Sans Serif"));
     ownFont.setPixelSize(11);
@@ -116,8 +120,8 @@ void TpaForm::BuildTaskList(TIniFile* settings)
         b->SetColorDisSh(ColorDisabledSh);
         b->setParent(tpSteps);
         b->show();
-        b->SetCaption(GetTaskName(i));
-        b->setToolTip(GetTaskPopupHint(i));
+        b->SetCaption(GetTaskName(settings, i));
+        b->setToolTip(GetTaskPopupHint(settings, i));
         TaskButtons << b;
     }
     if (!TaskButtons.isEmpty()) {
@@ -131,15 +135,16 @@ void TpaForm::BuildTaskList(TIniFile* settings)
 void TpaForm::MarkTasks(int N)
 {
     ShowTaskPanel();
-    if (!FPanel || !Work)
+    if (!FPanel)
         return;
+    const TWorkInt& work = FSession.Work();
     int extra = 1;
-    if (ShowMessagesEnabled)
-        extra = (Work->Current != ShownMessageStep && Work->Current >= Work->Reached) ? 1 : 0;
+    if (work.ShowMessagesEnabled)
+        extra = (work.Current != work.ShownMessageStep && work.Current >= work.Reached) ? 1 : 0;
     for (int i = 1; i <= TaskButtons.size(); ++i) {
         TImButton* b = TaskButtons[i - 1];
         b->SetFontColor(ColorNormal);
-        b->setEnabled(i <= Work->Reached + extra);
+        b->setEnabled(i <= work.Reached + extra);
     }
     if (N >= 1 && N <= TaskButtons.size())
         TaskButtons[N - 1]->SetFontColor(ColorSelected);
@@ -150,7 +155,7 @@ void TpaForm::TaskClick(QObject* sender)
     auto* b = qobject_cast<TImButton*>(sender);
     if (!b || !TaskButtons.contains(b))
         return;
-    OpenTask(b->Tag());
+    FSession.Work().OpenStep(b->Tag());
     MarkTasks(CurrentStep());
 }
 

@@ -6,13 +6,14 @@
 class TIniFile;
 class TImButton;
 class TToolPanel;
+class TWorkSession;
 
 // Host of the task panel; never shown itself, its panel tpSteps lives in the
 // main window's left panel.
 class TpaForm : public QWidget {
     Q_OBJECT
 public:
-    explicit TpaForm(QWidget* parent = nullptr);
+    explicit TpaForm(TWorkSession& session, QWidget* parent = nullptr);
     ~TpaForm() override;
 
     void BuildTaskList(TIniFile* settings);
@@ -32,6 +33,9 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    int CurrentStep() const;
+
+    TWorkSession& FSession;
     // tpSteps moves into the main window; it may be gone before the host.
     QPointer<TToolPanel> FPanel;
     // The same panel as a plain QObject: events reach the filter while the

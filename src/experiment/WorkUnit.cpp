@@ -1,8 +1,8 @@
 #include "experiment/WorkUnit.h"
-#include "base/Globals.h"
 #include "base/KalError.h"
 #include "base/WorkScreen.h"
 #include "engine/InterUnit.h"
+#include "engine/WorkSession.h"
 #include "experiment/StepCharts.h"
 #include "experiment/Steps.h"
 #include "pages/PageFiles.h"
@@ -18,24 +18,24 @@
 namespace {
 
 // Step N's computation (2..9) on tables, with the stored table it needs.
-void ComputeFromStore(int N, TData* const* tables)
+void ComputeFromStore(const TWorkSession* session, int N, TData* const* tables)
 {
     TTableBlock stored;
     const QString name = Experiment::StoredTableFor(N);
     if (!name.isEmpty())
-        LoadStoredTable(name, stored);
+        LoadStoredTable(session, name, stored);
     Experiment::ComputeStep(N, tables, stored);
 }
 
 } // namespace
 
-void LoadStoredTable(const QString& name, TTableBlock& block)
+void LoadStoredTable(const TWorkSession* session, const QString& name, TTableBlock& block)
 {
     block = TTableBlock();
-    if (!Settings)
+    if (!session)
         return;
     TTableStore store;
-    store.Open(Settings, AppDir, QStringLiteral("Таблицы"));
+    session->OpenStore(store, QStringLiteral("Таблицы"));
     // A missing table would leave nothing to compute with: tкр = 0 would make
     // every coefficient significant.
     const QString path = store.PathOf(name);
@@ -47,21 +47,23 @@ void LoadStoredTable(const QString& name, TTableBlock& block)
     store.Load(name, block);
 }
 
-Experiment::TPageSources TWork::PageSources()
+Experiment::TPageSources TWork::PageSources() const
 {
     Experiment::TPageSources s;
-    s.MessagesDir = MessagesDir();
-    s.TaskName = &GetTaskName;
+    const TWorkSession* session = Session();
+    s.MessagesDir = session ? session->MessagesDir() : QStringLiteral("Сообщения");
+    TIniFile* settings = Settings();
+    s.TaskName = [settings](int n) { return GetTaskName(settings, n); };
     // Read afresh for every page 3: the teacher may have edited it.
-    s.CochranTable = [] {
+    s.CochranTable = [session] {
         TTableBlock cochran;
-        LoadStoredTable(Experiment::CochranTableName(), cochran);
+        LoadStoredTable(session, Experiment::CochranTableName(), cochran);
         return cochran;
     };
     return s;
 }
 
-Experiment::TResultPage TWork::VariantPage(const TData& table, const QString& name)
+Experiment::TResultPage TWork::VariantPage(const TData& table, const QString& name) const
 {
     TData* tables[11] = {};
     tables[1] = const_cast<TData*>(&table); // page 1 only reads its table
@@ -70,20 +72,19 @@ Experiment::TResultPage TWork::VariantPage(const TData& table, const QString& na
 
 void TWork::RunStep(int N)
 {
-    ComputeFromStore(N, Tables);
+    ComputeFromStore(Session(), N, Tables);
 }
 
 namespace {
 
 // The pictures first: the page refers to them as soon as it is shown.
-void WriteAndShow(const Experiment::TResultPage& page)
+void WriteAndShow(const Experiment::TResultPage& page, const QString& dir, TWorkScreen* screen)
 {
-    const QString dir = MessagesDir();
     Experiment::WritePictures(page, dir);
     if (page.Filled) {
         WriteWorkingPage(dir, page.Bytes);
-        if (Screen)
-            Screen->ShowBuiltPage(dir + QLatin1Char('/') + WorkingPageName(), page.Bytes);
+        if (screen)
+            screen->ShowBuiltPage(dir + QLatin1Char('/') + WorkingPageName(), page.Bytes);
     }
     if (!page.Error.isEmpty())
         throw EKalmira(page.Error);
@@ -101,7 +102,8 @@ void TWork::ShowResults(int N)
 {
     FEffectsShown = false;
     TWorkInt::ShowResults(N);
-    WriteAndShow(Experiment::BuildResultPage(N, Tables, VariantName, PageSources()));
+    const Experiment::TPageSources sources = PageSources();
+    WriteAndShow(Experiment::BuildResultPage(N, Tables, VariantName, sources), sources.MessagesDir, Screen());
 }
 
 bool TWork::CanShowEffects() const
@@ -114,19 +116,20 @@ void TWork::ShowEffects()
     if (!CanShowEffects())
         throw EKalmira(QStringLiteral("Анализ эффектов строится по выполненной работе: сначала пройдите все десять "
                                       "шагов, до вывода об адекватности уравнения (шаг 10)."));
+    const Experiment::TPageSources sources = PageSources();
     const Experiment::TResultPage page =
-        Experiment::BuildResultPage(Experiment::EffectsPage, Tables, VariantName, PageSources());
+        Experiment::BuildResultPage(Experiment::EffectsPage, Tables, VariantName, sources);
     ShownMessageStep = -1;
     FEffectsShown = true;
-    if (Screen) {
-        Screen->ShowCaption(Experiment::EffectsPageTitle());
-        Screen->ShowHelpText(QStringLiteral("Эффекты факторов, их графики и проверка кривизны в центре плана по "
+    if (TWorkScreen* screen = Screen()) {
+        screen->ShowCaption(Experiment::EffectsPageTitle());
+        screen->ShowHelpText(QStringLiteral("Эффекты факторов, их графики и проверка кривизны в центре плана по "
                                             "данным выполненной работы. Вернуться к шагу: «Назад» или панель "
                                             "задач."));
         // "Назад" now leads back to the step's page, even from step 1.
-        Screen->UpdateStepButtons();
+        screen->UpdateStepButtons();
     }
-    WriteAndShow(page);
+    WriteAndShow(page, sources.MessagesDir, Screen());
 }
 
 bool TWork::CanGoBack()
@@ -159,7 +162,7 @@ bool TWork::PredictNextPage(Experiment::TResultPage& page)
                 tables[i] = &copies[i];
             }
         if (next.What == TStepAction::Compute && next.Step <= 9)
-            ComputeFromStore(next.Step, tables);
+            ComputeFromStore(Session(), next.Step, tables);
         page = Experiment::BuildResultPage(next.Step, tables, VariantName, PageSources());
         return page.Error.isEmpty();
     } catch (...) {

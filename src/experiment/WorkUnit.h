@@ -7,6 +7,8 @@ struct TTableBlock;
 // The full factorial experiment: each step's computation and result page.
 class TWork : public TWorkInt {
 public:
+    explicit TWork(TWorkSession* session = nullptr) : TWorkInt(session) {}
+
     void ShowStep() override;
     void ShowResults(int N) override;
     bool CanGoBack() override;
@@ -27,9 +29,9 @@ public:
 
     // Where the program's pages come from: its messages directory, its task
     // names and the stored Cochran table.
-    static Experiment::TPageSources PageSources();
+    Experiment::TPageSources PageSources() const;
     // Step 1's page for a variant, as choosing it would show it.
-    static Experiment::TResultPage VariantPage(const TData& table, const QString& name);
+    Experiment::TResultPage VariantPage(const TData& table, const QString& name) const;
 
 protected:
     void RunStep(int N) override;
@@ -38,8 +40,7 @@ private:
     bool FEffectsShown = false; // the effects page is on screen, over the current step's
 };
 
-// Reads a reference table of the "Таблицы" store through the table store. A
-// table missing from the store raises EKalmira naming it and the store's
-// directory; a malformed one raises too. Without settings the block stays
-// empty.
-void LoadStoredTable(const QString& name, TTableBlock& block);
+// Reads a reference table of the session's "Таблицы" store. A table missing
+// from the store raises EKalmira naming it and the store's directory; a
+// malformed one raises too. Without a session the block stays empty.
+void LoadStoredTable(const TWorkSession* session, const QString& name, TTableBlock& block);

@@ -1,7 +1,6 @@
 #include "pages/ViewerUnit.h"
 
 #include "base/Dialogs.h"
-#include "base/Globals.h"
 #include "base/KalError.h"
 
 #include <QCoreApplication>

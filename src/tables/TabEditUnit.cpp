@@ -1,7 +1,6 @@
 #include "tables/TabEditUnit.h"
 #include "tables/ViewHost.h"
 #include "base/Dialogs.h"
-#include "base/Globals.h"
 #include "base/IniFile.h"
 #include "base/KalError.h"
 #include "base/MainLayout.h"
@@ -143,12 +142,14 @@ private:
     TTabEditForm* F;
 };
 
-TTabEditForm::TTabEditForm(TDialogs& dialogs, QWidget* parent)
+TTabEditForm::TTabEditForm(TIniFile& settings, const QString& dataDir, TDialogs& dialogs, QWidget* parent)
     : QWidget(parent)
     , paLeft(new QWidget)
     , paBtn(new QWidget(this))
     , btnClose(new TCoolBtn(QStringLiteral("Закрыть"), paBtn))
     , EditorCaption(QStringLiteral("Редактор"))
+    , FSettings(settings)
+    , FDataDir(dataDir)
     , FDialogs(dialogs)
 {
     // The client area with the grid.
@@ -312,7 +313,7 @@ TTabEditForm::~TTabEditForm()
 
 QString TTabEditForm::SettingText(const QString& key, const QString& def) const
 {
-    return TTableStore::SettingText(Settings, StoreSection, key, def);
+    return TTableStore::SettingText(&FSettings, StoreSection, key, def);
 }
 
 // Before the fields are made they would hold the table's own counts.
@@ -342,7 +343,7 @@ void TTabEditForm::SelectItem(int index)
 void TTabEditForm::OpenStore()
 {
     BuildEditor();
-    Store.Open(Settings, AppDir, StoreSection);
+    Store.Open(&FSettings, FDataDir, StoreSection);
     StoreExt = Store.Ext;
     StoreDir = Store.Dir;
     Store.MakeDir();

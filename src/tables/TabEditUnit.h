@@ -13,6 +13,7 @@ class QListWidget;
 class QTableWidget;
 class TCoolBtn;
 class TDialogs;
+class TIniFile;
 class TImButton;
 class TToolPanel;
 
@@ -21,7 +22,9 @@ class TToolPanel;
 class TTabEditForm : public QWidget {
     Q_OBJECT
 public:
-    explicit TTabEditForm(TDialogs& dialogs, QWidget* parent = nullptr);
+    // The stores of dataDir as settings describe them; dialogs ask before a
+    // table is deleted.
+    TTabEditForm(TIniFile& settings, const QString& dataDir, TDialogs& dialogs, QWidget* parent = nullptr);
     ~TTabEditForm() override;
 
     void OpenStore();
@@ -115,6 +118,8 @@ private:
     void UpdateInfEnabled();
     QString SettingText(const QString& key, const QString& def) const;
 
+    TIniFile& FSettings;
+    QString FDataDir;
     TDialogs& FDialogs;
 
     int FTabHeight = 177;        // the list panel's rolled-out height

@@ -3,7 +3,6 @@
 #include "base/KalError.h"
 #include "base/MainLayout.h"
 #include "controls/ImButton.h"
-#include "base/Globals.h"
 #include "tables/TableListModel.h"
 #include "tables/TableFile.h"
 #include "tables/TableStore.h"
@@ -23,7 +22,8 @@ namespace {
 const QString kVariantsSection = QStringLiteral("Варианты");
 }
 
-TVarSelForm::TVarSelForm(QWidget* parent) : QWidget(parent), FVariants(new TTableListModel(this))
+TVarSelForm::TVarSelForm(TIniFile& settings, const QString& dataDir, QWidget* parent)
+    : QWidget(parent), FSettings(settings), FDataDir(dataDir), FVariants(new TTableListModel(this))
 {
     QFont f(QStringLiteral("Times New Roman"));
     f.setPixelSize(27);
@@ -107,7 +107,7 @@ bool TVarSelForm::Offer()
     raise();
     // The names and, on a click, the values come from the store itself.
     TTableStore store;
-    store.Open(Settings, AppDir, kVariantsSection);
+    store.Open(&FSettings, FDataDir, kVariantsSection);
     FVariants->SetStore(store);
 
     const int count = FVariants->rowCount();

@@ -9,6 +9,7 @@
 class QLabel;
 class QScrollArea;
 class TData;
+class TIniFile;
 class TImButton;
 class TTableListModel;
 
@@ -16,7 +17,8 @@ class TTableListModel;
 class TVarSelForm : public QWidget {
     Q_OBJECT
 public:
-    explicit TVarSelForm(QWidget* parent = nullptr);
+    // Offers the variants of dataDir's store as settings describe it.
+    TVarSelForm(TIniFile& settings, const QString& dataDir, QWidget* parent = nullptr);
     ~TVarSelForm() override;
 
     // Shows one button per stored variant; false, with "Нет Вариантов" on
@@ -62,6 +64,8 @@ private:
 
     bool FOffering = false;
     QPointer<QWidget> FHost;   // the widget the view fills
+    TIniFile& FSettings;
+    QString FDataDir;
     TTableListModel* FVariants; // the variant store's names
 };
 

@@ -1,6 +1,5 @@
 #include "app/AboutUnit.h"
 #include "base/Dialogs.h"
-#include "base/Globals.h"
 #include "base/IniFile.h"
 #include "app/MainUnit.h"
 #include "controls/CoolBtn.h"

@@ -3,7 +3,6 @@
 #include "app/MainUnit.h"
 #include "app/PageCharts.h"
 #include "base/Dialogs.h"
-#include "base/Globals.h"
 #include "controls/CoolBtn.h"
 #include "controls/ToolPanel.h"
 #include "engine/InterUnit.h"
@@ -67,7 +66,7 @@ protected:
     }
     // The effects page is on screen with its six plots, the very pictures
     // written beside "Temp.htm".
-    static void ExpectEffectsPageShown()
+    void ExpectEffectsPageShown() const
     {
         EXPECT_TRUE(Shown().contains(EffectsTitle));
         EXPECT_TRUE(ViewForm->isVisible());
@@ -111,7 +110,7 @@ TEST_F(EffectsMenu, StepTenEnablesItAndThePageLiesOverTheStep)
 
     Click(MainForm->btnBack);
     EXPECT_TRUE(Shown().contains(QStringLiteral("Адекватность уравнения регрессии")));
-    EXPECT_EQ(MainForm->laCap->text(), GetTaskName(10));
+    EXPECT_EQ(MainForm->laCap->text(), GetTaskName(Settings, 10));
     EXPECT_EQ(Work->Current, 10);
     Click(MainForm->btnBack);
     EXPECT_EQ(Work->Current, 9);

@@ -1,6 +1,5 @@
 #include "app/AboutUnit.h"
 #include "base/Dialogs.h"
-#include "base/Globals.h"
 #include "app/MainUnit.h"
 #include "app/Startup.h"
 #include "controls/CoolBtn.h"
@@ -128,9 +127,9 @@ TEST_F(MainFormTest, CheckItemsToggleExceptTheWelcomeWindowItem)
         EXPECT_TRUE(c.item->isChecked()) << c.item->text().toStdString();
     }
     F()->miShowStepMsg->trigger();
-    EXPECT_FALSE(ShowMessagesEnabled);
+    EXPECT_FALSE(Work->ShowMessagesEnabled);
     F()->miShowStepMsg->trigger();
-    EXPECT_TRUE(ShowMessagesEnabled);
+    EXPECT_TRUE(Work->ShowMessagesEnabled);
 }
 
 // Counts the tool-tip requests that reach a widget.

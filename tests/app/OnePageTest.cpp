@@ -4,7 +4,6 @@
 // and the program's plots are the tool's.
 #include "app/MainUnit.h"
 #include "app/PageCharts.h"
-#include "base/Globals.h"
 #include "controls/CoolBtn.h"
 #include "experiment/WorkUnit.h"
 #include "report/LabReport.h"
@@ -34,7 +33,7 @@ TEST_P(OnePage, ThePressTheLookAheadTheToolAndTheReportHaveTheSameBytes)
     const QString variant = Work->VariantName;
 
     QList<QByteArray> pressed{ReadBytes(temp)};
-    QList<QByteArray> ahead{TWork::VariantPage(*Work->Tables[1], variant).Bytes};
+    QList<QByteArray> ahead{static_cast<TWork*>(Work)->VariantPage(*Work->Tables[1], variant).Bytes};
     while (Work->Current < 10) {
         Experiment::TResultPage next;
         ASSERT_TRUE(static_cast<TWork*>(Work)->PredictNextPage(next)) << "after step " << Work->Current;
@@ -67,7 +66,7 @@ TEST_P(OnePage, ThePressTheLookAheadTheToolAndTheReportHaveTheSameBytes)
 
     // The report is made from these bytes; it leaves out the on-screen
     // «Далее» hints only when it lays them out in its document.
-    const QList<LabReport::TReportStep> report = LabReport::ReportSteps(*Work, TWork::PageSources());
+    const QList<LabReport::TReportStep> report = LabReport::ReportSteps(*Work, static_cast<TWork*>(Work)->PageSources());
     ASSERT_EQ(report.size(), 11);
 
     for (int n = 1; n <= 11; ++n) {

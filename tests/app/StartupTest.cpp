@@ -1,4 +1,3 @@
-#include "base/Globals.h"
 #include "base/IniFile.h"
 #include "base/KalError.h"
 #include "app/MainUnit.h"
@@ -195,9 +194,9 @@ TEST_F(StartupTest, MessagesOffInTheFileSwitchesMessagesOff)
 {
     WriteSettings(QStringLiteral("[Главное окно]\r\nПоказ Сообщений=0\r\n"));
     StartApp();
-    EXPECT_FALSE(ShowMessagesEnabled);
+    EXPECT_FALSE(Work->ShowMessagesEnabled);
     MainForm->miShowStepMsg->trigger();
-    EXPECT_TRUE(ShowMessagesEnabled);
+    EXPECT_TRUE(Work->ShowMessagesEnabled);
     SaveMainSettings();
     EXPECT_EQ(TIniFile(IniPath).ReadString(kMain, QStringLiteral("Показ Сообщений"), {}), QStringLiteral("1"));
 }
@@ -234,7 +233,7 @@ TEST_F(StartupTest, GlobalStateAndTitle)
     ASSERT_NE(Settings, nullptr);
     EXPECT_EQ(Settings->FileName(), IniPath);
     ASSERT_NE(Work, nullptr);
-    EXPECT_EQ(ShownMessageStep, -1);
+    EXPECT_EQ(Work->ShownMessageStep, -1);
     EXPECT_EQ(QCoreApplication::applicationName(), QStringLiteral("Тарвелин"));
     EXPECT_EQ(MainForm->windowTitle(), QStringLiteral("Кальмира"));
 }

@@ -1,5 +1,4 @@
 #include "base/Dialogs.h"
-#include "base/Globals.h"
 #include "base/IniFile.h"
 #include "app/MainUnit.h"
 #include "app/StartUnit.h"

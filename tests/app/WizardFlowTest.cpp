@@ -1,7 +1,6 @@
 // The main window's commands with the real work object and the shipped data.
 #include "app/PageCharts.h"
 #include "base/Dialogs.h"
-#include "base/Globals.h"
 #include "app/MainUnit.h"
 #include "controls/CoolBtn.h"
 #include "controls/ImButton.h"
@@ -44,7 +43,7 @@ void SaveShot(const char* name)
         MainForm->grab().save(dir + QLatin1Char('/') + QString::fromUtf8(name) + QStringLiteral(".png"));
 }
 
-struct Screen {
+struct Seen {
     int current;
     int reached;
     int shownMessage;
@@ -66,11 +65,11 @@ protected:
         RunAsUserAction([b] { b->click(); });
         ASSERT_TRUE(ShownErrors.isEmpty()) << ShownErrors.join('\n').toStdString();
     }
-    void Expect(const Screen& s, const char* where)
+    void Expect(const Seen& s, const char* where)
     {
         EXPECT_EQ(Work->Current, s.current) << where;
         EXPECT_EQ(Work->Reached, s.reached) << where;
-        EXPECT_EQ(ShownMessageStep, s.shownMessage) << where;
+        EXPECT_EQ(Work->ShownMessageStep, s.shownMessage) << where;
         EXPECT_TRUE(MainForm->btnNext->isVisible()) << where;
         EXPECT_TRUE(MainForm->btnBack->isVisible()) << where;
         EXPECT_EQ(MainForm->btnNext->isEnabled(), s.next) << where;
@@ -78,7 +77,7 @@ protected:
         EXPECT_TRUE(ViewForm->isVisible()) << where;
         EXPECT_TRUE(paForm->tpSteps->isVisible()) << where;
         EXPECT_FALSE(MainForm->paCap->isHidden()) << where;
-        EXPECT_EQ(MainForm->laCap->text(), GetTaskName(s.current)) << where;
+        EXPECT_EQ(MainForm->laCap->text(), GetTaskName(Settings, s.current)) << where;
     }
     // New work and the first variant: step 1's page is on screen.
     void StartWorkWithVariant()
@@ -93,7 +92,7 @@ protected:
 
 TEST_F(WizardFlow, NewWorkWithMessagesLeadsThroughTheSteps)
 {
-    ASSERT_TRUE(ShowMessagesEnabled);
+    ASSERT_TRUE(Work->ShowMessagesEnabled);
     RunAsUserAction([] { MainForm->NewWork(); });
     ASSERT_TRUE(ShownErrors.isEmpty()) << ShownErrors.join('\n').toStdString();
     Expect({1, 0, 1, true, false}, "step 1 message");
@@ -104,7 +103,7 @@ TEST_F(WizardFlow, NewWorkWithMessagesLeadsThroughTheSteps)
     ClickVariant(0);
     Expect({1, 1, -1, true, false}, "variant chosen");
     ASSERT_FALSE(Work->VariantName.isEmpty());
-    EXPECT_EQ(MainForm->laHelp->text(), GetTaskHint(1));
+    EXPECT_EQ(MainForm->laHelp->text(), GetTaskHint(Settings, 1));
 
     Click(MainForm->btnNext);
     Expect({2, 1, 2, true, true}, "step 2 message");
@@ -124,7 +123,7 @@ TEST_F(WizardFlow, NewWorkWithMessagesLeadsThroughTheSteps)
 TEST_F(WizardFlow, NewWorkWithMessagesOffStartsWithTheVariantChoice)
 {
     MainForm->miShowStepMsg->trigger();
-    ASSERT_FALSE(ShowMessagesEnabled);
+    ASSERT_FALSE(Work->ShowMessagesEnabled);
     RunAsUserAction([] { MainForm->NewWork(); });
     ASSERT_TRUE(ShownErrors.isEmpty()) << ShownErrors.join('\n').toStdString();
     ClickVariant(0);
@@ -236,10 +235,10 @@ TEST_F(WizardFlow, ResultPagesFitASmallScreensWindow)
     MainForm->resize(800, 600);
     StartWorkWithVariant();
     int pages = 0;
-    while (Work->Current < 10 || ShownMessageStep > 0) {
+    while (Work->Current < 10 || Work->ShownMessageStep > 0) {
         Click(MainForm->btnNext);
         QCoreApplication::processEvents();
-        if (ShownMessageStep > 0)
+        if (Work->ShownMessageStep > 0)
             continue;
         ++pages;
         const QScrollBar* bar = ViewForm->Browser->horizontalScrollBar();
@@ -302,7 +301,7 @@ class PagesAhead : public WizardFlow, public ::testing::WithParamInterface<bool>
 protected:
     // Longer than the program waits before it works the next page out.
     static void Read() { QTest::qWait(200); }
-    static QString TempPath() { return MessagesDir() + QStringLiteral("/Temp.htm"); }
+    QString TempPath() const { return MessagesDir() + QStringLiteral("/Temp.htm"); }
 };
 
 TEST_P(PagesAhead, ThePageLaidOutAheadIsExactlyWhatThePressWrites)
@@ -316,15 +315,15 @@ TEST_P(PagesAhead, ThePageLaidOutAheadIsExactlyWhatThePressWrites)
         ClickVariant(0);
         ASSERT_EQ(Work->Reached, 1);
     }
-    ASSERT_EQ(ShowMessagesEnabled, GetParam());
+    ASSERT_EQ(Work->ShowMessagesEnabled, GetParam());
     int pages = 0;
-    while (Work->Current < 10 || ShownMessageStep > 0) {
+    while (Work->Current < 10 || Work->ShownMessageStep > 0) {
         Experiment::TResultPage next;
         const bool predicted = static_cast<TWork*>(Work)->PredictNextPage(next);
         Read();
         Click(MainForm->btnNext);
         const int step = Work->Current;
-        if (ShownMessageStep > 0) {
+        if (Work->ShownMessageStep > 0) {
             EXPECT_FALSE(predicted) << "step " << step << ": a message page comes next";
             continue;
         }
@@ -355,10 +354,10 @@ TEST_F(PagesAhead, APageChangedAfterItWasLaidOutAheadIsShownAsItIsNow)
 {
     StartWorkWithVariant();
     Click(MainForm->btnNext);
-    ASSERT_EQ(ShownMessageStep, 2);
+    ASSERT_EQ(Work->ShownMessageStep, 2);
     Read();
     // The teacher corrects the step's template meanwhile.
-    const QString templ = MessagesDir() + QStringLiteral("/~") + GetTaskName(2) + QStringLiteral(".htm");
+    const QString templ = MessagesDir() + QStringLiteral("/~") + GetTaskName(Settings, 2) + QStringLiteral(".htm");
     QByteArray page = ReadBytes(templ);
     QStringEncoder cp1251("windows-1251");
     page.replace("</body>", "<p>" + QByteArray(cp1251.encode(QStringLiteral("Исправлено преподавателем"))) + "</p></body>");
@@ -376,7 +375,7 @@ TEST_F(PagesAhead, TheVariantUnderTheMouseIsLaidOutAheadAndAnotherIsLoadedAsBefo
 {
     for (const bool sameVariant : {true, false}) {
         RunAsUserAction([] { MainForm->NewWork(); });
-        ASSERT_EQ(ShownMessageStep, 1);
+        ASSERT_EQ(Work->ShownMessageStep, 1);
         Click(MainForm->btnNext);
         ASSERT_TRUE(VarSelForm->isVisible() && VarSelForm->VariantButtons.size() > 2);
         TImButton* pointed = VarSelForm->VariantButtons[1];
@@ -390,6 +389,6 @@ TEST_F(PagesAhead, TheVariantUnderTheMouseIsLaidOutAheadAndAnotherIsLoadedAsBefo
         EXPECT_TRUE(ViewForm->Browser->toPlainText().contains(clicked));
         EXPECT_EQ(ViewForm->Browser->toPlainText().toStdString(),
                   QTextDocumentFragment::fromHtml(DecodePageBytes(ReadBytes(TempPath()))).toPlainText().toStdString());
-        EXPECT_EQ(TWork::VariantPage(*Work->Tables[1], clicked).Bytes, ReadBytes(TempPath()));
+        EXPECT_EQ(static_cast<TWork*>(Work)->VariantPage(*Work->Tables[1], clicked).Bytes, ReadBytes(TempPath()));
     }
 }

@@ -1,7 +1,6 @@
 // The program's own dialogs as the student meets them: the work-file dialogs
 // with their filter, Qt's texts in Russian, the save question and the error box.
 #include "base/Dialogs.h"
-#include "base/Globals.h"
 #include "app/MainUnit.h"
 #include "app/Startup.h"
 #include "common/TestUtil.h"

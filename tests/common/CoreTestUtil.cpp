@@ -1,4 +1,5 @@
 #include "common/CoreTestUtil.h"
+#include "engine/WorkSession.h"
 
 #include <QDir>
 #include <QDirIterator>
@@ -70,4 +71,22 @@ void DataDirFixture::CopyShippedData()
         QFile(target).setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
     }
     QDir().mkpath(AppDirPath + QStringLiteral("/Сохранения"));
+}
+
+void SessionParts::TakeParts(TWorkSession* session)
+{
+    Work = session ? &session->Work() : nullptr;
+    Settings = session ? &session->Settings() : nullptr;
+    AppDir = session ? session->DataDir() : QString();
+    Screen = session ? session->Screen() : nullptr;
+}
+
+QString SessionParts::MessagesDir() const
+{
+    return AppPath(QStringLiteral("Сообщения"));
+}
+
+QString SessionParts::AppPath(const QString& name) const
+{
+    return AppDir + QLatin1Char('/') + name;
 }

@@ -13,6 +13,25 @@ QString FromCp1251(const QByteArray& b);
 QString SourceDir();
 QString BinDir();
 
+class TIniFile;
+class TWorkInt;
+class TWorkScreen;
+class TWorkSession;
+
+// What tests reach of a running session: its work, settings, data directory
+// and screen (null and empty when none runs).
+struct SessionParts {
+    TWorkInt* Work = nullptr;
+    TIniFile* Settings = nullptr;
+    QString AppDir;
+    TWorkScreen* Screen = nullptr;
+
+    void TakeParts(TWorkSession* session);
+    // The data directory's messages folder and a file of the directory.
+    QString MessagesDir() const;
+    QString AppPath(const QString& name) const;
+};
+
 // A temporary data directory laid out as next to the program.
 class DataDirFixture : public ::testing::Test {
 protected:

@@ -1,7 +1,6 @@
 #include "common/TestUtil.h"
 
 #include "base/Dialogs.h"
-#include "base/Globals.h"
 #include "app/MainUnit.h"
 #include "app/Startup.h"
 #include "controls/ImButton.h"
@@ -67,14 +66,16 @@ void AppFixture::TearDown()
 {
     if (Started)
         DestroyAll();
+    TakeParts(nullptr);
     Started = false;
     SetErrorReporting(nullptr, nullptr);
 }
 
-void AppFixture::StartApp(bool loadSettings)
+void AppFixture::StartApp(bool loadSettings, const TWorkSession::TMakeWork& makeWork)
 {
-    InitGlobals(AppDirPath, IniPath);
+    InitGlobals(AppDirPath, IniPath, makeWork);
     CreateWindows(*this);
+    TakeParts(&Session());
     // As the program does once its first window is on screen.
     FinishStartup();
     Started = true;

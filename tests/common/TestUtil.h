@@ -8,6 +8,7 @@
 
 #include "base/Dialogs.h"
 #include "common/CoreTestUtil.h"
+#include "engine/WorkSession.h"
 #include "tables/VDataUnit.h"
 
 // Messages that reached the error box during a test (no modal boxes in tests).
@@ -41,12 +42,13 @@ public:
 // Windows-1251 text), the work object and the windows, as start-up makes them.
 // The fixture answers the program's dialogs: "cancel", the question box "No"
 // and the save question "don't save" unless a test replaces them.
-class AppFixture : public DataDirFixture, public TScriptedDialogs {
+class AppFixture : public DataDirFixture, public TScriptedDialogs, public SessionParts {
 protected:
     void SetUp() override;
     void TearDown() override;
-    // InitGlobals + CreateWindows (+ LoadMainSettings when loadSettings).
-    void StartApp(bool loadSettings = true);
+    // InitGlobals + CreateWindows (+ LoadMainSettings when loadSettings);
+    // makeWork, when given, makes the session's work.
+    void StartApp(bool loadSettings = true, const TWorkSession::TMakeWork& makeWork = {});
     // The shipped data set, start-up and the views in their places, as the
     // program starts; the main window shown when show.
     void StartShippedApp(bool show = true);

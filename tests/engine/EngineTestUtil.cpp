@@ -1,22 +1,29 @@
 #include "EngineTestUtil.h"
-#include "base/Globals.h"
+#include "app/Startup.h"
 #include "base/IniFile.h"
 #include "engine/paUnit.h"
 
 bool TAnsweringScreen::AskVariant()
 {
-    auto* w = dynamic_cast<TNavWork*>(Work);
+    auto* w = dynamic_cast<TNavWork*>(&Session().Work());
     return w && w->AnswerVariantChoice();
 }
 
 void EngineFixture::StartEngine(const QString& extraSettings, bool withMessages)
 {
     WriteEngineData(AppDirPath, IniPath, extraSettings, withMessages);
-    StartApp(false);
-    delete Work;
-    Work = new TNavWork;
-    Screen = &AnsweringScreen;
+    StartApp(false, [](TWorkSession& session) { return std::make_unique<TNavWork>(&session); });
+    AnsweringScreen = std::make_unique<TAnsweringScreen>(Session());
+    Session().SetScreen(AnsweringScreen.get());
+    TakeParts(&Session());
     paForm->BuildTaskList(Settings);
+}
+
+void EngineFixture::TearDown()
+{
+    // The windows go first: the screen may be called while they close.
+    AppFixture::TearDown();
+    AnsweringScreen.reset();
 }
 
 TNavWork* EngineFixture::Nav() const { return static_cast<TNavWork*>(Work); }

@@ -6,6 +6,7 @@
 // The program's screen, with the variant choice answered by the TNavWork.
 class TAnsweringScreen : public TMainScreen {
 public:
+    using TMainScreen::TMainScreen;
     bool AskVariant() override;
 };
 
@@ -18,5 +19,7 @@ protected:
     TNavWork* Nav() const;
     QString MessagesPath() const { return AppDirPath + QStringLiteral("/Сообщения"); }
 
-    TAnsweringScreen AnsweringScreen;
+    void TearDown() override;
+
+    std::unique_ptr<TAnsweringScreen> AnsweringScreen;
 };

@@ -1,5 +1,5 @@
 #include "NavWork.h"
-#include "base/Globals.h"
+#include "engine/WorkSession.h"
 #include "base/IniFile.h"
 #include "tables/VDataUnit.h"
 
@@ -23,8 +23,7 @@ bool TNavWork::AnswerVariantChoice()
 
 bool TRecordingScreen::AskVariant()
 {
-    auto* w = dynamic_cast<TNavWork*>(Work);
-    return w && w->AnswerVariantChoice();
+    return Work && Work->AnswerVariantChoice();
 }
 
 void WriteEngineData(const QString& appDir, const QString& iniPath, const QString& extraSettings, bool withMessages)
@@ -53,22 +52,18 @@ void WriteEngineData(const QString& appDir, const QString& iniPath, const QStrin
 void HeadlessEngine::StartEngine(const QString& extraSettings, bool withMessages)
 {
     WriteEngineData(AppDirPath, IniPath, extraSettings, withMessages);
-    AppDir = AppDirPath;
-    ShowMessagesEnabled = true;
-    ShownMessageStep = -1;
-    Ini = std::make_unique<TIniFile>(IniPath);
-    Settings = Ini.get();
-    Screen = &Scr;
-    Work = new TNavWork;
+    Session = std::make_unique<TWorkSession>(AppDirPath, IniPath, [](TWorkSession& session) {
+        return std::make_unique<TNavWork>(&session);
+    });
+    Session->SetScreen(&Scr);
+    Scr.Work = static_cast<TNavWork*>(&Session->Work());
+    TakeParts(Session.get());
 }
 
 void HeadlessEngine::TearDown()
 {
-    delete Work;
-    Work = nullptr;
-    Screen = nullptr;
-    Settings = nullptr;
-    Ini.reset();
+    TakeParts(nullptr);
+    Session.reset();
 }
 
 TNavWork* HeadlessEngine::Nav() const { return static_cast<TNavWork*>(Work); }

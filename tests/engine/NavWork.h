@@ -1,6 +1,7 @@
 #pragma once
 #include "base/WorkScreen.h"
 #include "common/CoreTestUtil.h"
+#include "engine/WorkSession.h"
 #include "experiment/WorkUnit.h"
 
 #include <QList>
@@ -15,6 +16,8 @@ class TIniFile;
 // result pages. The variant choice is answered by the screen.
 class TNavWork : public TWork {
 public:
+    using TWork::TWork;
+
     QList<int> Computed;     // steps whose computation ran
     QList<int> Shown;        // ShowResults calls
     int VariantChoices = 0;  // the screen's variant choice ran
@@ -80,6 +83,8 @@ public:
     void MarkTasks(int N) override { Marks << N; }
     void UpdateStepButtons() override { ++ButtonUpdates; }
     bool AskVariant() override;
+
+    TNavWork* Work = nullptr; // the work that asks
 };
 
 // Settings with ten unnamed tasks, the messages directory with the default
@@ -88,7 +93,7 @@ void WriteEngineData(const QString& appDir, const QString& iniPath, const QStrin
 
 // The engine headless: AppDir, Settings, a TNavWork as Work and a recording
 // screen, no windows.
-class HeadlessEngine : public DataDirFixture {
+class HeadlessEngine : public DataDirFixture, public SessionParts {
 protected:
     void TearDown() override;
     void StartEngine(const QString& extraSettings = QString(), bool withMessages = true);
@@ -96,7 +101,7 @@ protected:
     QString MessagesPath() const { return AppDirPath + QStringLiteral("/Сообщения"); }
 
     TRecordingScreen Scr;
-    std::unique_ptr<TIniFile> Ini;
+    std::unique_ptr<TWorkSession> Session;
 };
 
 inline void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }

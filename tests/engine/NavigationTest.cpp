@@ -1,6 +1,5 @@
 // Navigation of the real work object, headless: the screen is a recording one.
 #include "NavWork.h"
-#include "base/Globals.h"
 #include "base/KalError.h"
 #include "base/IniFile.h"
 #include "tables/VDataUnit.h"
@@ -86,7 +85,7 @@ TEST_P(Navigation, FollowsTheWizardRules)
 {
     StartEngine();
     const NavCase& c = GetParam();
-    ShowMessagesEnabled = c.messages;
+    Work->ShowMessagesEnabled = c.messages;
     TNavWork* w = Nav();
     int row = 0;
     for (const NavRow& r : c.rows) {
@@ -99,13 +98,13 @@ TEST_P(Navigation, FollowsTheWizardRules)
         case Next: for (int i = 0; i < r.arg; ++i) w->GoNext(); break;
         case Back: w->GoBack(); break;
         case Open: w->OpenStep(r.arg); break;
-        case MsgOff: ShowMessagesEnabled = false; break;
-        case MsgOn: ShowMessagesEnabled = true; break;
+        case MsgOff: Work->ShowMessagesEnabled = false; break;
+        case MsgOn: Work->ShowMessagesEnabled = true; break;
         case NoVariant: w->VariantAnswer = false; break;
         }
         EXPECT_EQ(w->Current, r.cur);
         EXPECT_EQ(w->Reached, r.reached);
-        EXPECT_EQ(ShownMessageStep, r.msg);
+        EXPECT_EQ(Work->ShownMessageStep, r.msg);
         EXPECT_EQ(w->CanGoNext(), r.canNext);
         EXPECT_EQ(w->CanGoBack(), r.canBack);
         EXPECT_EQ(w->NeedsSave(), r.needsSave);
@@ -129,7 +128,7 @@ class WorkState : public HeadlessEngine {};
 TEST_F(WorkState, CaptionKeepsThePreviousVariantUntilTheNextStepDisplay)
 {
     StartEngine();
-    ShowMessagesEnabled = false;
+    Work->ShowMessagesEnabled = false;
     TNavWork* w = Nav();
     w->Reset();
     w->ShowStep();
@@ -178,10 +177,10 @@ TEST(StepCount, AboveTenIsLimitedToTen)
         QTemporaryDir dir;
         const QString ini = dir.path() + QStringLiteral("/k.ini");
         WriteBytes(ini, ToCp1251(QString::fromUtf8(c.ini)));
-        TIniFile settings(ini);
-        Settings = &settings;
+        TWorkSession session(dir.path(), ini, {});
+        TIniFile& settings = session.Settings();
         {
-            TWorkInt w;
+            TWorkInt w(&session);
             EXPECT_EQ(w.TaskCount, c.afterReset) << c.ini;
             w.LoadSettings(&settings);
             EXPECT_EQ(w.TaskCount, c.afterLoadSettings) << c.ini;
@@ -190,7 +189,6 @@ TEST(StepCount, AboveTenIsLimitedToTen)
             w.SetStep(11);
             EXPECT_EQ(w.Current, -1);
         }
-        Settings = nullptr;
     }
 }
 
@@ -206,7 +204,7 @@ protected:
 TEST_F(ResultPages, VariantPageListsTheTableRowByRow)
 {
     StartEngine();
-    ShowMessagesEnabled = false;
+    Work->ShowMessagesEnabled = false;
     Nav()->Reset();
     Nav()->ShowStep();   // the choice fills 5 x 11 cells with column * 100 + row
     const QString page = TempPage();
@@ -231,14 +229,14 @@ TEST_F(ResultPages, VariantPageListsTheTableRowByRow)
 TEST_F(ResultPages, OtherStepsGetTheNoResultsPageWithTheTaskName)
 {
     StartEngine(QStringLiteral("[Название Задачи]\r\nЗадача №7=Уравнение\r\n[Подсказака Задачи]\r\nЗадача №7=Смотрите\r\n"));
-    ShownMessageStep = 3;
+    Work->ShownMessageStep = 3;
     try {
         Nav()->ShowResults(7);
         FAIL() << "no error";
     } catch (const EKalmira& e) {
         EXPECT_TRUE(e.Message.contains(QStringLiteral("~Уравнение.htm"))) << e.Message.toStdString();
     }
-    EXPECT_EQ(ShownMessageStep, -1);
+    EXPECT_EQ(Work->ShownMessageStep, -1);
     EXPECT_EQ(TempPage(), QStringLiteral("<html>Уравнение</html>"));
     EXPECT_TRUE(Scr.PageShown);
     EXPECT_EQ(Scr.Caption, QStringLiteral("Уравнение"));
@@ -276,12 +274,10 @@ TEST(NextAction, FollowsTheStateOfTheWork)
         w.TaskCount = 10;
         w.Current = c.current;
         w.Reached = c.reached;
-        ShownMessageStep = c.shown;
-        ShowMessagesEnabled = c.messages;
+        w.ShownMessageStep = c.shown;
+        w.ShowMessagesEnabled = c.messages;
         EXPECT_EQ(w.NextAction(), (TStepAction{c.kind, c.step})) << c.what;
     }
-    ShownMessageStep = -1;
-    ShowMessagesEnabled = true;
 }
 
 } // namespace

@@ -1,5 +1,4 @@
 #include "EngineTestUtil.h"
-#include "base/Globals.h"
 #include "base/IniFile.h"
 #include "app/MainUnit.h"
 #include "controls/ImButton.h"
@@ -111,9 +110,9 @@ TEST_F(TaskPanel, PanelSettings)
 TEST_F(TaskPanel, NewWorkWithMessagesEnablesAndHighlightsTaskOneOnly)
 {
     StartEngine();
-    ShowMessagesEnabled = true;
+    Work->ShowMessagesEnabled = true;
     NewWork();
-    ASSERT_EQ(ShownMessageStep, 1);
+    ASSERT_EQ(Work->ShownMessageStep, 1);
     EXPECT_EQ(EnabledMask(), QStringLiteral("1000000000"));
     EXPECT_EQ(Highlighted(), QList<int>{1});
     EXPECT_EQ(Button(1)->FontColor(), 65535u);
@@ -133,10 +132,10 @@ TEST_F(TaskPanel, EnabledTasksFollowTheMessageOption)
     };
     StartEngine();
     for (const Case& c : cases) {
-        ShowMessagesEnabled = c.messages;
+        Work->ShowMessagesEnabled = c.messages;
         Nav()->Current = c.current;
         Nav()->Reached = c.reached;
-        ShownMessageStep = c.shownMsg;
+        Work->ShownMessageStep = c.shownMsg;
         MarkTasks(c.current);
         EXPECT_EQ(EnabledMask(), QString::fromUtf8(c.mask)) << c.messages << " " << c.current << " " << c.shownMsg;
         EXPECT_EQ(Highlighted(), QList<int>{c.current});
@@ -146,7 +145,7 @@ TEST_F(TaskPanel, EnabledTasksFollowTheMessageOption)
 TEST_F(TaskPanel, SelectedColourFromTheSettingsIsWhatIsPainted)
 {
     StartEngine(QStringLiteral("[Панель навигации]\r\nColor Selected=255\r\n"));
-    ShowMessagesEnabled = false;
+    Work->ShowMessagesEnabled = false;
     NewWork();
     ASSERT_EQ(Nav()->Current, 1);
     EXPECT_EQ(Button(1)->FontColor(), 255u);
@@ -171,7 +170,7 @@ TEST_F(TaskPanel, SelectedColourFromTheSettingsIsWhatIsPainted)
 TEST_F(TaskPanel, PaintingTheHighlightRestoresTheCurrentTask)
 {
     StartEngine();
-    ShowMessagesEnabled = false;
+    Work->ShowMessagesEnabled = false;
     NewWork();
     Button(1)->SetFontColor(0);
     paForm->tpStepsPaint();
@@ -183,7 +182,7 @@ TEST_F(TaskPanel, PaintingTheHighlightRestoresTheCurrentTask)
 TEST_F(TaskPanel, MouseOverPaintsBlackAndLeavingRestoresTheColour)
 {
     StartEngine();
-    ShowMessagesEnabled = false;
+    Work->ShowMessagesEnabled = false;
     NewWork();
     NewWork();
     Nav()->GoNext();   // step 2 current
@@ -200,7 +199,7 @@ TEST_F(TaskPanel, MouseOverPaintsBlackAndLeavingRestoresTheColour)
 TEST_F(TaskPanel, AHoveredTaskLetsGoWhenAMenuOrWindowTakesThePointer)
 {
     StartEngine();
-    ShowMessagesEnabled = false;
+    Work->ShowMessagesEnabled = false;
     NewWork();
     NewWork();
     Nav()->GoNext();   // step 2 current, task 1 completed
@@ -260,13 +259,13 @@ TEST_F(TaskPanel, AHoveredTaskLetsGoWhenAMenuOrWindowTakesThePointer)
 TEST_F(TaskPanel, ClickingACompletedTaskOnAnotherTasksMessageShowsItsResult)
 {
     StartEngine();
-    ShowMessagesEnabled = true;
+    Work->ShowMessagesEnabled = true;
     NewWork();
     for (int i = 0; i < 4; ++i)
         Nav()->GoNext();   // variant, step 2's message, step 2, step 3's message
     ASSERT_EQ(Nav()->Current, 3);
     ASSERT_EQ(Nav()->Reached, 2);
-    ASSERT_EQ(ShownMessageStep, 3);
+    ASSERT_EQ(Work->ShownMessageStep, 3);
     paForm->show();
     paForm->tpSteps->show();
     Nav()->Shown.clear();
@@ -275,7 +274,7 @@ TEST_F(TaskPanel, ClickingACompletedTaskOnAnotherTasksMessageShowsItsResult)
     EXPECT_EQ(Nav()->Current, 2);
     EXPECT_EQ(Nav()->Shown, QList<int>{2});
     EXPECT_TRUE(Nav()->Computed == QList<int>{2}) << "no recomputation";
-    EXPECT_EQ(ShownMessageStep, -1);
+    EXPECT_EQ(Work->ShownMessageStep, -1);
     EXPECT_EQ(Highlighted(), QList<int>{2});
     EXPECT_EQ(EnabledMask(), QStringLiteral("1110000000"));
 

@@ -1,5 +1,4 @@
 #include "EngineTestUtil.h"
-#include "base/Globals.h"
 #include "base/IniFile.h"
 #include "base/KalError.h"
 #include "engine/InterUnit.h"
@@ -17,7 +16,7 @@ namespace {
 
 struct TextCase {
     const char* name;
-    std::function<QString(int)> get;
+    std::function<QString(TIniFile*, int)> get;
     const char* section;
     const char* def;
 };
@@ -37,8 +36,8 @@ TEST_P(TaskTexts, MissingKeyIsWrittenBackWithItsDefaultInWindows1251)
     WriteSettings(QString());
     StartApp(false);
     const QString section = QString::fromUtf8(c.section);
-    EXPECT_EQ(c.get(3), QString::fromUtf8(c.def));
-    EXPECT_EQ(c.get(10), QString::fromUtf8(c.def));
+    EXPECT_EQ(c.get(Settings, 3), QString::fromUtf8(c.def));
+    EXPECT_EQ(c.get(Settings, 10), QString::fromUtf8(c.def));
     const QByteArray disk = ReadBytes(IniPath);
     const QByteArray expected = ToCp1251(QLatin1Char('[') + section + QStringLiteral("]\r\nЗадача №3=")
                                          + QString::fromUtf8(c.def) + QStringLiteral("\r\nЗадача №10=")
@@ -54,10 +53,10 @@ TEST_P(TaskTexts, ExistingValueIsReadFreshOnEveryCall)
     const QString section = QString::fromUtf8(c.section);
     WriteSettings(QLatin1Char('[') + section + QStringLiteral("]\r\nЗадача №2=Опыт №2\r\n"));
     StartApp(false);
-    EXPECT_EQ(c.get(2), QStringLiteral("Опыт №2"));
+    EXPECT_EQ(c.get(Settings, 2), QStringLiteral("Опыт №2"));
     // Changed behind our back: nothing is cached.
     Settings->WriteString(section, QStringLiteral("Задача №2"), QStringLiteral("Другое"));
-    EXPECT_EQ(c.get(2), QStringLiteral("Другое"));
+    EXPECT_EQ(c.get(Settings, 2), QStringLiteral("Другое"));
     EXPECT_TRUE(ReadBytes(IniPath).contains(ToCp1251(QStringLiteral("Задача №2=Другое\r\n"))));
 }
 
@@ -68,7 +67,7 @@ TEST_F(AppFixture, ReadStepCountWritesTheCountBack)
 {
     WriteSettings(QStringLiteral("[Количество шагов]\r\nКоличество Шагов=0x7\r\n"));
     StartApp(false);
-    EXPECT_EQ(ReadStepCount(), 7);
+    EXPECT_EQ(ReadStepCount(Settings), 7);
     EXPECT_TRUE(ReadBytes(IniPath).contains(ToCp1251(QStringLiteral("[Количество шагов]\r\nКоличество Шагов=7\r\n"))));
 }
 
@@ -93,12 +92,12 @@ TEST_F(AppFixture, WithoutStepsShowStepRaisesAClearMessageAndWritesNoTaskKeys)
         } catch (const EKalmira& e) {
             message = e.Message;
         }
-        EXPECT_EQ(message, NoStepsMessage()) << count;
+        EXPECT_EQ(message, NoStepsMessage(Settings)) << count;
         EXPECT_TRUE(message.contains(IniPath)) << message.toStdString();
         EXPECT_TRUE(message.contains(QStringLiteral("Количество Шагов"))) << message.toStdString();
         EXPECT_EQ(message.count(QLatin1Char('\n')), 1) << "two lines";
         for (int n : {0, -1})
-            EXPECT_EQ(GetTaskName(n), QStringLiteral("Нет названия"));
+            EXPECT_EQ(GetTaskName(Settings, n), QStringLiteral("Нет названия"));
         const QString ini = FromCp1251(ReadBytes(IniPath));
         EXPECT_FALSE(ini.contains(QStringLiteral("Задача №-1"))) << ini.toStdString();
         EXPECT_FALSE(ini.contains(QStringLiteral("Задача №0"))) << ini.toStdString();
@@ -116,7 +115,7 @@ protected:
     void OnNewStep()
     {
         Nav()->SetStep(2);
-        ShownMessageStep = -1;
+        Work->ShownMessageStep = -1;
         ViewForm->hide();
     }
 };
@@ -150,10 +149,10 @@ TEST_P(MessageErrorTest, RaisesTheExactTextAndChangesNothingAfterTheCheck)
         ASSERT_TRUE(QFile::remove(MessagesPath() + QStringLiteral("/Default.htm")));
     OnNewStep();
     Nav()->VariantName = QStringLiteral("В1");
-    ShownMessageStep = 7;   // whatever it was stays
+    Work->ShownMessageStep = 7;   // whatever it was stays
     QString message;
     try {
-        EnterTask(2);
+        Work->EnterTask(2);
     } catch (const EKalmira& e) {
         message = e.Message;
     }
@@ -161,7 +160,7 @@ TEST_P(MessageErrorTest, RaisesTheExactTextAndChangesNothingAfterTheCheck)
         ? QStringLiteral("Не найден каталог сообщений.\nПроверте правильность названия каталога")
         : QStringLiteral(" Нет файла сообщения\n") + AppDirPath + QString::fromUtf8(c.expectedTail);
     EXPECT_EQ(message, expected);
-    EXPECT_EQ(ShownMessageStep, 7);
+    EXPECT_EQ(Work->ShownMessageStep, 7);
     EXPECT_FALSE(ViewForm->isVisible());
     EXPECT_EQ(MainForm->windowTitle(), QStringLiteral("Кальмира : В1")) << "the caption is set before the check";
 }
@@ -175,13 +174,13 @@ TEST_F(StepMessages, NewStepShowsItsMessagePage)
     WriteBytes(MessagesPath() + QStringLiteral("/Шаги/второй.htm"), ToCp1251(QStringLiteral("<p>Второй шаг</p>")));
     OnNewStep();
     Nav()->ShowStep();
-    EXPECT_EQ(ShownMessageStep, 2);
+    EXPECT_EQ(Work->ShownMessageStep, 2);
     EXPECT_TRUE(ViewForm->isVisible());
     EXPECT_TRUE(Nav()->CanGoNext());
     EXPECT_TRUE(Nav()->Shown.isEmpty()) << "a message page, not a result";
 
-    HideStepMessage();
-    EXPECT_EQ(ShownMessageStep, -1);
+    Work->HideStepMessage();
+    EXPECT_EQ(Work->ShownMessageStep, -1);
     EXPECT_FALSE(ViewForm->isVisible());
 }
 
@@ -189,9 +188,9 @@ TEST_F(StepMessages, EnterTaskWithMessagesOffShowsNoPage)
 {
     StartEngine();
     OnNewStep();
-    ShowMessagesEnabled = false;
-    EnterTask(2);
-    EXPECT_EQ(ShownMessageStep, -1);
+    Work->ShowMessagesEnabled = false;
+    Work->EnterTask(2);
+    EXPECT_EQ(Work->ShownMessageStep, -1);
     EXPECT_FALSE(ViewForm->isVisible());
 }
 
@@ -203,8 +202,8 @@ TEST_F(StepMessages, EnterTaskOnACompletedStepShowsNoPage)
     Nav()->SetStep(2);
     ASSERT_EQ(Nav()->Reached, 3);
     ViewForm->hide();
-    EnterTask(2);
-    EXPECT_EQ(ShownMessageStep, -1);
+    Work->EnterTask(2);
+    EXPECT_EQ(Work->ShownMessageStep, -1);
     EXPECT_FALSE(ViewForm->isVisible());
 }
 
@@ -215,13 +214,13 @@ TEST_F(StepMessages, SelectStepOpensOnlyAnotherStep)
     w->SetStep(3);
     w->MarkReached();
     w->Shown.clear();
-    SelectStep(3);   // the current step: marks only
+    Work->SelectStep(3);   // the current step: marks only
     EXPECT_TRUE(w->Shown.isEmpty());
     EXPECT_EQ(w->Current, 3);
-    SelectStep(2);   // another completed step: its stored result
+    Work->SelectStep(2);   // another completed step: its stored result
     EXPECT_EQ(w->Shown, QList<int>{2});
     EXPECT_EQ(w->Current, 2);
-    OpenTask(5);     // not reached: ignored
+    Work->OpenStep(5);     // not reached: ignored
     EXPECT_EQ(w->Current, 2);
     EXPECT_EQ(w->Shown, QList<int>{2});
 }

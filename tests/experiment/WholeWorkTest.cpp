@@ -1,5 +1,4 @@
 #include "ExperimentFixtures.h"
-#include "base/Globals.h"
 #include "app/MainUnit.h"
 #include "common/TestUtil.h"
 #include "controls/CoolBtn.h"
@@ -42,11 +41,11 @@ TEST_F(WholeWork, NewWorkToTheVerdictThenBackToStepThreeAndForward)
     MainForm->show();
     if (!MainForm->miShowStepMsg->isChecked())
         MainForm->miShowStepMsg->trigger();
-    ASSERT_TRUE(ShowMessagesEnabled);
+    ASSERT_TRUE(Work->ShowMessagesEnabled);
 
     MainForm->NewWork();
     EXPECT_EQ(Work->Current, 1);
-    EXPECT_EQ(ShownMessageStep, 1);
+    EXPECT_EQ(Work->ShownMessageStep, 1);
 
     // Next on the message: the variant choice; the student takes the first variant.
     ClickNext();
@@ -69,12 +68,12 @@ TEST_F(WholeWork, NewWorkToTheVerdictThenBackToStepThreeAndForward)
     for (int n = 2; n <= 10; ++n) {
         ClickNext();
         ASSERT_EQ(Work->Current, n);
-        EXPECT_EQ(ShownMessageStep, n) << "message page of step " << n;
+        EXPECT_EQ(Work->ShownMessageStep, n) << "message page of step " << n;
         EXPECT_EQ(Work->Reached, n - 1) << "computed before its message was read, step " << n;
         ClickNext();
         ASSERT_EQ(Work->Current, n);
         ASSERT_EQ(Work->Reached, n) << "step " << n << " not completed";
-        EXPECT_EQ(ShownMessageStep, -1);
+        EXPECT_EQ(Work->ShownMessageStep, -1);
         if (n != 3 && n != 10)
             EXPECT_EQ(Work->Tables[n]->ToBytes(), expected[n].ToBytes()) << "table of step " << n;
     }
@@ -103,14 +102,14 @@ TEST_F(WholeWork, NewWorkToTheVerdictThenBackToStepThreeAndForward)
     for (int n = 9; n >= 3; --n) {
         ClickBack();
         ASSERT_EQ(Work->Current, n);
-        EXPECT_EQ(ShownMessageStep, -1) << "a message on the way back, step " << n;
+        EXPECT_EQ(Work->ShownMessageStep, -1) << "a message on the way back, step " << n;
     }
     const QString page3 = Page();
     EXPECT_TRUE(page3.contains(QStringLiteral(">%1<").arg(FixedText(expected[3].Cells[3][0], 3))));
     for (int n = 4; n <= 10; ++n) {
         ClickNext();
         ASSERT_EQ(Work->Current, n);
-        EXPECT_EQ(ShownMessageStep, -1) << "a message on a completed step " << n;
+        EXPECT_EQ(Work->ShownMessageStep, -1) << "a message on a completed step " << n;
     }
     EXPECT_EQ(Work->Reached, 10);
     for (int n = 1; n <= 10; ++n)

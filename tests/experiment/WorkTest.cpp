@@ -1,7 +1,7 @@
 #include "ExperimentFixtures.h"
-#include "base/Globals.h"
 #include "base/KalError.h"
 #include "common/TestUtil.h"
+#include "app/Startup.h"
 #include "engine/InterUnit.h"
 #include "app/ScreenUnit.h"
 #include "experiment/WorkUnit.h"
@@ -44,8 +44,8 @@ protected:
         WriteStored(FisherTableName(), Fisher);
         WriteStored(CochranTableName(), Cochran);
         StartApp();
-        ShowMessagesEnabled = false;
-        ShownMessageStep = -1;
+        Work->ShowMessagesEnabled = false;
+        Work->ShownMessageStep = -1;
         // One generic template serves every step: the values land in <p> cells
         // in order, a table in the first of them.
         QByteArray page = "<html><body>\r\n";
@@ -53,7 +53,7 @@ protected:
             page += "<p>~!VAL</p>\r\n";
         page += "</body></html>\r\n";
         for (int n = 0; n <= 11; ++n)
-            WriteBytes(MessagesDir() + QStringLiteral("/~") + GetTaskName(n) + QStringLiteral(".htm"), page);
+            WriteBytes(MessagesDir() + QStringLiteral("/~") + GetTaskName(Settings, n) + QStringLiteral(".htm"), page);
         WriteBytes(MessagesDir() + QStringLiteral("/Результатов нет.htm"), "<p>~!VAL</p>");
         *Work->Tables[1] = (Fx::Variant(Fx::Response));
     }
@@ -147,7 +147,7 @@ TEST_F(WorkTest, PendingMessagePageDefersTheComputation)
     // A message page still on screen (messages since switched off): nothing is computed.
     Work->Current = 4;
     Work->Reached = 3;
-    ShownMessageStep = 4;
+    Work->ShownMessageStep = 4;
     const QByteArray before = Work->Tables[4]->ToBytes();
     Work->ShowStep();
     EXPECT_EQ(Work->Tables[4]->ToBytes(), before);
@@ -155,14 +155,14 @@ TEST_F(WorkTest, PendingMessagePageDefersTheComputation)
     ASSERT_TRUE(EngineIsReal());
     // Messages on: entering shows the message first, the next ShowStep computes.
     WriteBytes(MessagesDir() + QStringLiteral("/Default.htm"), "<p>message</p>");
-    ShowMessagesEnabled = true;
-    ShownMessageStep = -1;
+    Work->ShowMessagesEnabled = true;
+    Work->ShownMessageStep = -1;
     Work->ShowStep();
-    EXPECT_EQ(ShownMessageStep, 4);
+    EXPECT_EQ(Work->ShownMessageStep, 4);
     EXPECT_EQ(Work->Tables[4]->ToBytes(), before);
     EXPECT_EQ(Work->Reached, 3);
     Work->ShowStep();
-    EXPECT_EQ(ShownMessageStep, -1);
+    EXPECT_EQ(Work->ShownMessageStep, -1);
     EXPECT_EQ(Work->Reached, 4);
     EXPECT_EQ(Paragraphs().value(0), FixedText(Work->Tables[4]->Cells[0][1], 3));
     EXPECT_NE(Work->Tables[4]->ToBytes(), before);
@@ -310,7 +310,7 @@ TEST_F(WorkTest, StoredTableCountsStayInsideTheValueBlock)
     TTableBlock big = Fx::Block(25, 25);
     WriteStored(QStringLiteral("Большая"), big);
     TTableBlock b;
-    LoadStoredTable(QStringLiteral("Большая"), b);
+    LoadStoredTable(&Session(), QStringLiteral("Большая"), b);
     EXPECT_EQ(b.Cols, 25);
     EXPECT_EQ(b.Rows, 25);
     EXPECT_EQ(b.Values[25][25], 25.25);
@@ -318,7 +318,7 @@ TEST_F(WorkTest, StoredTableCountsStayInsideTheValueBlock)
     TabEditForm->edN->setText(QStringLiteral("30"));
     TabEditForm->edM->setText(QStringLiteral("-3"));
     try {
-        LoadStoredTable(QStringLiteral("Нет такой"), b);
+        LoadStoredTable(&Session(), QStringLiteral("Нет такой"), b);
         EXPECT_GE(b.Cols, 0);
         EXPECT_LE(b.Cols, 25);
         EXPECT_GE(b.Rows, 0);
@@ -484,6 +484,7 @@ TEST_F(WorkTest, EachStepLaysOutOnlyItsFinishedPage)
 {
     ASSERT_TRUE(StoreIsReal());
     struct TCountingScreen : TMainScreen {
+        using TMainScreen::TMainScreen;
         QStringList Shown;
         void ShowPage(const QString& path) override
         {
@@ -495,8 +496,9 @@ TEST_F(WorkTest, EachStepLaysOutOnlyItsFinishedPage)
             Shown << FromCp1251(bytes);
             TMainScreen::ShowBuiltPage(path, bytes);
         }
-    } counting;
-    Screen = &counting;
+    } counting(Session());
+    TWorkScreen* programScreen = Session().Screen();
+    Session().SetScreen(&counting);
     for (int n = 2; n <= 10; ++n) {
         counting.Shown.clear();
         Enter(n);
@@ -512,5 +514,5 @@ TEST_F(WorkTest, EachStepLaysOutOnlyItsFinishedPage)
     counting.Shown.clear();
     Revisit(6);
     EXPECT_EQ(counting.Shown.size(), 1);
-    Screen = &MainScreen;
+    Session().SetScreen(programScreen);
 }

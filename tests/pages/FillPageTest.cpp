@@ -2,7 +2,6 @@
 // and written as a press writes it.
 #include "pages/PageFiles.h"
 
-#include "base/Globals.h"
 #include "base/KalError.h"
 #include "common/CoreTestUtil.h"
 
@@ -34,7 +33,6 @@ protected:
         DataDirFixture::SetUp();
         Messages = AppDirPath + QStringLiteral("/Сообщения");
         ASSERT_TRUE(QDir().mkpath(Messages));
-        AppDir = AppDirPath;
     }
     void WriteTemplate(const QString& name, const QByteArray& bytes) { WriteBytes(Messages + '/' + name, bytes); }
     QByteArray Page() const { return ReadBytes(Messages + QStringLiteral("/Temp.htm")); }

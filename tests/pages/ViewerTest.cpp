@@ -2,7 +2,6 @@
 #include "pages/ViewerUnit.h"
 
 #include "base/Dialogs.h"
-#include "base/Globals.h"
 #include "base/WorkScreen.h"
 #include "common/TestUtil.h"
 

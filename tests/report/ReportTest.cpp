@@ -5,7 +5,6 @@
 #include "app/ReportUnit.h"
 #include "app/AppTestUtil.h"
 #include "base/Dialogs.h"
-#include "base/Globals.h"
 #include "base/IniFile.h"
 #include "base/KalError.h"
 #include "report/LabReport.h"

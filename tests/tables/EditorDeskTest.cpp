@@ -3,7 +3,6 @@
 // and its close button.
 #include "StoreFixture.h"
 #include "base/Dialogs.h"
-#include "base/Globals.h"
 #include "app/AppTestUtil.h"
 #include "app/MainUnit.h"
 #include "app/Startup.h"
@@ -142,7 +141,7 @@ TEST_F(EditorInWork, ClosingTheEditorReturnsToTheWorkOnItsStep)
 
     // Waiting for the variant choice: the choice comes back and still works.
     MainForm->miShowStepMsg->trigger();
-    ASSERT_FALSE(ShowMessagesEnabled);
+    ASSERT_FALSE(Work->ShowMessagesEnabled);
     RunAsUserAction([] { MainForm->NewWork(); });
     ASSERT_TRUE(VarSelForm->isVisible());
     RunAsUserAction([] { OpenVariantEditor(); });
@@ -179,20 +178,20 @@ TEST_F(EditorInWork, ClosingTheEditorReturnsToTheWorkOnItsStep)
     EXPECT_TRUE(MainForm->btnNext->isEnabled());
     EXPECT_TRUE(MainForm->btnBack->isEnabled());
     EXPECT_TRUE(ViewForm->isVisible());
-    EXPECT_EQ(MainForm->laCap->text(), GetTaskName(3));
+    EXPECT_EQ(MainForm->laCap->text(), GetTaskName(Settings, 3));
     EXPECT_EQ(MainForm->windowTitle(), QStringLiteral("Кальмира : ") + variant);
 
     // A step whose message page was on screen shows that page again.
     MainForm->miShowStepMsg->trigger();
-    ASSERT_TRUE(ShowMessagesEnabled);
+    ASSERT_TRUE(Work->ShowMessagesEnabled);
     RunAsUserAction([] { MainForm->btnNext->click(); });
-    ASSERT_EQ(ShownMessageStep, 4);
+    ASSERT_EQ(Work->ShownMessageStep, 4);
     RunAsUserAction([] { MainForm->miTabEdit->trigger(); });
     RunAsUserAction([this] { QTest::mouseClick(E->btnClose, Qt::LeftButton); });
     EXPECT_TRUE(ShownErrors.isEmpty()) << ShownErrors.join('\n').toStdString();
     EXPECT_EQ(Work->Current, 4);
     EXPECT_EQ(Work->Reached, 3);
-    EXPECT_EQ(ShownMessageStep, 4);
+    EXPECT_EQ(Work->ShownMessageStep, 4);
     EXPECT_TRUE(ViewForm->isVisible());
     EXPECT_TRUE(MainForm->btnNext->isEnabled());
     // And Next goes on from there as before.

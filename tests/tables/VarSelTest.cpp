@@ -3,7 +3,6 @@
 #include "app/MainUnit.h"
 #include "controls/ImButton.h"
 #include "tables/VDataUnit.h"
-#include "base/Globals.h"
 #include "tables/TableStore.h"
 #include "tables/VarSelUnit.h"
 

@@ -1,7 +1,6 @@
 // A student works a shipped variant through the running program: every page
 // the viewer shows comes from the shipped settings, pages and tables.
 #include "tool/ToolTestUtil.h"
-#include "base/Globals.h"
 #include "app/MainUnit.h"
 #include "controls/ImButton.h"
 #include "engine/Work_Int_Unit.h"

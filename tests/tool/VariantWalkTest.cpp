@@ -1,7 +1,6 @@
 // Every shipped variant worked through the ten steps with the shipped
 // reference tables and pages, as a student would.
 #include "tool/ToolTestUtil.h"
-#include "base/Globals.h"
 #include "experiment/ResultPage.h"
 #include "experiment/Steps.h"
 #include "tables/VDataUnit.h"
@@ -56,8 +55,6 @@ protected:
     void SetUp() override
     {
         ASSERT_TRUE(Dir.isValid());
-        SavedAppDir = AppDir;
-        AppDir = Dir.path();
         QDir().mkpath(MessagesDir());
         QDirIterator it(BinPath(QStringLiteral("Сообщения")), QDir::Files);
         while (it.hasNext()) {
@@ -73,7 +70,7 @@ protected:
         for (int i = 0; i <= 10; ++i)
             Tables[i] = Owned[i].get();
     }
-    void TearDown() override { AppDir = SavedAppDir; }
+    QString MessagesDir() const { return Dir.path() + QStringLiteral("/Сообщения"); }
 
     static TTableBlock Stored(const char* name) { return LoadBlock(BinPath(QStringLiteral("Таблицы/%1.tbl").arg(QString::fromUtf8(name)))); }
 
@@ -102,7 +99,6 @@ protected:
     }
 
     QTemporaryDir Dir;
-    QString SavedAppDir;
     TTableBlock Plan, Cochran, Student, Fisher;
     std::array<std::unique_ptr<TData>, 11> Owned;
     std::array<TData*, 11> Tables{};

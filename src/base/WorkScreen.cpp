@@ -1,3 +1,0 @@
-#include "base/WorkScreen.h"
-
-TWorkScreen* Screen = nullptr;

@@ -1,0 +1,47 @@
+#pragma once
+#include <QObject>
+#include <QString>
+#include <functional>
+#include <memory>
+
+class TIniFile;
+class TTableStore;
+class TWorkInt;
+class TWorkScreen;
+
+// One run of the program: its data directory and settings file, the student's
+// work and the screen it shows itself on. The windows are handed it; a
+// headless run (a test, the tool) makes one without a screen.
+class TWorkSession : public QObject {
+    Q_OBJECT
+public:
+    // Makes the work of a session; the program's is the experiment's.
+    using TMakeWork = std::function<std::unique_ptr<TWorkInt>(TWorkSession&)>;
+
+    // Opens the settings file (created on the first write) and makes the work,
+    // whose construction reads the step count and writes it back. Raises
+    // EKalmira when the settings file cannot be read.
+    TWorkSession(const QString& dataDir, const QString& settingsPath, const TMakeWork& makeWork,
+                 QObject* parent = nullptr);
+    ~TWorkSession() override;
+
+    // The data directory, no trailing separator.
+    const QString& DataDir() const { return FDataDir; }
+    // A file or folder of the data directory, name joined by "/".
+    QString DataPath(const QString& name) const;
+    // Message pages, templates and "Temp.htm".
+    QString MessagesDir() const;
+    TIniFile& Settings() const { return *FSettings; }
+    TWorkInt& Work() const { return *FWork; }
+    // A table store of the data directory ("Варианты", "Таблицы").
+    void OpenStore(TTableStore& store, const QString& section) const;
+
+    TWorkScreen* Screen() const { return FScreen; }
+    void SetScreen(TWorkScreen* screen) { FScreen = screen; }
+
+private:
+    QString FDataDir;
+    std::unique_ptr<TIniFile> FSettings;
+    TWorkScreen* FScreen = nullptr;
+    std::unique_ptr<TWorkInt> FWork; // last: it may use the settings while it goes
+};
