@@ -31,6 +31,9 @@
 
 namespace {
 
+// The program being measured.
+TProgram* Program = nullptr;
+
 QStringList Errors;
 
 // Processor time of the GUI thread: what the press keeps the window busy
@@ -66,7 +69,7 @@ void OnScreen()
     ViewerPaints = 0;
     QCoreApplication::processEvents();
     if (ViewerPaints == 0)
-        ViewForm->Browser->viewport()->repaint();
+        Program->ViewForm->Browser->viewport()->repaint();
 }
 
 // The student reads the page before the next press (not timed): the program
@@ -85,11 +88,11 @@ const QString BigVariant = QStringLiteral("Вариант 99 (25 x 25)");
 // its caption. The mouse comes over the button and clicks it a moment later.
 bool ChooseVariant(int index)
 {
-    if (!VarSelForm || !VarSelForm->Offering())
+    if (!Program->VarSelForm || !Program->VarSelForm->Offering())
         return false;
     TImButton* button = nullptr;
-    for (TImButton* b : VarSelForm->VariantButtons)
-        if (index < 0 ? b->Caption() == BigVariant : VarSelForm->VariantButtons.indexOf(b) == index)
+    for (TImButton* b : Program->VarSelForm->VariantButtons)
+        if (index < 0 ? b->Caption() == BigVariant : Program->VarSelForm->VariantButtons.indexOf(b) == index)
             button = b;
     if (!button)
         return false;
@@ -98,7 +101,7 @@ bool ChooseVariant(int index)
     Read();
     ChoiceStart = Clock.nsecsElapsed();
     ChoiceCpu = CpuNs();
-    VarSelForm->btnClick(button);
+    Program->VarSelForm->btnClick(button);
     return true;
 }
 
@@ -106,7 +109,7 @@ bool ChooseVariant(int index)
 void WriteBigVariant()
 {
     TTableStore store;
-    Session().OpenStore(store, QStringLiteral("Варианты"));
+    Program->Session().OpenStore(store, QStringLiteral("Варианты"));
     TTableBlock block;
     block.Cols = block.Rows = TTableBlock::MaxCount;
     for (int c = 0; c < block.Cols; ++c)
@@ -133,11 +136,13 @@ int main(int argc, char** argv)
         TSaveAnswer AskSave(QWidget*, const QString&) override { return TSaveAnswer::Discard; }
         void ShowError(QWidget*, const QString& text) override { Errors << text; }
     } dialogs;
-    if (!StartKalmira(dir, dir + QStringLiteral("/kalmira.ini"), dialogs))
+    std::unique_ptr<TProgram> program = StartKalmira(dir, dir + QStringLiteral("/kalmira.ini"), dialogs);
+    if (!program)
         return 1;
+    Program = program.get();
     // What the program makes once its welcome window is on screen.
-    FinishStartup();
-    MainForm->show();
+    Program->FinishStartup();
+    Program->MainForm->show();
     TPaintCounter counter;
     OnScreen();
     Clock.start();
@@ -151,18 +156,18 @@ int main(int argc, char** argv)
         cpuTimes[label].push_back(cpuNs / 1e6);
     };
     for (int r = 0; r < rounds; ++r) {
-        MainForm->NewWork();
+        Program->MainForm->NewWork();
         OnScreen();
         for (int press = 0; press < 40 && Errors.isEmpty(); ++press) {
-            if (!MainForm->btnNext->isVisible() || !MainForm->btnNext->isEnabled())
+            if (!Program->MainForm->btnNext->isVisible() || !Program->MainForm->btnNext->isEnabled())
                 break;
-            const bool choosing = Session().Work().Reached == 0;
+            const bool choosing = Program->Session().Work().Reached == 0;
             // The viewer keeps a second browser for the page laid out ahead.
-            for (QTextBrowser* b : ViewForm->findChildren<QTextBrowser*>())
+            for (QTextBrowser* b : Program->ViewForm->findChildren<QTextBrowser*>())
                 b->viewport()->installEventFilter(&counter);
             const qint64 t0 = Clock.nsecsElapsed();
             const qint64 c0 = CpuNs();
-            MainForm->btnNext->click();
+            Program->MainForm->btnNext->click();
             if (choosing && !ChooseVariant(0)) {
                 std::fprintf(stderr, "the variant choice offers nothing\n");
                 return 1;
@@ -171,8 +176,8 @@ int main(int argc, char** argv)
             const qint64 t1 = Clock.nsecsElapsed();
             const qint64 c1 = CpuNs();
             const QString label = choosing ? QStringLiteral("variant")
-                                  : Session().Work().ShownMessageStep > 0 ? QStringLiteral("step%1-message").arg(Session().Work().ShownMessageStep)
-                                                         : QStringLiteral("step%1-page").arg(Session().Work().Current);
+                                  : Program->Session().Work().ShownMessageStep > 0 ? QStringLiteral("step%1-message").arg(Program->Session().Work().ShownMessageStep)
+                                                         : QStringLiteral("step%1-page").arg(Program->Session().Work().Current);
             record(label, t1 - (choosing ? ChoiceStart : t0), c1 - (choosing ? ChoiceCpu : c0));
             Read();
         }
@@ -184,14 +189,14 @@ int main(int argc, char** argv)
     // Choosing the largest variant a store can hold: its table is step 1's page.
     WriteBigVariant();
     for (int r = 0; r < rounds && Errors.isEmpty(); ++r) {
-        MainForm->NewWork();
+        Program->MainForm->NewWork();
         OnScreen();
-        MainForm->btnNext->click();
+        Program->MainForm->btnNext->click();
         ChooseVariant(-1);
         OnScreen();
         const qint64 t1 = Clock.nsecsElapsed();
         const qint64 c1 = CpuNs();
-        if (Session().Work().VariantName != BigVariant) {
+        if (Program->Session().Work().VariantName != BigVariant) {
             std::fprintf(stderr, "the 25 x 25 variant was not chosen\n");
             return 1;
         }
@@ -204,7 +209,7 @@ int main(int argc, char** argv)
         std::sort(c.begin(), c.end());
         std::printf("KALSTEP %s %.2f %.2f\n", qPrintable(label), v[v.size() / 2], c[c.size() / 2]);
     }
-    Session().Work().Saved = true;
-    DestroyAll();
+    Program->Session().Work().Saved = true;
+    program.reset();
     return 0;
 }

@@ -1,6 +1,5 @@
 #include "app/AboutFormUnit.h"
 #include "base/Dialogs.h"
-#include "app/MainUnit.h"
 #include "controls/CoolBtn.h"
 #include "controls/EffectsUnit.h"
 #include "controls/HLabel.h"
@@ -374,17 +373,17 @@ void TAboutForm::showEvent(QShowEvent* e)
     EnsureBuilt();
     QWidget::showEvent(e);
     // Not modal: a disabled main window keeps the user in the about box.
-    if (MainForm)
-        MainForm->setEnabled(false);
+    if (FOwnerWindow)
+        FOwnerWindow->setEnabled(false);
 }
 
 void TAboutForm::hideEvent(QHideEvent* e)
 {
     QWidget::hideEvent(e);
-    if (MainForm) {
-        MainForm->setEnabled(true);
-        MainForm->activateWindow();
-        MainForm->setFocus();
+    if (FOwnerWindow) {
+        FOwnerWindow->setEnabled(true);
+        FOwnerWindow->activateWindow();
+        FOwnerWindow->setFocus();
     }
 }
 

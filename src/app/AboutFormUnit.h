@@ -1,6 +1,7 @@
 #pragma once
 #include <QImage>
 #include <QPoint>
+#include <QPointer>
 #include <QRegion>
 #include <QUrl>
 #include <QWidget>
@@ -35,6 +36,8 @@ public:
     quint32 Color() const { EnsureBuilt(); return FColor; }
     void SetColor(quint32 v);
     quint32 KeyColor() const { EnsureBuilt(); return FKeyColor; }
+    // The window that waits disabled while the box is shown.
+    void SetOwnerWindow(QWidget* window) { FOwnerWindow = window; }
     // The e-mail address the author label opens a mail to.
     QString MailAddress() const { return FMail; }
     void SetMailAddress(const QString& v) { FMail = v; }
@@ -95,6 +98,7 @@ protected:
     bool FColorSet = false;   // a colour set after the picture's key colour
 
 private:
+    QPointer<QWidget> FOwnerWindow;
     void BuildBackgroundAndRegion();
     void DrawFrame(QPainter& p) const;
 

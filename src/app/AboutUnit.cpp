@@ -7,7 +7,6 @@
 #include <QEvent>
 #include <QLabel>
 
-TAbout* About = nullptr;
 
 TAbout::TAbout(TIniFile& settings, QWidget* parent) : TAboutForm(parent), FSettings(settings)
 {

@@ -39,4 +39,3 @@ private:
     TIniFile& FSettings;
 };
 
-extern TAbout* About;

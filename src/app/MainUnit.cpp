@@ -28,8 +28,6 @@
 #include <QSplitter>
 #include <QToolTip>
 
-TMainForm* MainForm = nullptr;
-
 namespace {
 
 const QString kTitle = QStringLiteral("Кальмира");
@@ -243,11 +241,7 @@ TMainForm::TMainForm(TWorkSession& session, TDialogs& dialogs, QWidget* parent)
     LayoutLeft();
 }
 
-TMainForm::~TMainForm()
-{
-    if (MainForm == this)
-        MainForm = nullptr;
-}
+TMainForm::~TMainForm() = default;
 
 int TMainForm::LeftPanelWidth() const
 {
@@ -404,16 +398,16 @@ void TMainForm::Attach(QWidget* view, QWidget* host, bool raiseIt)
 
 void TMainForm::FormActivate()
 {
-    if (paForm)
-        Attach(paForm->tpSteps, paLeft, false);
-    if (TabEditForm) {
-        Attach(TabEditForm, paRight, true);
-        Attach(TabEditForm->paLeft, paLeft, false);
+    if (FTaskPanel)
+        Attach(FTaskPanel->tpSteps, paLeft, false);
+    if (FEditor) {
+        Attach(FEditor, paRight, true);
+        Attach(FEditor->paLeft, paLeft, false);
     }
-    if (ViewForm)
-        Attach(ViewForm, paWork, false);
-    if (VarSelForm)
-        Attach(VarSelForm, paWork, false);
+    if (FViewer)
+        Attach(FViewer, paWork, false);
+    if (FChoice)
+        Attach(FChoice, paWork, false);
 }
 
 bool TMainForm::event(QEvent* e)
@@ -483,8 +477,8 @@ void TMainForm::OpenWork()
     // A file that cannot be read or is malformed raises before the work changes.
     FSession.Work().LoadFromPath(path);
     // The opened work waits for no variant: a choice still offered goes.
-    if (VarSelForm && !VarSelForm->isHidden())
-        VarSelForm->hide();
+    if (FChoice && !FChoice->isHidden())
+        FChoice->hide();
     ResetViews();
     ShowTaskPanel();
     show();
@@ -526,12 +520,12 @@ void TMainForm::FormCloseQuery(QCloseEvent* e)
     e->ignore();
     if (!KeepOrSaveWork())
         return;
-    if (TabEditForm && !TabEditForm->isHidden())
-        TabEditForm->hide();
-    if (VarSelForm && !VarSelForm->isHidden())
-        VarSelForm->hide();
+    if (FEditor && !FEditor->isHidden())
+        FEditor->hide();
+    if (FChoice && !FChoice->isHidden())
+        FChoice->hide();
     e->accept();
-    TerminateApp();
+    Q_EMIT Closed();
 }
 
 void TMainForm::ShowStepButtons()
@@ -583,12 +577,12 @@ void TMainForm::miHelpClick()
 
 void TMainForm::miAboutClick()
 {
-    if (!About)
+    if (!FAbout)
         return;
-    CentreOver(About, this);
-    About->show();
-    About->raise();
-    About->activateWindow();
+    CentreOver(FAbout, this);
+    FAbout->show();
+    FAbout->raise();
+    FAbout->activateWindow();
 }
 
 void TMainForm::miEffectsClick()
@@ -597,8 +591,8 @@ void TMainForm::miEffectsClick()
     if (!work)
         return;
     // From an open editor the work comes back first, with its panel and buttons.
-    if (TabEditForm && !TabEditForm->isHidden())
-        TabEditForm->btnCloseClick();
+    if (FEditor && !FEditor->isHidden())
+        FEditor->btnCloseClick();
     work->ShowEffects();
 }
 
@@ -610,68 +604,61 @@ void TMainForm::ProgramLinkClick(const QString& command)
 
 void TMainForm::miVarEditClick()
 {
-    OpenVariantEditor();
+    if (FEditor)
+        FEditor->OpenVariants();
 }
 
 void TMainForm::miTabEditClick()
 {
-    OpenTableEditor();
+    if (FEditor)
+        FEditor->OpenTables();
 }
 
 // ---- Layout procedures -----------------------------------------------------
 
-void ShowCaption(const QString& text)
+void TMainForm::ShowCaption(const QString& text)
 {
-    if (!MainForm)
-        return;
-    if (!MainForm->miShwCap->isChecked()) {
+    if (!miShwCap->isChecked()) {
         HideCaption();
         return;
     }
     if (!text.isEmpty())
-        MainForm->laCap->setText(text);
-    MainForm->paCap->show();
+        laCap->setText(text);
+    paCap->show();
 }
 
-void HideCaption()
+void TMainForm::HideCaption()
 {
-    if (MainForm)
-        MainForm->paCap->hide();
+    paCap->hide();
 }
 
-void ShowHelpText(const QString& text)
+void TMainForm::ShowHelpText(const QString& text)
 {
-    if (!MainForm)
-        return;
     if (!text.isEmpty())
-        MainForm->laHelp->setText(text);
-    MainForm->laHelp->show();
+        laHelp->setText(text);
+    laHelp->show();
 }
 
-void HideHelpText()
+void TMainForm::HideHelpText()
 {
-    if (!MainForm)
-        return;
-    MainForm->laHelp->hide();
-    MainForm->laHelp->clear();
+    laHelp->hide();
+    laHelp->clear();
 }
 
-void UpdateStepButtons()
+void TMainForm::UpdateStepButtons()
 {
-    if (!MainForm)
-        return;
-    TWorkInt& w = MainForm->Session().Work();
-    MainForm->btnNext->setEnabled(w.CanGoNext());
-    MainForm->btnBack->setEnabled(w.CanGoBack());
+    TWorkInt& w = Session().Work();
+    btnNext->setEnabled(w.CanGoNext());
+    btnBack->setEnabled(w.CanGoBack());
     const auto* work = dynamic_cast<const TWork*>(&w);
-    MainForm->miEffects->setEnabled(work && work->CanShowEffects());
+    miEffects->setEnabled(work && work->CanShowEffects());
 }
 
-void PlaceButton(QWidget* control)
+void TMainForm::PlaceButton(QWidget* control)
 {
-    if (!MainForm || !control)
+    if (!control)
         return;
-    QFrame* bar = MainForm->paBtn;
+    QFrame* bar = paBtn;
     bar->show();
     if (!IsBarButton(control))
         return;
@@ -689,51 +676,44 @@ void PlaceButton(QWidget* control)
     control->show();
 }
 
-void HideBarButtons()
+void TMainForm::HideBarButtons()
 {
-    if (!MainForm)
-        return;
-    for (QObject* o : MainForm->paBtn->children()) {
+    for (QObject* o : paBtn->children()) {
         if (IsBarButton(o))
             static_cast<QWidget*>(o)->hide();
     }
 }
 
-void ResetViews()
+void TMainForm::ResetViews()
 {
-    if (!MainForm)
-        return;
     HideBarButtons();
     HideTaskPanel();
-    for (QObject* o : MainForm->paRight->children()) {
+    for (QObject* o : paRight->children()) {
         auto* c = qobject_cast<QWidget*>(o);
-        if (c && c != MainForm->paCap && c != MainForm->paWork && c != MainForm->paBtn)
+        if (c && c != paCap && c != paWork && c != paBtn)
             c->hide();
     }
-    MainForm->Session().Work().HideStepMessage();
+    Session().Work().HideStepMessage();
     HideHelpText();
-    MainForm->setWindowTitle(kTitle);
+    setWindowTitle(kTitle);
 }
 
-void SetMainCaption(const QString& caption)
+void TMainForm::SetMainCaption(const QString& caption)
 {
-    if (MainForm)
-        MainForm->setWindowTitle(caption);
+    setWindowTitle(caption);
 }
 
 // A work in progress comes back on its current step: the task panel, the step
 // buttons and the step's page, or the variant choice that is still waiting.
-void ReturnToWork()
+void TMainForm::ReturnToWork()
 {
-    if (!MainForm)
-        return;
-    TWorkInt& w = MainForm->Session().Work();
+    TWorkInt& w = Session().Work();
     if (w.Current < 1 || w.Current > w.TaskCount)
         return;
-    ShowTaskPanel();
-    MarkTasks(w.Current);
-    if (w.AwaitingVariant() && VarSelForm && VarSelForm->Offering()) {
-        VarSelForm->ShowPrompt();
+    if (FTaskPanel)
+        FTaskPanel->MarkTasks(w.Current);
+    if (w.AwaitingVariant() && FChoice && FChoice->Offering()) {
+        FChoice->ShowPrompt();
         return;
     }
     SetMainCaption(QStringLiteral("Кальмира : ") + w.VariantName);
@@ -744,20 +724,37 @@ void ReturnToWork()
     UpdateStepButtons();
 }
 
-void ShowStepButtons()
+void TMainForm::ShowTaskPanel()
 {
-    if (MainForm)
-        MainForm->ShowStepButtons();
+    if (FTaskPanel && FTaskPanel->tpSteps)
+        FTaskPanel->tpSteps->setVisible(true);
+    ShowStepButtons();
 }
 
-QWidget* MainPanel(TMainPanel which)
+void TMainForm::HideTaskPanel()
 {
-    if (!MainForm)
-        return nullptr;
+    if (FTaskPanel && FTaskPanel->tpSteps)
+        FTaskPanel->tpSteps->setVisible(false);
+    if (FEditor && FEditor->paLeft)
+        FEditor->paLeft->setVisible(false);
+}
+
+void TMainForm::SetViews(TpaForm* taskPanel, TAbout* about, TViewForm* viewer, TTabEditForm* editor,
+                         TVarSelForm* variantChoice)
+{
+    FTaskPanel = taskPanel;
+    FAbout = about;
+    FViewer = viewer;
+    FEditor = editor;
+    FChoice = variantChoice;
+}
+
+QWidget* TMainForm::Panel(TMainPanel which)
+{
     switch (which) {
-    case TMainPanel::Left: return MainForm->paLeft;
-    case TMainPanel::Right: return MainForm->paRight;
-    case TMainPanel::Work: return MainForm->paWork;
+    case TMainPanel::Left: return paLeft;
+    case TMainPanel::Right: return paRight;
+    case TMainPanel::Work: return paWork;
     }
     return nullptr;
 }

@@ -10,17 +10,46 @@ class QSplitter;
 class TCoolBtn;
 class TDialogs;
 class TWorkSession;
+class TAbout;
+class TTabEditForm;
+class TVarSelForm;
+class TViewForm;
+class TpaForm;
 class THelpForm;
 class THintFilter;
 
 // The main window: a wizard frame with the task list and help text on the
 // left, and the caption bar, work area and button bar on the right.
-class TMainForm : public QMainWindow {
+class TMainForm : public QMainWindow, public TMainLayout {
     Q_OBJECT
 public:
     TMainForm(TWorkSession& session, TDialogs& dialogs, QWidget* parent = nullptr);
     TWorkSession& Session() const { return FSession; }
     ~TMainForm() override;
+
+    // The views the window hosts, made after it (they are handed the window).
+    void SetViews(TpaForm* taskPanel, TAbout* about, TViewForm* viewer, TTabEditForm* editor,
+                  TVarSelForm* variantChoice);
+    TpaForm* TaskPanel() const { return FTaskPanel; }
+    TViewForm* Viewer() const { return FViewer; }
+    TTabEditForm* Editor() const { return FEditor; }
+    TVarSelForm* VariantChoice() const { return FChoice; }
+
+    // The layout the views see.
+    void ShowCaption(const QString& text) override;
+    void HideCaption() override;
+    void ShowHelpText(const QString& text) override;
+    void HideHelpText() override;
+    void UpdateStepButtons() override;
+    void ShowStepButtons() override;
+    void PlaceButton(QWidget* control) override;
+    void HideBarButtons() override;
+    void ResetViews() override;
+    void ReturnToWork() override;
+    void SetMainCaption(const QString& caption) override;
+    void ShowTaskPanel() override;
+    void HideTaskPanel() override;
+    QWidget* Panel(TMainPanel which) override;
 
     void NewWork();
     void OpenWork();
@@ -31,7 +60,6 @@ public:
     bool KeepOrSaveWork();
     // The filter of the work-file dialogs.
     static QString WorkFilter();
-    void ShowStepButtons();
     void FormActivate();
     void btnNextClick();
     void btnBackClick();
@@ -91,6 +119,10 @@ public:
     void LayoutRight();
     void LayoutWork();
 
+Q_SIGNALS:
+    // The window closed after the save question: the run ends.
+    void Closed();
+
 protected:
     bool event(QEvent* e) override;
     bool eventFilter(QObject* watched, QEvent* e) override;
@@ -105,8 +137,10 @@ private:
 
     THintFilter* FHints;
     bool FInLayout = false;
+    TpaForm* FTaskPanel = nullptr;
+    TAbout* FAbout = nullptr;
+    TViewForm* FViewer = nullptr;
+    TTabEditForm* FEditor = nullptr;
+    TVarSelForm* FChoice = nullptr;
 };
 
-extern TMainForm* MainForm;
-
-// The layout procedures every view uses are in base/MainLayout.h.

@@ -6,7 +6,7 @@
 #include "report/PagePictures.h"
 #include "tables/TableStore.h"
 #include "tables/VDataUnit.h"
-#include "base/MainLayout.h"
+#include "app/MainUnit.h"
 #include "engine/paUnit.h"
 #include "pages/ViewerUnit.h"
 #include "tables/VarSelUnit.h"
@@ -24,9 +24,10 @@ constexpr int PrepareDelayMs = 60;
 
 } // namespace
 
-TMainScreen::TMainScreen(TWorkSession& session, QObject* parent)
+TMainScreen::TMainScreen(TWorkSession& session, TMainForm& mainForm, QObject* parent)
     : QObject(parent)
     , FSession(session)
+    , FMain(mainForm)
     , FNextTimer(NewPrepareTimer(&TMainScreen::PrepareNextPage))
     , FVariantTimer(NewPrepareTimer(&TMainScreen::PrepareVariantPage))
 {
@@ -48,23 +49,23 @@ QTimer* TMainScreen::NewPrepareTimer(void (TMainScreen::*job)())
     return timer;
 }
 
-void TMainScreen::SetMainCaption(const QString& caption) { ::SetMainCaption(caption); }
-void TMainScreen::ShowCaption(const QString& text) { ::ShowCaption(text); }
-void TMainScreen::HideCaption() { ::HideCaption(); }
-void TMainScreen::ShowHelpText(const QString& text) { ::ShowHelpText(text); }
-void TMainScreen::HideHelpText() { ::HideHelpText(); }
+void TMainScreen::SetMainCaption(const QString& caption) { FMain.SetMainCaption(caption); }
+void TMainScreen::ShowCaption(const QString& text) { FMain.ShowCaption(text); }
+void TMainScreen::HideCaption() { FMain.HideCaption(); }
+void TMainScreen::ShowHelpText(const QString& text) { FMain.ShowHelpText(text); }
+void TMainScreen::HideHelpText() { FMain.HideHelpText(); }
 
 namespace {
 
 // Shown and given its place first. A viewer whose size changed while it was
 // hidden (a wide page brings a sideways scroll bar) gets a resize "from
 // nothing" as it appears, and the browser lays the page out again.
-bool PlaceViewer()
+bool PlaceViewer(TViewForm* viewer)
 {
-    if (!ViewForm)
+    if (!viewer)
         return false;
-    ViewForm->ShowView();
-    if (QLayout* l = ViewForm->window()->layout())
+    viewer->ShowView();
+    if (QLayout* l = viewer->window()->layout())
         l->activate();
     return true;
 }
@@ -73,24 +74,24 @@ bool PlaceViewer()
 
 void TMainScreen::ShowPage(const QString& path)
 {
-    if (!PlaceViewer())
+    if (!PlaceViewer(FMain.Viewer()))
         return;
-    ViewForm->Navigate(path);
+    FMain.Viewer()->Navigate(path);
     PrepareNextPageSoon();
 }
 
 void TMainScreen::ShowBuiltPage(const QString& path, const QByteArray& bytes)
 {
-    if (!PlaceViewer())
+    if (!PlaceViewer(FMain.Viewer()))
         return;
-    ViewForm->ShowBuiltPage(path, bytes);
+    FMain.Viewer()->ShowBuiltPage(path, bytes);
     PrepareNextPageSoon();
 }
 
 void TMainScreen::PrepareNextPage()
 {
     auto* work = dynamic_cast<TWork*>(&FSession.Work());
-    if (!work || !ViewForm || !ViewForm->isVisible())
+    if (!work || !FMain.Viewer() || !FMain.Viewer()->isVisible())
         return;
     Experiment::TResultPage next;
     if (!work->PredictNextPage(next))
@@ -99,13 +100,13 @@ void TMainScreen::PrepareNextPage()
     QHash<QString, QImage> images;
     for (const auto& [file, image] : Charts::DrawPagePictures(next))
         images.insert(dir + QLatin1Char('/') + file, image);
-    ViewForm->PreparePage(dir + QLatin1Char('/') + WorkingPageName(), next.Bytes, images);
+    FMain.Viewer()->PreparePage(dir + QLatin1Char('/') + WorkingPageName(), next.Bytes, images);
 }
 
 void TMainScreen::PrepareVariantPage()
 {
     const auto* work = dynamic_cast<const TWork*>(&FSession.Work());
-    if (!work || !ViewForm || !VarSelForm || !VarSelForm->Offering() || FPointedVariant.isEmpty())
+    if (!work || !FMain.Viewer() || !FMain.VariantChoice() || !FMain.VariantChoice()->Offering() || FPointedVariant.isEmpty())
         return;
     TTableStore store;
     FSession.OpenStore(store, QStringLiteral("Варианты"));
@@ -115,7 +116,7 @@ void TMainScreen::PrepareVariantPage()
     CopyBlockToTable(block, table);
     const Experiment::TResultPage page = work->VariantPage(table, FPointedVariant);
     if (page.Error.isEmpty())
-        ViewForm->PreparePage(FSession.MessagesDir() + QLatin1Char('/') + WorkingPageName(), page.Bytes, {});
+        FMain.Viewer()->PreparePage(FSession.MessagesDir() + QLatin1Char('/') + WorkingPageName(), page.Bytes, {});
 }
 
 void TMainScreen::PrepareVariantPageSoon(const QString& name)
@@ -131,24 +132,29 @@ void TMainScreen::PrepareNextPageSoon()
 
 void TMainScreen::HidePage()
 {
-    if (ViewForm)
-        ViewForm->hide();
+    if (FMain.Viewer())
+        FMain.Viewer()->hide();
 }
 
-void TMainScreen::MarkTasks(int N) { ::MarkTasks(N); }
-void TMainScreen::UpdateStepButtons() { ::UpdateStepButtons(); }
+void TMainScreen::MarkTasks(int N)
+{
+    if (TpaForm* panel = FMain.TaskPanel())
+        panel->MarkTasks(N);
+}
+
+void TMainScreen::UpdateStepButtons() { FMain.UpdateStepButtons(); }
 bool TMainScreen::AskVariant()
 {
-    if (!VarSelForm)
+    if (!FMain.VariantChoice())
         return false;
     if (!FChoiceConnected) {
         FChoiceConnected = true;
         // The variant under the mouse is the likely choice: its page is laid
         // out while the student moves to click it.
-        ConnectGuarded(VarSelForm, &TVarSelForm::VariantPointed, this,
+        ConnectGuarded(FMain.VariantChoice(), &TVarSelForm::VariantPointed, this,
                        [this](const QString& variant) { PrepareVariantPageSoon(variant); });
-        ConnectGuarded(VarSelForm, &TVarSelForm::VariantChosen, this,
+        ConnectGuarded(FMain.VariantChoice(), &TVarSelForm::VariantChosen, this,
                        [this](const QString& name, const TData& table) { FSession.Work().VariantChosen(table, name); });
     }
-    return VarSelForm->Offer();
+    return FMain.VariantChoice()->Offer();
 }

@@ -5,6 +5,7 @@
 #include <QString>
 
 class QTimer;
+class TMainForm;
 class TWorkSession;
 
 // The work's screen in the program: the main window's caption bar, help text
@@ -14,7 +15,7 @@ class TWorkSession;
 // at once; the same for step 1's page of the variant the mouse points at.
 class TMainScreen : public QObject, public TWorkScreen {
 public:
-    explicit TMainScreen(TWorkSession& session, QObject* parent = nullptr);
+    TMainScreen(TWorkSession& session, TMainForm& mainForm, QObject* parent = nullptr);
 
     void SetMainCaption(const QString& caption) override;
     void ShowCaption(const QString& text) override;
@@ -34,12 +35,16 @@ public:
     void PrepareNextPageSoon();
     void PrepareVariantPageSoon(const QString& name);
 
+protected:
+    TWorkSession& Session() const { return FSession; }
+
 private:
     void PrepareNextPage();
     void PrepareVariantPage();
     QTimer* NewPrepareTimer(void (TMainScreen::*job)());
 
     TWorkSession& FSession;
+    TMainForm& FMain;
     QString FPointedVariant;
     QTimer* FNextTimer;
     QTimer* FVariantTimer;

@@ -1,7 +1,5 @@
 #include "app/StartUnit.h"
 #include "base/Dialogs.h"
-#include "app/MainUnit.h"
-#include "app/Startup.h"
 #include "controls/EffectsUnit.h"
 #include "controls/ImButton.h"
 #include "controls/Images.h"
@@ -14,7 +12,6 @@
 #include <QScreen>
 #include <qdrawutil.h>
 
-TStartForm* StartForm = nullptr;
 
 namespace {
 
@@ -223,7 +220,7 @@ QImage WelcomePicture(TWelcomePicture kind, bool highlighted)
     return img;
 }
 
-TStartForm::TStartForm(QWidget* parent) : QWidget(parent, Qt::Window | Qt::FramelessWindowHint)
+TStartForm::TStartForm(QWidget* mainWindow) : QWidget(nullptr, Qt::Window | Qt::FramelessWindowHint), FMainWindow(mainWindow)
 {
     setWindowTitle(QStringLiteral("Кальмира"));
     resize(361, 310);
@@ -366,8 +363,8 @@ bool TStartForm::eventFilter(QObject* watched, QEvent* e)
 
 void TStartForm::PlaceOverMainForm()
 {
-    if (MainForm) {
-        const QRect host = MainForm->frameGeometry();
+    if (FMainWindow) {
+        const QRect host = FMainWindow->frameGeometry();
         move(host.center() - QPoint(width() / 2, height() / 2));
     } else if (const QScreen* s = QGuiApplication::primaryScreen()) {
         move(s->availableGeometry().center() - QPoint(width() / 2, height() / 2));
@@ -389,14 +386,14 @@ void TStartForm::hideEvent(QHideEvent* e)
 
 void TStartForm::FormShow()
 {
-    if (MainForm)
-        MainForm->setEnabled(false);
+    if (FMainWindow)
+        FMainWindow->setEnabled(false);
 }
 
 void TStartForm::FormHide()
 {
-    if (MainForm)
-        MainForm->setEnabled(true);
+    if (FMainWindow)
+        FMainWindow->setEnabled(true);
 }
 
 void TStartForm::btnMouseEnter(TImButton* sender)
@@ -440,50 +437,23 @@ void TStartForm::btnExitMouseLeave() { ButtonLeave(btnExit, iExit); }
 void TStartForm::btnHelpClick()
 {
     hide();
-    if (MainForm) {
-        // The help window stands over the main window, which stays empty.
-        MainForm->show();
-        MainForm->miHelpClick();
-    }
+    Q_EMIT HelpChosen();
 }
 
 void TStartForm::btnNewClick()
 {
     hide();
-    if (MainForm) {
-        MainForm->show();
-        MainForm->NewWork();
-    }
+    Q_EMIT NewWorkChosen();
 }
 
 void TStartForm::btnOpenClick()
 {
     hide();
-    if (MainForm)
-        MainForm->OpenWork();
+    Q_EMIT OpenWorkChosen();
 }
 
 void TStartForm::btnExitClick()
 {
     hide();
-    TerminateApp();
-}
-
-void ShowWelcome(std::function<void()> whenHidden)
-{
-    if (!StartForm) {
-        if (whenHidden)
-            whenHidden();
-        return;
-    }
-    StartForm->PlaceOverMainForm();
-    // The rest of start-up waits until the window has been painted.
-    QObject::connect(StartForm, &TStartForm::Painted, StartForm, &FinishStartup,
-                     Qt::ConnectionType(Qt::QueuedConnection | Qt::SingleShotConnection));
-    if (whenHidden)
-        QObject::connect(StartForm, &TStartForm::Hidden, StartForm, std::move(whenHidden),
-                         Qt::ConnectionType(Qt::QueuedConnection | Qt::SingleShotConnection));
-    StartForm->show();
-    StartForm->raise();
-    StartForm->activateWindow();
+    Q_EMIT QuitChosen();
 }

@@ -1,4 +1,5 @@
 #pragma once
+#include <QPointer>
 #include <QWidget>
 
 #include <array>
@@ -17,7 +18,9 @@ enum TWelcomePicture { wpHelp, wpNew, wpOpen, wpQuit };
 class TStartForm : public QWidget {
     Q_OBJECT
 public:
-    explicit TStartForm(QWidget* parent = nullptr);
+    // The welcome window over mainWindow, which waits disabled while it is
+    // shown; its commands are signals.
+    explicit TStartForm(QWidget* mainWindow = nullptr);
     ~TStartForm() override;
 
     void FormShow();
@@ -65,6 +68,11 @@ public:
 Q_SIGNALS:
     void Hidden();
     void Painted();
+    // A command was clicked; the window is hidden first.
+    void HelpChosen();
+    void NewWorkChosen();
+    void OpenWorkChosen();
+    void QuitChosen();
 
 protected:
     void showEvent(QShowEvent* e) override;
@@ -73,6 +81,7 @@ protected:
     bool eventFilter(QObject* watched, QEvent* e) override;
 
 private:
+    QPointer<QWidget> FMainWindow;
     // Each button, the picture beside it and what the picture shows.
     struct TPictureRow {
         TImButton* Button;
@@ -85,12 +94,5 @@ private:
     TImButton* MakeButton(int top, int height, const QString& caption, const QString& hint);
     TImages* MakePicture(int top, TImageList* list);
 };
-
-extern TStartForm* StartForm;
-
-// Shows the welcome window and returns: its commands arrive as clicks while
-// the event loop runs. The rest of start-up follows its first paint;
-// whenHidden runs once it is hidden, after the command that hid it.
-void ShowWelcome(std::function<void()> whenHidden = {});
 
 QImage WelcomePicture(TWelcomePicture kind, bool highlighted);

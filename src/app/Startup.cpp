@@ -28,9 +28,6 @@
 namespace {
 
 const QString kMainSection = QStringLiteral("Главное окно");
-bool gTerminate = false;
-TWorkSession* gSession = nullptr;
-TMainScreen* gScreen = nullptr;
 
 } // namespace
 
@@ -46,12 +43,12 @@ bool TKalApplication::notify(QObject* receiver, QEvent* event)
     return false;
 }
 
-void InitGlobals(const QString& appDir, const QString& settingsPath, const TWorkSession::TMakeWork& makeWork)
+TProgram::TProgram(const QString& dataDir, const QString& settingsPath, TDialogs& dialogs,
+                   const TWorkSession::TMakeWork& makeWork)
 {
-    gTerminate = false;
     // The work object's construction reads the step count and writes it back:
     // the first write to the settings file.
-    gSession = new TWorkSession(appDir, settingsPath, makeWork ? makeWork : [](TWorkSession& session) {
+    FSession = std::make_unique<TWorkSession>(dataDir, settingsPath, makeWork ? makeWork : [](TWorkSession& session) {
         return std::unique_ptr<TWorkInt>(std::make_unique<TWork>(&session));
     });
     // The result pages' charts are painted beside "Temp.htm".
@@ -59,61 +56,78 @@ void InitGlobals(const QString& appDir, const QString& settingsPath, const TWork
     // The name the task list shows. Not the display name: that one would be
     // appended to every window caption ("Кальмира — Тарвелин").
     QCoreApplication::setApplicationName(QStringLiteral("Тарвелин"));
-}
 
-TWorkSession& Session()
-{
-    return *gSession;
-}
-
-void CreateWindows(TDialogs& dialogs)
-{
-    TWorkSession& session = *gSession;
+    TWorkSession& session = *FSession;
     MainForm = new TMainForm(session, dialogs);
-    paForm = new TpaForm(session);
+    paForm = new TpaForm(session, *MainForm);
     About = new TAbout(session.Settings());
     ViewForm = new TViewForm;
-    TabEditForm = new TTabEditForm(session.Settings(), session.DataDir(), dialogs);
-    VarSelForm = new TVarSelForm(session.Settings(), session.DataDir());
-    StartForm = new TStartForm;
-    gScreen = new TMainScreen(session);
-    session.SetScreen(gScreen);
+    TabEditForm = new TTabEditForm(session.Settings(), session.DataDir(), dialogs, *MainForm);
+    VarSelForm = new TVarSelForm(session.Settings(), session.DataDir(), *MainForm);
+    StartForm = new TStartForm(MainForm);
+    MainForm->SetViews(paForm, About, ViewForm, TabEditForm, VarSelForm);
+    About->SetOwnerWindow(MainForm);
+    FScreen = std::make_unique<TMainScreen>(session, *MainForm);
+    session.SetScreen(FScreen.get());
+
+    TMainForm* main = MainForm;
     // The link at the end of step 10's page does what the menu item does.
-    ConnectGuarded(ViewForm, &TViewForm::ProgramLink, MainForm,
-                   [](const QString& command) { MainForm->ProgramLinkClick(command); });
+    ConnectGuarded(ViewForm, &TViewForm::ProgramLink, main,
+                   [main](const QString& command) { main->ProgramLinkClick(command); });
     // Links out of the program go to the desktop.
     const auto openUrl = [&dialogs](const QUrl& url) { dialogs.OpenUrl(url); };
-    ConnectGuarded(ViewForm, &TViewForm::ExternalLink, MainForm, openUrl);
-    ConnectGuarded(About, &TAboutForm::ExternalLink, MainForm, openUrl);
-    SetErrorReporting(&dialogs, MainForm);
+    ConnectGuarded(ViewForm, &TViewForm::ExternalLink, main, openUrl);
+    ConnectGuarded(About, &TAboutForm::ExternalLink, main, openUrl);
+    // The welcome window's commands; the main window comes first.
+    ConnectGuarded(StartForm, &TStartForm::HelpChosen, main, [main] {
+        // The help window stands over the main window, which stays empty.
+        main->show();
+        main->miHelpClick();
+    });
+    ConnectGuarded(StartForm, &TStartForm::NewWorkChosen, main, [main] {
+        main->show();
+        main->NewWork();
+    });
+    ConnectGuarded(StartForm, &TStartForm::OpenWorkChosen, main, [main] { main->OpenWork(); });
+    ConnectGuarded(StartForm, &TStartForm::QuitChosen, main, [this] { Terminate(); });
+    ConnectGuarded(main, &TMainForm::Closed, main, [this] { Terminate(); });
+    SetErrorReporting(&dialogs, main);
 }
 
-void FinishStartup()
+TProgram::~TProgram()
 {
-    if (StartForm)
-        StartForm->AddHighlightedPictures();
-    if (ViewForm)
-        ViewForm->BuildBrowser();
-    if (TabEditForm)
-        TabEditForm->BuildEditor();
+    SetErrorReporting(nullptr, nullptr);
+    FinishChartFiles();
+    FSession->SetScreen(nullptr);
+    FScreen.reset();
+    delete StartForm;
+    delete VarSelForm;
+    delete TabEditForm;
+    delete ViewForm;
+    delete About;
+    delete paForm;
+    delete MainForm;
 }
 
-void LoadMainSettings()
+void TProgram::FinishStartup()
 {
-    if (!gSession)
-        return;
-    TIniFile* Settings = &gSession->Settings();
-    BuildTaskList(Settings);
+    StartForm->AddHighlightedPictures();
+    ViewForm->BuildBrowser();
+    TabEditForm->BuildEditor();
+}
+
+void TProgram::LoadMainSettings()
+{
+    TIniFile* Settings = &FSession->Settings();
+    paForm->BuildTaskList(Settings);
     TMainForm* f = MainForm;
-    if (!f)
-        return;
     auto readCheck = [Settings](QAction* item, const char* key) {
         item->setChecked(Settings->ReadBool(kMainSection, QString::fromUtf8(key), item->isChecked()));
     };
     readCheck(f->miShowHint, "Всплывающие подсказки");
     readCheck(f->miStartWin, "Окно приветствия");
     readCheck(f->miShowStepMsg, "Показ Сообщений");
-    gSession->Work().ShowMessagesEnabled = f->miShowStepMsg->isChecked();
+    FSession->Work().ShowMessagesEnabled = f->miShowStepMsg->isChecked();
     readCheck(f->miShwCap, "Показывать заголовок");
     readCheck(f->miSaveSize, "Запоминать размеры");
     if (f->miSaveSize->isChecked()) {
@@ -136,19 +150,17 @@ void LoadMainSettings()
         }
     }
     f->miShowHintClick();
-    gSession->Work().LoadSettings(Settings);
+    FSession->Work().LoadSettings(Settings);
 }
 
-void SaveMainSettings()
+void TProgram::SaveMainSettings()
 {
     TMainForm* f = MainForm;
-    if (!f || !gSession)
-        return;
-    TIniFile* Settings = &gSession->Settings();
+    TIniFile* Settings = &FSession->Settings();
     Settings->WriteBool(kMainSection, QStringLiteral("Всплывающие подсказки"), f->miShowHint->isChecked());
     Settings->WriteBool(kMainSection, QStringLiteral("Окно приветствия"), f->miStartWin->isChecked());
     Settings->WriteBool(kMainSection, QStringLiteral("Показывать заголовок"), f->miShwCap->isChecked());
-    Settings->WriteBool(kMainSection, QStringLiteral("Показ Сообщений"), gSession->Work().ShowMessagesEnabled);
+    Settings->WriteBool(kMainSection, QStringLiteral("Показ Сообщений"), FSession->Work().ShowMessagesEnabled);
     Settings->WriteBool(kMainSection, QStringLiteral("Запоминать размеры"), f->miSaveSize->isChecked());
     if (f->miSaveSize->isChecked()) {
         // A maximized or minimized window keeps its normal place for the next run.
@@ -163,73 +175,55 @@ void SaveMainSettings()
     }
 }
 
-void DestroyAll()
+void TProgram::Terminate()
 {
-    SetErrorReporting(nullptr, nullptr);
-    FinishChartFiles();
-    if (gSession)
-        gSession->SetScreen(nullptr);
-    delete gScreen;
-    gScreen = nullptr;
-    delete StartForm;
-    StartForm = nullptr;
-    delete VarSelForm;
-    VarSelForm = nullptr;
-    delete TabEditForm;
-    TabEditForm = nullptr;
-    delete ViewForm;
-    ViewForm = nullptr;
-    delete About;
-    About = nullptr;
-    delete paForm;
-    paForm = nullptr;
-    delete MainForm;
-    MainForm = nullptr;
-    delete gSession;
-    gSession = nullptr;
-}
-
-bool StartKalmira(const QString& appDir, const QString& settingsPath, TDialogs& dialogs)
-{
-    try {
-        InitGlobals(appDir, settingsPath);
-        CreateWindows(dialogs);
-        // The views find their places in the main window's panels before
-        // anything is shown; every later activation checks them again.
-        MainForm->FormActivate();
-        LoadMainSettings();
-        return true;
-    } catch (const EKalmira& e) {
-        dialogs.ShowError(nullptr, e.Message);
-    }
-    DestroyAll();
-    return false;
-}
-
-void TerminateApp()
-{
-    gTerminate = true;
+    FTerminate = true;
     QCoreApplication::quit();
 }
 
-bool TerminateRequested()
+void TProgram::ShowWelcome(std::function<void()> whenHidden)
 {
-    return gTerminate;
+    StartForm->PlaceOverMainForm();
+    // The rest of start-up waits until the window has been painted.
+    QObject::connect(StartForm, &TStartForm::Painted, StartForm, [this] { FinishStartup(); },
+                     Qt::ConnectionType(Qt::QueuedConnection | Qt::SingleShotConnection));
+    if (whenHidden)
+        QObject::connect(StartForm, &TStartForm::Hidden, StartForm, std::move(whenHidden),
+                         Qt::ConnectionType(Qt::QueuedConnection | Qt::SingleShotConnection));
+    StartForm->show();
+    StartForm->raise();
+    StartForm->activateWindow();
+}
+
+std::unique_ptr<TProgram> StartKalmira(const QString& appDir, const QString& settingsPath, TDialogs& dialogs)
+{
+    try {
+        auto program = std::make_unique<TProgram>(appDir, settingsPath, dialogs);
+        // The views find their places in the main window's panels before
+        // anything is shown; every later activation checks them again.
+        program->MainForm->FormActivate();
+        program->LoadMainSettings();
+        return program;
+    } catch (const EKalmira& e) {
+        dialogs.ShowError(nullptr, e.Message);
+    }
+    return nullptr;
 }
 
 bool InstallQtTranslation(const QString& dir)
 {
-    static QTranslator* installed = nullptr;
+    const QString name = QStringLiteral("qtbase_ru");
     auto* t = new QTranslator(qApp);
-    if (!t->load(QStringLiteral("qtbase_ru"), dir)) {
+    if (!t->load(name, dir)) {
         delete t;
         return false;
     }
-    if (installed) {
-        QCoreApplication::removeTranslator(installed);
-        delete installed;
+    // The one installed before, found by its name among the application's children.
+    for (QTranslator* old : qApp->findChildren<QTranslator*>(name, Qt::FindDirectChildrenOnly)) {
+        QCoreApplication::removeTranslator(old);
+        delete old;
     }
-    installed = t;
+    t->setObjectName(name);
     QCoreApplication::installTranslator(t);
     return true;
 }
@@ -263,24 +257,25 @@ int RunKalmira(int argc, char** argv)
         dialogs.ShowError(nullptr, e.Message);
         return 1;
     }
-    if (!StartKalmira(where.Dir, where.SettingsPath, dialogs))
+    std::unique_ptr<TProgram> program = StartKalmira(where.Dir, where.SettingsPath, dialogs);
+    if (!program)
         return 1;
     // The main window comes once the welcome window has done its command,
     // unless that command ended the program.
-    ShowWelcome([] {
-        FinishStartup();
-        if (!TerminateRequested() && MainForm) {
-            MainForm->KeepOnScreen();
-            MainForm->show();
+    TProgram* p = program.get();
+    p->ShowWelcome([p] {
+        p->FinishStartup();
+        if (!p->TerminateRequested()) {
+            p->MainForm->KeepOnScreen();
+            p->MainForm->show();
         }
     });
     int rc = app.exec();
     try {
-        SaveMainSettings();
+        program->SaveMainSettings();
     } catch (const EKalmira& e) {
         dialogs.ShowError(nullptr, e.Message);
         rc = 1;
     }
-    DestroyAll();
     return rc;
 }

@@ -3,6 +3,17 @@
 #include "engine/WorkSession.h"
 
 #include <QApplication>
+#include <functional>
+#include <memory>
+
+class TAbout;
+class TMainForm;
+class TMainScreen;
+class TStartForm;
+class TTabEditForm;
+class TVarSelForm;
+class TViewForm;
+class TpaForm;
 
 // The application. Handlers show their own errors (ConnectGuarded); an error
 // that still reaches the event dispatch, from an event handler, is shown here
@@ -13,28 +24,54 @@ public:
     bool notify(QObject* receiver, QEvent* event) override;
 };
 
-// Start-up: global state, settings, work object, windows in their order.
-// The session of the run; makeWork, when given, makes its work (the
-// experiment's otherwise).
-void InitGlobals(const QString& appDir, const QString& settingsPath, const TWorkSession::TMakeWork& makeWork = {});
-TWorkSession& Session();
-void CreateWindows(TDialogs& dialogs);
-void LoadMainSettings();
-void SaveMainSettings();
-// Makes what the first window does not need (the welcome window's
-// highlighted pictures, the page viewer's browser, the table editor's fields,
-// grid and list); the run calls it once the welcome window is on screen. Any
-// use of those parts before then makes them itself.
-void FinishStartup();
-// Frees the windows, the work object and the settings (tests run it between cases).
-void DestroyAll();
-// Start-up up to the settings read; on an error shows it, frees what was made
-// and returns false (the program then ends).
-bool StartKalmira(const QString& appDir, const QString& settingsPath, TDialogs& dialogs);
-// Ends the run: the event loop stops, or does not start when start-up is
-// still in the welcome window.
-void TerminateApp();
-bool TerminateRequested();
+// One run of the program: the work session and the windows, made in their
+// order, each handed what it shows, and wired together. Errors of the
+// handlers go to dialogs.
+class TProgram {
+public:
+    // makeWork, when given, makes the session's work (the experiment's
+    // otherwise). Raises EKalmira when the settings file cannot be read.
+    TProgram(const QString& dataDir, const QString& settingsPath, TDialogs& dialogs,
+             const TWorkSession::TMakeWork& makeWork = {});
+    ~TProgram();
+    TProgram(const TProgram&) = delete;
+    TProgram& operator=(const TProgram&) = delete;
+
+    TWorkSession& Session() const { return *FSession; }
+    void LoadMainSettings();
+    void SaveMainSettings();
+    // Makes what the first window does not need (the welcome window's
+    // highlighted pictures, the page viewer's browser, the table editor's
+    // fields, grid and list); the run calls it once the welcome window is on
+    // screen. Any use of those parts before then makes them itself.
+    void FinishStartup();
+    // Shows the welcome window and returns: its commands arrive as clicks
+    // while the event loop runs. The rest of start-up follows its first
+    // paint; whenHidden runs once it is hidden, after the command that hid it.
+    void ShowWelcome(std::function<void()> whenHidden = {});
+    // Ends the run: the event loop stops, or does not start when start-up is
+    // still in the welcome window.
+    void Terminate();
+    bool TerminateRequested() const { return FTerminate; }
+
+    // The windows, owned by the program.
+    TMainForm* MainForm;
+    TpaForm* paForm;
+    TAbout* About;
+    TViewForm* ViewForm;
+    TTabEditForm* TabEditForm;
+    TVarSelForm* VarSelForm;
+    TStartForm* StartForm;
+
+private:
+    std::unique_ptr<TWorkSession> FSession;
+    std::unique_ptr<TMainScreen> FScreen;
+    bool FTerminate = false;
+};
+
+// Start-up up to the settings read; on an error shows it and returns null
+// (the program then ends).
+std::unique_ptr<TProgram> StartKalmira(const QString& appDir, const QString& settingsPath, TDialogs& dialogs);
 // Installs Qt's Russian translation (qtbase_ru.qm) from dir, in place of one
 // installed before; false, and nothing changed, when it is not there.
 bool InstallQtTranslation(const QString& dir);

@@ -3,23 +3,32 @@
 
 class QWidget;
 
-// The main window as the views see it: the layout procedures and the panels a
-// view is placed into. Each does nothing (or gives null) without a main window.
-void ShowCaption(const QString& text);
-void HideCaption();
-void ShowHelpText(const QString& text);
-void HideHelpText();
-void UpdateStepButtons();
-// Next and Back on the button bar, enabled as the work allows.
-void ShowStepButtons();
-void PlaceButton(QWidget* control);
-void HideBarButtons();
-void ResetViews();
-// The work in progress comes back after a view over it closes.
-void ReturnToWork();
-// The main window's caption ("Кальмира : " + variant name).
-void SetMainCaption(const QString& caption);
-
 // The main window's panels that host views.
 enum class TMainPanel { Left, Right, Work };
-QWidget* MainPanel(TMainPanel which);
+
+// The main window as the views placed in it see it: its caption bar, help
+// text, button bar and panels. The views are handed it when they are made.
+class TMainLayout {
+public:
+    virtual ~TMainLayout() = default;
+
+    virtual void ShowCaption(const QString& text) = 0;
+    virtual void HideCaption() = 0;
+    virtual void ShowHelpText(const QString& text) = 0;
+    virtual void HideHelpText() = 0;
+    virtual void UpdateStepButtons() = 0;
+    // Next and Back on the button bar, enabled as the work allows.
+    virtual void ShowStepButtons() = 0;
+    virtual void PlaceButton(QWidget* control) = 0;
+    virtual void HideBarButtons() = 0;
+    virtual void ResetViews() = 0;
+    // The work in progress comes back after a view over it closes.
+    virtual void ReturnToWork() = 0;
+    // The main window's caption ("Кальмира : " + variant name).
+    virtual void SetMainCaption(const QString& caption) = 0;
+    // The task panel with the step buttons; hiding it hides the editor's
+    // left column too.
+    virtual void ShowTaskPanel() = 0;
+    virtual void HideTaskPanel() = 0;
+    virtual QWidget* Panel(TMainPanel which) = 0;
+};

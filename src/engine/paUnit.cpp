@@ -12,7 +12,6 @@
 
 #include <QEvent>
 
-TpaForm* paForm = nullptr;
 
 namespace {
 constexpr quint32 LeftPanelColor = 9633792; // the main window's left panel (0, 0, 147)
@@ -27,8 +26,8 @@ constexpr int ButtonRightGap = 5;   // kept when the panel changes width
 
 } // namespace
 
-TpaForm::TpaForm(TWorkSession& session, QWidget* parent)
-    : QWidget(parent, Qt::FramelessWindowHint), tpSteps(new TToolPanel(this)), FSession(session)
+TpaForm::TpaForm(TWorkSession& session, TMainLayout& layout, QWidget* parent)
+    : QWidget(parent, Qt::FramelessWindowHint), tpSteps(new TToolPanel(this)), FSession(session), FLayout(layout)
 {
     FPanel = tpSteps;
     FPanelObject = tpSteps;
@@ -134,7 +133,7 @@ void TpaForm::BuildTaskList(TIniFile* settings)
 
 void TpaForm::MarkTasks(int N)
 {
-    ShowTaskPanel();
+    FLayout.ShowTaskPanel();
     if (!FPanel)
         return;
     const TWorkInt& work = FSession.Work();
@@ -177,31 +176,4 @@ bool TpaForm::eventFilter(QObject* watched, QEvent* event)
         for (TImButton* b : std::as_const(TaskButtons))
             b->resize(tpSteps->width() - b->x() - ButtonRightGap, b->height());
     return QWidget::eventFilter(watched, event);
-}
-
-void BuildTaskList(TIniFile* settings)
-{
-    if (paForm)
-        paForm->BuildTaskList(settings);
-}
-
-void MarkTasks(int N)
-{
-    if (paForm)
-        paForm->MarkTasks(N);
-}
-
-void ShowTaskPanel()
-{
-    if (paForm && paForm->tpSteps)
-        paForm->tpSteps->setVisible(true);
-    ShowStepButtons();
-}
-
-void HideTaskPanel()
-{
-    if (paForm && paForm->tpSteps)
-        paForm->tpSteps->setVisible(false);
-    if (TabEditForm && TabEditForm->paLeft)
-        TabEditForm->paLeft->setVisible(false);
 }

@@ -7,13 +7,14 @@ class TIniFile;
 class TImButton;
 class TToolPanel;
 class TWorkSession;
+class TMainLayout;
 
 // Host of the task panel; never shown itself, its panel tpSteps lives in the
 // main window's left panel.
 class TpaForm : public QWidget {
     Q_OBJECT
 public:
-    explicit TpaForm(TWorkSession& session, QWidget* parent = nullptr);
+    TpaForm(TWorkSession& session, TMainLayout& layout, QWidget* parent = nullptr);
     ~TpaForm() override;
 
     void BuildTaskList(TIniFile* settings);
@@ -36,16 +37,10 @@ private:
     int CurrentStep() const;
 
     TWorkSession& FSession;
+    TMainLayout& FLayout;
     // tpSteps moves into the main window; it may be gone before the host.
     QPointer<TToolPanel> FPanel;
     // The same panel as a plain QObject: events reach the filter while the
     // panel is being destroyed, when it is no longer a TToolPanel to cast to.
     QObject* FPanelObject = nullptr;
 };
-
-extern TpaForm* paForm;
-
-void BuildTaskList(TIniFile* settings);
-void MarkTasks(int N);
-void ShowTaskPanel();
-void HideTaskPanel();

@@ -21,7 +21,6 @@
 #include <QTextBrowser>
 #include <QVBoxLayout>
 
-TViewForm* ViewForm = nullptr;
 
 namespace {
 

@@ -68,7 +68,6 @@ private:
     QHash<QString, QImage> FStandbyImages;
 };
 
-extern TViewForm* ViewForm;
 
 // Pages and forms name Windows fonts: the installed faces with Cyrillic that
 // stand in for them. Installed once, before the first window is built.

@@ -30,7 +30,6 @@
 #include <QTableWidget>
 #include <cstring>
 
-TTabEditForm* TabEditForm = nullptr;
 
 namespace {
 
@@ -142,7 +141,8 @@ private:
     TTabEditForm* F;
 };
 
-TTabEditForm::TTabEditForm(TIniFile& settings, const QString& dataDir, TDialogs& dialogs, QWidget* parent)
+TTabEditForm::TTabEditForm(TIniFile& settings, const QString& dataDir, TDialogs& dialogs, TMainLayout& layout,
+                           QWidget* parent)
     : QWidget(parent)
     , paLeft(new QWidget)
     , paBtn(new QWidget(this))
@@ -151,6 +151,7 @@ TTabEditForm::TTabEditForm(TIniFile& settings, const QString& dataDir, TDialogs&
     , FSettings(settings)
     , FDataDir(dataDir)
     , FDialogs(dialogs)
+    , FLayout(layout)
 {
     // The client area with the grid.
     paRight = new QFrame(this);
@@ -302,8 +303,6 @@ void TTabEditForm::BuildEditor()
 
 TTabEditForm::~TTabEditForm()
 {
-    if (TabEditForm == this)
-        TabEditForm = nullptr;
     // The left panel and the close button may live in the main window.
     delete FLeftGuard.data();
     delete FCloseGuard.data();
@@ -475,7 +474,7 @@ void TTabEditForm::lbClick()
     const QString name = lb->item(i)->text();
     const QString prevName = edName->text();
     edName->setText(name);
-    ShowCaption(EditorCaption + QStringLiteral("  :  ") + name);
+    FLayout.ShowCaption(EditorCaption + QStringLiteral("  :  ") + name);
     try {
         // A file that exists replaces the whole table; a new entry gets a file
         // with the sizes shown and zeros in its used region.
@@ -494,7 +493,7 @@ void TTabEditForm::lbClick()
         FSelecting = true;
         edName->setText(back >= 0 ? lb->item(back)->text() : prevName);
         FSelecting = false;
-        ShowCaption(back >= 0 ? EditorCaption + QStringLiteral("  :  ") + lb->item(back)->text() : EditorCaption);
+        FLayout.ShowCaption(back >= 0 ? EditorCaption + QStringLiteral("  :  ") + lb->item(back)->text() : EditorCaption);
         throw;
     }
     FLoadedRow = i;
@@ -587,7 +586,7 @@ void TTabEditForm::btnDelClick()
     edName->clear();
     FSelecting = false;
     if (!isHidden())
-        ShowCaption(EditorCaption);
+        FLayout.ShowCaption(EditorCaption);
     UpdateInfEnabled();
 }
 
@@ -692,8 +691,8 @@ void TTabEditForm::FormShow()
     OpenStore();
     Grid->hide(); // nothing is selected yet
     PlaceButtons();
-    ShowCaption(EditorCaption);
-    ShowHelpText(QStringLiteral("В этом окне можно добавлять и изменять варианты работ"));
+    FLayout.ShowCaption(EditorCaption);
+    FLayout.ShowHelpText(QStringLiteral("В этом окне можно добавлять и изменять варианты работ"));
     if (paLeft->parentWidget())
         paLeft->show();
     tpTab->SlideOut();
@@ -704,8 +703,8 @@ void TTabEditForm::FormShow()
 void TTabEditForm::FormHide()
 {
     RestoreSizeFields();
-    HideCaption();
-    HideHelpText();
+    FLayout.HideCaption();
+    FLayout.HideHelpText();
     if (Grid)
         Grid->hide();
     paLeft->hide();
@@ -720,12 +719,12 @@ void TTabEditForm::PlaceButtons()
         const int right = btnClose->x() + btnClose->width();
         btnClose->setGeometry(right - w, btnClose->y(), w, btnClose->height());
     }
-    PlaceButton(btnClose);
+    FLayout.PlaceButton(btnClose);
 }
 
 void TTabEditForm::btnCloseClick()
 {
-    ResetViews();
+    FLayout.ResetViews();
     if (!isHidden())
         hide();
     ReturnToWork();
@@ -733,7 +732,7 @@ void TTabEditForm::btnCloseClick()
 
 void TTabEditForm::ReturnToWork()
 {
-    ::ReturnToWork();
+    FLayout.ReturnToWork();
 }
 
 void TTabEditForm::tpInfSlide(QObject*, quint16, bool hiding)
@@ -814,7 +813,7 @@ void TTabEditForm::FitListPanel()
     if (!lb)
         return;
     int room = kDesignHeight;
-    QWidget* left = MainPanel(TMainPanel::Left);
+    QWidget* left = FLayout.Panel(TMainPanel::Left);
     if (left && paLeft->parentWidget() == left)
         room = left->contentsRect().height() - Panel1->height() - tpInf->MinHeight() - kHelpRoom;
     const int row = lb->count() > 0 ? lb->sizeHintForRow(0) : lb->fontMetrics().height();
@@ -860,11 +859,11 @@ void TTabEditForm::FollowHost()
 
 void TTabEditForm::AttachToMainForm()
 {
-    QWidget* right = MainPanel(TMainPanel::Right);
-    QWidget* left = MainPanel(TMainPanel::Left);
+    QWidget* right = FLayout.Panel(TMainPanel::Right);
+    QWidget* left = FLayout.Panel(TMainPanel::Left);
     if (!right || !left)
         return;
-    AttachView(this, right, FHost, MainPanel(TMainPanel::Work));
+    AttachView(this, right, FHost, FLayout.Panel(TMainPanel::Work));
     FollowHost();
     if (paLeft->parentWidget() != left) {
         const bool wasHidden = paLeft->isHidden();
@@ -948,15 +947,15 @@ bool TTabEditForm::eventFilter(QObject* watched, QEvent* event)
 
     if (type == QEvent::MouseMove) {
         if (watched == edN || watched == edM)
-            ShowHelpText(QStringLiteral("Введите чилсо не более ") + QString::number(kMaxCount));
+            FLayout.ShowHelpText(QStringLiteral("Введите чилсо не более ") + QString::number(kMaxCount));
         else if (watched == edName)
-            ShowHelpText(SettingText(QStringLiteral("edName"), QString()));
+            FLayout.ShowHelpText(SettingText(QStringLiteral("edName"), QString()));
         else if (lb && watched == lb->viewport())
-            ShowHelpText(SettingText(QStringLiteral("lb Msg"), QString()));
+            FLayout.ShowHelpText(SettingText(QStringLiteral("lb Msg"), QString()));
         else if (Grid && watched == Grid->viewport())
-            ShowHelpText(kGridHelp);
+            FLayout.ShowHelpText(kGridHelp);
         else if (watched == paRight || watched == tpInf || watched == tpTab)
-            HideHelpText();
+            FLayout.HideHelpText();
         return false;
     }
 
@@ -964,9 +963,9 @@ bool TTabEditForm::eventFilter(QObject* watched, QEvent* event)
         QWidget* w = qobject_cast<QWidget*>(watched);
         if (w == btnAdd || w == btnDel || w == btnClose) {
             if (type == QEvent::Enter)
-                ShowHelpText(QStringLiteral("Нажмите чтобы ") + w->toolTip());
+                FLayout.ShowHelpText(QStringLiteral("Нажмите чтобы ") + w->toolTip());
             else
-                HideHelpText();
+                FLayout.HideHelpText();
         }
         return false;
     }
@@ -990,26 +989,24 @@ bool TTabEditForm::eventFilter(QObject* watched, QEvent* event)
 
 // ---------------------------------------------------------------- entry points
 
-static void OpenEditor(const QString& section)
+void TTabEditForm::OpenEditor(const QString& section)
 {
-    if (!TabEditForm)
-        return;
-    ResetViews();
-    TabEditForm->AttachToMainForm();
-    if (!TabEditForm->isHidden())
-        TabEditForm->hide();
-    TabEditForm->StoreSection = section;
-    TabEditForm->show();
-    TabEditForm->raise();
-    TabEditForm->tpTab->SlideIn();
+    FLayout.ResetViews();
+    AttachToMainForm();
+    if (!isHidden())
+        hide();
+    StoreSection = section;
+    show();
+    raise();
+    tpTab->SlideIn();
 }
 
-void OpenVariantEditor()
+void TTabEditForm::OpenVariants()
 {
     OpenEditor(kVariantsSection);
 }
 
-void OpenTableEditor()
+void TTabEditForm::OpenTables()
 {
     OpenEditor(kTablesSection);
 }

@@ -14,6 +14,7 @@ class QTableWidget;
 class TCoolBtn;
 class TDialogs;
 class TIniFile;
+class TMainLayout;
 class TImButton;
 class TToolPanel;
 
@@ -24,9 +25,13 @@ class TTabEditForm : public QWidget {
 public:
     // The stores of dataDir as settings describe them; dialogs ask before a
     // table is deleted.
-    TTabEditForm(TIniFile& settings, const QString& dataDir, TDialogs& dialogs, QWidget* parent = nullptr);
+    TTabEditForm(TIniFile& settings, const QString& dataDir, TDialogs& dialogs, TMainLayout& layout,
+                 QWidget* parent = nullptr);
     ~TTabEditForm() override;
 
+    // Shows the editor over the work with the variant or the table store.
+    void OpenVariants();
+    void OpenTables();
     void OpenStore();
     void LoadTable(const QString& name);
     void LoadItem(int n);
@@ -111,6 +116,7 @@ protected:
     void resizeEvent(QResizeEvent* event) override;
 
 private:
+    void OpenEditor(const QString& section);
     void StackLeftPanel();
     void LayoutToolPanels();
     void FitListPanel();
@@ -121,6 +127,7 @@ private:
     TIniFile& FSettings;
     QString FDataDir;
     TDialogs& FDialogs;
+    TMainLayout& FLayout;
 
     int FTabHeight = 177;        // the list panel's rolled-out height
     QPointer<QWidget> FLeftHost; // the main window's left panel
@@ -142,7 +149,4 @@ private:
     friend class TGridDelegate;
 };
 
-extern TTabEditForm* TabEditForm;
 
-void OpenVariantEditor();
-void OpenTableEditor();

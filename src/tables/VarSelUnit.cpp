@@ -16,14 +16,13 @@
 #include <QLayout>
 #include <QScrollArea>
 
-TVarSelForm* VarSelForm = nullptr;
 
 namespace {
 const QString kVariantsSection = QStringLiteral("Варианты");
 }
 
-TVarSelForm::TVarSelForm(TIniFile& settings, const QString& dataDir, QWidget* parent)
-    : QWidget(parent), FSettings(settings), FDataDir(dataDir), FVariants(new TTableListModel(this))
+TVarSelForm::TVarSelForm(TIniFile& settings, const QString& dataDir, TMainLayout& layout, QWidget* parent)
+    : QWidget(parent), FSettings(settings), FDataDir(dataDir), FLayout(layout), FVariants(new TTableListModel(this))
 {
     QFont f(QStringLiteral("Times New Roman"));
     f.setPixelSize(27);
@@ -54,8 +53,6 @@ TVarSelForm::TVarSelForm(TIniFile& settings, const QString& dataDir, QWidget* pa
 
 TVarSelForm::~TVarSelForm()
 {
-    if (VarSelForm == this)
-        VarSelForm = nullptr;
 }
 
 void TVarSelForm::setVisible(bool visible)
@@ -83,15 +80,15 @@ void TVarSelForm::FormShow()
 
 void TVarSelForm::ShowPrompt()
 {
-    ShowCaption(QStringLiteral("Выберите ваиант"));
-    ShowHelpText(QStringLiteral("Чтобы выбрать вариант нажмите на названии варианта."));
-    HideBarButtons();
+    FLayout.ShowCaption(QStringLiteral("Выберите ваиант"));
+    FLayout.ShowHelpText(QStringLiteral("Чтобы выбрать вариант нажмите на названии варианта."));
+    FLayout.HideBarButtons();
 }
 
 void TVarSelForm::FormHide()
 {
-    HideCaption();
-    HideHelpText();
+    FLayout.HideCaption();
+    FLayout.HideHelpText();
 }
 
 bool TVarSelForm::Offer()
@@ -193,7 +190,7 @@ void TVarSelForm::FollowHost()
 
 void TVarSelForm::AttachToMainForm()
 {
-    QWidget* work = MainPanel(TMainPanel::Work);
+    QWidget* work = FLayout.Panel(TMainPanel::Work);
     if (!work)
         return;
     AttachView(this, work, FHost, work);

@@ -10,6 +10,7 @@ class QLabel;
 class QScrollArea;
 class TData;
 class TIniFile;
+class TMainLayout;
 class TImButton;
 class TTableListModel;
 
@@ -18,7 +19,7 @@ class TVarSelForm : public QWidget {
     Q_OBJECT
 public:
     // Offers the variants of dataDir's store as settings describe it.
-    TVarSelForm(TIniFile& settings, const QString& dataDir, QWidget* parent = nullptr);
+    TVarSelForm(TIniFile& settings, const QString& dataDir, TMainLayout& layout, QWidget* parent = nullptr);
     ~TVarSelForm() override;
 
     // Shows one button per stored variant; false, with "Нет Вариантов" on
@@ -66,7 +67,7 @@ private:
     QPointer<QWidget> FHost;   // the widget the view fills
     TIniFile& FSettings;
     QString FDataDir;
+    TMainLayout& FLayout;
     TTableListModel* FVariants; // the variant store's names
 };
 
-extern TVarSelForm* VarSelForm;

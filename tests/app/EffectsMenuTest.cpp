@@ -36,7 +36,7 @@ protected:
         AppFixture::SetUp();
         StartShippedApp();
     }
-    static QString Shown() { return ViewForm->Browser->toPlainText(); }
+    QString Shown() const { return ViewForm->Browser->toPlainText(); }
     static void Trigger(QAction* a) { RunAsUserAction([a] { a->trigger(); }); }
     void Click(TCoolBtn* b)
     {
@@ -45,7 +45,7 @@ protected:
         ASSERT_TRUE(ShownErrors.isEmpty()) << ShownErrors.join('\n').toStdString();
     }
     // Clicks the link to href on the page on screen, as the mouse does.
-    static bool ClickLink(const QString& href)
+    bool ClickLink(const QString& href) const
     {
         QTextBrowser* b = ViewForm->Browser;
         for (QTextBlock block = b->document()->begin(); block.isValid(); block = block.next())
@@ -90,7 +90,7 @@ TEST_F(EffectsMenu, StepTenEnablesItAndThePageLiesOverTheStep)
     // The smallest window the program is made for.
     MainForm->resize(800, 600);
     MainForm->miShowStepMsg->trigger();
-    RunAsUserAction([] { MainForm->NewWork(); });
+    RunAsUserAction([&] { MainForm->NewWork(); });
     ClickVariant(0);
     while (Work->Current < 10) {
         EXPECT_FALSE(MainForm->miEffects->isEnabled()) << "step " << Work->Current;
@@ -127,7 +127,7 @@ TEST_F(EffectsMenu, AnOpenedFinishedWorkShowsItFromTheLinkAndFromAnEditor)
                                      AppDirPath, QStringLiteral("--out"), file});
     ASSERT_EQ(solved.ExitCode, 0) << solved.Err.toStdString();
     OpenFileDialog = [file](QWidget*, const QString&, const QString&) { return file; };
-    RunAsUserAction([] { MainForm->OpenWork(); });
+    RunAsUserAction([&] { MainForm->OpenWork(); });
     ASSERT_TRUE(ShownErrors.isEmpty()) << ShownErrors.join('\n').toStdString();
     ASSERT_EQ(Work->Current, 10);
     EXPECT_TRUE(MainForm->miEffects->isEnabled());
@@ -148,7 +148,7 @@ TEST_F(EffectsMenu, AnOpenedFinishedWorkShowsItFromTheLinkAndFromAnEditor)
     EXPECT_TRUE(MainForm->btnBack->isVisible());
     ExpectEffectsPageShown();
 
-    RunAsUserAction([] { MainForm->NewWork(); });
+    RunAsUserAction([&] { MainForm->NewWork(); });
     EXPECT_FALSE(MainForm->miEffects->isEnabled());
 }
 

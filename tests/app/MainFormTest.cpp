@@ -185,10 +185,10 @@ TEST_F(MainFormTest, StepButtonsLineUpFromTheRightEdge)
 
     // A further button goes to their left; a button already on the bar keeps its place.
     auto* extra = new TCoolBtn(QStringLiteral("Закрыть"));
-    PlaceButton(extra);
+    MainForm->PlaceButton(extra);
     EXPECT_EQ(extra->parentWidget(), f->paBtn);
     EXPECT_EQ(extra->pos(), QPoint(W - 255, 12));
-    PlaceButton(f->btnNext);
+    MainForm->PlaceButton(f->btnNext);
     EXPECT_EQ(f->btnNext->pos(), QPoint(W - 85, 12));
 
     // Resizing keeps every button at its distance from the right edge.
@@ -199,20 +199,20 @@ TEST_F(MainFormTest, StepButtonsLineUpFromTheRightEdge)
     EXPECT_EQ(f->btnBack->pos(), QPoint(W2 - 170, 12));
     EXPECT_EQ(extra->pos(), QPoint(W2 - 255, 12));
 
-    HideBarButtons();
+    MainForm->HideBarButtons();
     for (QWidget* b : {static_cast<QWidget*>(f->btnNext), static_cast<QWidget*>(f->btnBack),
                        static_cast<QWidget*>(extra)})
         EXPECT_TRUE(b->isHidden());
     EXPECT_FALSE(f->paBtn->isHidden());   // the bar stays as an empty strip
     // On the emptied bar the next button starts again at the right edge.
-    PlaceButton(extra);
+    MainForm->PlaceButton(extra);
     EXPECT_EQ(extra->pos(), QPoint(W2 - 85, 12));
 }
 
 TEST_F(MainFormTest, PlaceButtonShowsTheBarButIgnoresOtherWidgets)
 {
     QLabel label(QStringLiteral("не кнопка"));
-    PlaceButton(&label);
+    MainForm->PlaceButton(&label);
     EXPECT_FALSE(F()->paBtn->isHidden());
     EXPECT_EQ(label.parentWidget(), nullptr);
 }
@@ -226,7 +226,7 @@ TEST_F(MainFormTest, StepButtonsFollowTheWork)
     EXPECT_EQ(F()->btnNext->isEnabled(), Work->CanGoNext());
     EXPECT_TRUE(F()->btnBack->isEnabled());
     Work->Current = 1;
-    UpdateStepButtons();
+    MainForm->UpdateStepButtons();
     EXPECT_FALSE(F()->btnBack->isEnabled());
 }
 
@@ -247,36 +247,36 @@ TEST_F(MainFormTest, EnterPressesNext)
 TEST_F(MainFormTest, CaptionBarFollowsItsOption)
 {
     TMainForm* f = F();
-    ShowCaption(QStringLiteral("Выбор варианта"));
+    MainForm->ShowCaption(QStringLiteral("Выбор варианта"));
     EXPECT_FALSE(f->paCap->isHidden());
     EXPECT_EQ(f->laCap->text(), QStringLiteral("Выбор варианта"));
     EXPECT_EQ(f->paWork->y(), 25);
-    ShowCaption(QString());
+    MainForm->ShowCaption(QString());
     EXPECT_EQ(f->laCap->text(), QStringLiteral("Выбор варианта"));
 
     f->miShwCap->trigger();   // off
     EXPECT_TRUE(f->paCap->isHidden());
     EXPECT_EQ(f->paWork->y(), 0);
-    ShowCaption(QStringLiteral("Таблица"));
+    MainForm->ShowCaption(QStringLiteral("Таблица"));
     EXPECT_TRUE(f->paCap->isHidden());
     f->miShwCap->trigger();   // on: the last text comes back
     EXPECT_FALSE(f->paCap->isHidden());
     EXPECT_EQ(f->laCap->text(), QStringLiteral("Выбор варианта"));
-    HideCaption();
+    MainForm->HideCaption();
     EXPECT_TRUE(f->paCap->isHidden());
 }
 
 TEST_F(MainFormTest, HelpTextKeepsOrClearsItsText)
 {
-    ShowHelpText(QStringLiteral("Выберите вариант"));
+    MainForm->ShowHelpText(QStringLiteral("Выберите вариант"));
     EXPECT_FALSE(F()->laHelp->isHidden());
     EXPECT_EQ(F()->laHelp->text(), QStringLiteral("Выберите вариант"));
-    ShowHelpText(QString());
+    MainForm->ShowHelpText(QString());
     EXPECT_EQ(F()->laHelp->text(), QStringLiteral("Выберите вариант"));
-    HideHelpText();
+    MainForm->HideHelpText();
     EXPECT_TRUE(F()->laHelp->isHidden());
     EXPECT_EQ(F()->laHelp->text(), QString());
-    ShowHelpText(QString());
+    MainForm->ShowHelpText(QString());
     EXPECT_EQ(F()->laHelp->text(), QString());
 }
 
@@ -284,12 +284,12 @@ TEST_F(MainFormTest, ResetViewsReturnsToTheEmptyArrangement)
 {
     TMainForm* f = F();
     f->ShowStepButtons();
-    ShowCaption(QStringLiteral("Шаг"));
-    ShowHelpText(QStringLiteral("Подсказка"));
+    MainForm->ShowCaption(QStringLiteral("Шаг"));
+    MainForm->ShowHelpText(QStringLiteral("Подсказка"));
     TabEditForm->show();
     VarSelForm->show();
-    SetMainCaption(QStringLiteral("Кальмира : Вариант 1"));
-    ResetViews();
+    MainForm->SetMainCaption(QStringLiteral("Кальмира : Вариант 1"));
+    MainForm->ResetViews();
     EXPECT_TRUE(f->btnNext->isHidden());
     EXPECT_TRUE(f->btnBack->isHidden());
     EXPECT_TRUE(TabEditForm->isHidden());
@@ -359,8 +359,8 @@ TEST_P(UnsavedWork, AskSaveDontSaveOrCancelAndNothingIsLost)
     bool closed = false;
     switch (c.cmd) {
     case Cmd::Close: closed = MainForm->close(); break;
-    case Cmd::New: RunAsUserAction([] { MainForm->NewWork(); }); break;
-    case Cmd::Open: RunAsUserAction([] { MainForm->OpenWork(); }); break;
+    case Cmd::New: RunAsUserAction([&] { MainForm->NewWork(); }); break;
+    case Cmd::Open: RunAsUserAction([&] { MainForm->OpenWork(); }); break;
     }
     EXPECT_EQ(asked, 1);
     EXPECT_EQ(saveDialogs, c.answer == TSaveAnswer::Save ? 1 : 0);
@@ -371,7 +371,7 @@ TEST_P(UnsavedWork, AskSaveDontSaveOrCancelAndNothingIsLost)
     EXPECT_EQ(WorkFilesIn(AppDirPath + QStringLiteral("/Сохранения")) + WorkFilesIn(AppDirPath), c.expectFile ? 1 : 0);
 
     EXPECT_EQ(closed, c.goesOn && c.cmd == Cmd::Close);
-    EXPECT_EQ(TerminateRequested(), c.goesOn && c.cmd == Cmd::Close);
+    EXPECT_EQ(Program->TerminateRequested(), c.goesOn && c.cmd == Cmd::Close);
     EXPECT_EQ(MainForm->isVisible(), !(c.goesOn && c.cmd == Cmd::Close));
     EXPECT_EQ(openDialogs, c.goesOn && c.cmd == Cmd::Open ? 1 : 0);
     if (!c.goesOn) {
@@ -438,7 +438,7 @@ TEST_P(SaveNames, TheExtensionIsAddedOnlyWhenMissing)
     const SaveNameCase c = GetParam();
     const QString dir = AppDirPath + QStringLiteral("/Сохранения/");
     SaveFileDialog = [&](QWidget*, const QString&, const QString&) { return dir + QString::fromUtf8(c.chosen); };
-    RunAsUserAction([] { MainForm->SaveWork(); });
+    RunAsUserAction([&] { MainForm->SaveWork(); });
     EXPECT_TRUE(ShownErrors.isEmpty());
     const QStringList files = QDir(dir).entryList(QDir::Files);
     EXPECT_EQ(files, QStringList{QString::fromUtf8(c.written)}) << c.chosen;
@@ -476,7 +476,7 @@ TEST_F(MainFormTest, OpeningAFileThatCannotBeOpenedShowsTheErrorAndKeepsTheWork)
     OpenFileDialog = [&](QWidget*, const QString&, const QString&) {
         return AppDirPath + QStringLiteral("/Сохранения/нет такого.раб");
     };
-    RunAsUserAction([] { MainForm->OpenWork(); });
+    RunAsUserAction([&] { MainForm->OpenWork(); });
     EXPECT_EQ(ShownErrors,
               QStringList{QStringLiteral("Невозможно создать файл, возможно диск переполнен или нет доступа на запись")});
     EXPECT_EQ(Work->Current, 4);
@@ -499,7 +499,7 @@ TEST_F(MainFormTest, AWorkWhoseNameIsNotUtf8IsExplainedNotCalledMissing)
     const QString listed = QFile::decodeName(raw);
     ASSERT_TRUE(listed.contains(QChar(QChar::ReplacementCharacter)));
     OpenFileDialog = [&](QWidget*, const QString&, const QString&) { return listed; };
-    RunAsUserAction([] { MainForm->OpenWork(); });
+    RunAsUserAction([&] { MainForm->OpenWork(); });
     ASSERT_EQ(ShownErrors.size(), 1);
     EXPECT_TRUE(ShownErrors[0].contains(QStringLiteral("не в кодировке UTF-8"))) << ShownErrors[0].toStdString();
     EXPECT_TRUE(ShownErrors[0].contains(QStringLiteral("переименуйте файл"))) << ShownErrors[0].toStdString();
@@ -570,14 +570,14 @@ TEST_F(MainFormTest, WizardArrangementPicture)
 {
     TMainForm* f = F();
     f->resize(640, 420);
-    ShowCaption(QStringLiteral("Выбор варианта"));
-    ShowHelpText(QStringLiteral("Выберите вариант работы и нажмите «Далее»"));
+    MainForm->ShowCaption(QStringLiteral("Выбор варианта"));
+    MainForm->ShowHelpText(QStringLiteral("Выберите вариант работы и нажмите «Далее»"));
     ViewForm->ShowView();
     Work->Current = 1;
     Work->Reached = 1;
     Work->TaskCount = 10;
     f->ShowStepButtons();
-    SetMainCaption(QStringLiteral("Кальмира : Вариант 1"));
+    MainForm->SetMainCaption(QStringLiteral("Кальмира : Вариант 1"));
     const QImage img = f->grab().toImage();
     const QString shots = qEnvironmentVariable("KAL_SHOT_DIR");
     if (!shots.isEmpty())
@@ -609,7 +609,7 @@ TEST_F(EditorArrangement, EditorFillsTheRightSideWithItsButtonOnTheBar)
 {
     StartShippedApp();
     MainForm->resize(640, 420);
-    RunAsUserAction([] { MainForm->miVarEdit->trigger(); });
+    RunAsUserAction([&] { MainForm->miVarEdit->trigger(); });
     EXPECT_TRUE(ShownErrors.isEmpty()) << ShownErrors.join('\n').toStdString();
     ASSERT_TRUE(TabEditForm->isVisible());
     EXPECT_EQ(TabEditForm->geometry(), MainForm->paWork->geometry());
@@ -625,7 +625,7 @@ TEST_F(EditorArrangement, EditorFillsTheRightSideWithItsButtonOnTheBar)
     if (!shots.isEmpty())
         img.save(shots + QStringLiteral("/editor.png"));
     // "Закрыть" empties the window again.
-    RunAsUserAction([] { TabEditForm->btnClose->click(); });
+    RunAsUserAction([&] { TabEditForm->btnClose->click(); });
     EXPECT_TRUE(TabEditForm->isHidden());
     EXPECT_TRUE(TabEditForm->btnClose->isHidden());
     EXPECT_EQ(MainForm->windowTitle(), QStringLiteral("Кальмира"));

@@ -27,7 +27,7 @@ TEST_P(OnePage, ThePressTheLookAheadTheToolAndTheReportHaveTheSameBytes)
     const QString temp = MessagesDir() + QStringLiteral("/Temp.htm");
     // Without messages every press brings a result page.
     MainForm->miShowStepMsg->trigger();
-    RunAsUserAction([] { MainForm->NewWork(); });
+    RunAsUserAction([&] { MainForm->NewWork(); });
     ClickVariant(GetParam());
     ASSERT_EQ(Work->Reached, 1) << ShownErrors.join('\n').toStdString();
     const QString variant = Work->VariantName;
@@ -37,14 +37,14 @@ TEST_P(OnePage, ThePressTheLookAheadTheToolAndTheReportHaveTheSameBytes)
     while (Work->Current < 10) {
         Experiment::TResultPage next;
         ASSERT_TRUE(static_cast<TWork*>(Work)->PredictNextPage(next)) << "after step " << Work->Current;
-        RunAsUserAction([] { MainForm->btnNext->click(); });
+        RunAsUserAction([&] { MainForm->btnNext->click(); });
         ASSERT_TRUE(ShownErrors.isEmpty()) << ShownErrors.join('\n').toStdString();
         ASSERT_EQ(Work->Reached, pressed.size() + 1);
         pressed << ReadBytes(temp);
         ahead << next.Bytes;
     }
     ASSERT_TRUE(MainForm->miEffects->isEnabled());
-    RunAsUserAction([] { MainForm->miEffects->trigger(); });
+    RunAsUserAction([&] { MainForm->miEffects->trigger(); });
     ASSERT_TRUE(ShownErrors.isEmpty()) << ShownErrors.join('\n').toStdString();
     pressed << ReadBytes(temp);
     FinishChartFiles();

@@ -53,7 +53,7 @@ TEST_F(StartupTest, FirstRunWritesTheMainWindowSectionAtExit)
     // No place stored yet: the window opens in the middle of the screen.
     const QRect avail = QGuiApplication::primaryScreen()->availableGeometry();
     EXPECT_LE((MainForm->geometry().center() - avail.center()).manhattanLength(), 2);
-    SaveMainSettings();
+    Program->SaveMainSettings();
     const QByteArray bytes = ReadBytes(IniPath);
     const QByteArray expected = ToCp1251(QStringLiteral(
         "[Главное окно]\r\n"
@@ -77,7 +77,7 @@ TEST_F(StartupTest, RememberSizeOffOpensAtDesignGeometryAndLeavesGeometryKeys)
     EXPECT_EQ(MainForm->LeftPanelWidth(), 150);
     MainForm->show();
     MainForm->resize(600, 400);
-    SaveMainSettings();
+    Program->SaveMainSettings();
     const QString text = MainSectionLines(IniPath);
     EXPECT_TRUE(text.contains(geometry)) << text.toStdString();
     EXPECT_TRUE(text.contains(QStringLiteral("Запоминать размеры=0\r\n")));
@@ -95,7 +95,7 @@ TEST_F(StartupTest, StoredGeometryIsAppliedAndWrittenBackUnchanged)
     MainForm->show();
     EXPECT_EQ(MainForm->paLeft->width(), 200);
     EXPECT_EQ(MainForm->LeftPanelWidth(), 200);
-    SaveMainSettings();
+    Program->SaveMainSettings();
     TIniFile ini(IniPath);
     EXPECT_EQ(ini.ReadString(kMain, QStringLiteral("Слева"), {}), QStringLiteral("64"));
     EXPECT_EQ(ini.ReadInteger(kMain, QStringLiteral("Высота"), 0), 300);
@@ -155,9 +155,8 @@ TEST_F(StartupTest, ShippedSettingsOpenAWholePageAndTheSizeIsRememberedAfterward
     MainForm->show();
     MainForm->setGeometry(20, 30, 640, 480);
     const QPoint placed = MainForm->pos();
-    SaveMainSettings();
-    DestroyAll();
-    Started = false;
+    Program->SaveMainSettings();
+    StopApp();
     StartApp();
     EXPECT_EQ(MainForm->pos(), placed);
     EXPECT_EQ(MainForm->size(), QSize(640, 480));
@@ -178,7 +177,7 @@ TEST_P(StartupOptions, AZeroInTheFileUnchecksTheItemAndIsWrittenBack)
     for (QAction* TMainForm::*m : {&TMainForm::miShowHint, &TMainForm::miStartWin, &TMainForm::miShowStepMsg,
                                    &TMainForm::miShwCap, &TMainForm::miSaveSize})
         EXPECT_EQ((MainForm->*m)->isChecked(), m != c.item) << c.key;
-    SaveMainSettings();
+    Program->SaveMainSettings();
     TIniFile ini(IniPath);
     EXPECT_EQ(ini.ReadString(kMain, QString::fromUtf8(c.key), {}), QStringLiteral("0"));
 }
@@ -197,14 +196,14 @@ TEST_F(StartupTest, MessagesOffInTheFileSwitchesMessagesOff)
     EXPECT_FALSE(Work->ShowMessagesEnabled);
     MainForm->miShowStepMsg->trigger();
     EXPECT_TRUE(Work->ShowMessagesEnabled);
-    SaveMainSettings();
+    Program->SaveMainSettings();
     EXPECT_EQ(TIniFile(IniPath).ReadString(kMain, QStringLiteral("Показ Сообщений"), {}), QStringLiteral("1"));
 }
 
 TEST_F(StartupTest, AnUnwritableSettingsFileStopsTheStartWithAnErrorNamingIt)
 {
     const QString path = AppDirPath + QStringLiteral("/нет такого каталога/kalmira.ini");
-    EXPECT_FALSE(StartKalmira(AppDirPath, path, *this));
+    EXPECT_FALSE(StartProgram(path));
     ASSERT_EQ(ShownErrors.size(), 1);
     EXPECT_TRUE(ShownErrors[0].contains(path)) << ShownErrors[0].toStdString();
     EXPECT_EQ(MainForm, nullptr);
@@ -219,7 +218,7 @@ TEST_F(StartupTest, ExitWriteToAnUnwritableFileRaisesAnErrorNamingIt)
     ASSERT_TRUE(QFile::remove(IniPath));
     ASSERT_TRUE(QDir().mkpath(IniPath));
     try {
-        SaveMainSettings();
+        Program->SaveMainSettings();
         FAIL() << "no error";
     } catch (const EKalmira& e) {
         EXPECT_TRUE(e.Message.contains(IniPath)) << e.Message.toStdString();
@@ -240,8 +239,7 @@ TEST_F(StartupTest, GlobalStateAndTitle)
 
 TEST_F(StartupTest, ViewsAreHostedInTheMainWindowPanels)
 {
-    ASSERT_TRUE(StartKalmira(AppDirPath, IniPath, *this));
-    Started = true;
+    ASSERT_TRUE(StartProgram(IniPath));
     EXPECT_EQ(paForm->tpSteps->parentWidget(), MainForm->paLeft);
     EXPECT_EQ(TabEditForm->paLeft->parentWidget(), MainForm->paLeft);
     EXPECT_EQ(TabEditForm->parentWidget(), MainForm->paRight);
@@ -281,7 +279,7 @@ TEST_F(StartupTest, ViewsFillTheirHosts)
     EXPECT_EQ(VarSelForm->geometry(), MainForm->paWork->rect());
     EXPECT_EQ(TabEditForm->geometry(), MainForm->paWork->geometry());
     // With both bars shown the editor keeps clear of them.
-    ShowCaption(QStringLiteral("Редактор"));
+    MainForm->ShowCaption(QStringLiteral("Редактор"));
     MainForm->ShowStepButtons();
     EXPECT_EQ(TabEditForm->geometry(), QRect(0, 25, MainForm->paRight->width(), MainForm->paRight->height() - 25 - 39));
     // The editor lies over the other children of the right panel.
@@ -296,7 +294,7 @@ TEST_F(StartupTest, TopViewsOfTheLeftPanelStackAboveTheHelpText)
     TToolPanel* tp = paForm->tpSteps;
     tp->resize(tp->width(), 120);
     tp->show();
-    ShowHelpText(QStringLiteral("Подсказка"));
+    MainForm->ShowHelpText(QStringLiteral("Подсказка"));
     EXPECT_EQ(tp->geometry(), QRect(5, 5, MainForm->paLeft->width() - 10, 120));
     EXPECT_EQ(MainForm->laHelp->y(), 125);
     EXPECT_EQ(MainForm->laHelp->geometry().bottom(), MainForm->paLeft->height() - 6);
@@ -311,18 +309,17 @@ TEST_F(StartupTest, TopViewsOfTheLeftPanelStackAboveTheHelpText)
 // is ready: the table editor shows the variant store's counts.
 TEST_F(StartupTest, AfterTheWelcomeWindowTheEditorIsReady)
 {
-    ASSERT_TRUE(StartKalmira(AppDirPath, IniPath, *this));
-    Started = true;
+    ASSERT_TRUE(StartProgram(IniPath));
     int paints = 0;
     QObject::connect(StartForm, &TStartForm::Painted, StartForm, [&] { ++paints; });
-    const auto ready = [] { return TabEditForm->edN && TabEditForm->edN->text() == QStringLiteral("5"); };
+    const auto ready = [&] { return TabEditForm->edN && TabEditForm->edN->text() == QStringLiteral("5"); };
     QTimer poll;
     QObject::connect(&poll, &QTimer::timeout, [&] {
         if (paints > 0 && ready())
             StartForm->hide();
     });
     poll.start(10);
-    QTimer::singleShot(3000, StartForm, [] { StartForm->hide(); });
+    QTimer::singleShot(3000, StartForm, [&] { StartForm->hide(); });
     RunWelcome();
     EXPECT_GE(paints, 1);
     EXPECT_TRUE(ready()) << "the editor's count field after start-up";
@@ -331,8 +328,7 @@ TEST_F(StartupTest, AfterTheWelcomeWindowTheEditorIsReady)
 // A page asked for before start-up is over is shown all the same.
 TEST_F(StartupTest, APageShownBeforeStartUpIsOverIsShown)
 {
-    ASSERT_TRUE(StartKalmira(AppDirPath, IniPath, *this));
-    Started = true;
+    ASSERT_TRUE(StartProgram(IniPath));
     const QString page = AppDirPath + QStringLiteral("/Страница.htm");
     WriteBytes(page, ToCp1251(QStringLiteral("<html><body><p>Шаг 1. Выбор варианта</p></body></html>")));
     MainForm->resize(640, 480);
@@ -349,7 +345,7 @@ TEST_F(StartupTest, ErrorsOfUserActionsAreShownAndTheProgramGoesOn)
 {
     StartApp();
     bool after = false;
-    RunAsUserAction([] { throw EKalmira(QStringLiteral("Проба ошибки")); });
+    RunAsUserAction([&] { throw EKalmira(QStringLiteral("Проба ошибки")); });
     RunAsUserAction([&after] { after = true; });
     EXPECT_EQ(ShownErrors, QStringList{QStringLiteral("Проба ошибки")});
     EXPECT_TRUE(after);

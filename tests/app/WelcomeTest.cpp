@@ -162,8 +162,8 @@ TEST_F(WelcomeTest, HoverShowsHintYellowCaptionAndHighlightedPicture)
 TEST_F(WelcomeTest, HoverBeforeStartUpIsOverShowsTheHighlightedPicture)
 {
     for (const bool overPicture : {false, true}) {
-        DestroyAll();
-        ASSERT_TRUE(StartKalmira(AppDirPath, IniPath, *this));
+        StopApp();
+        ASSERT_TRUE(StartProgram(IniPath));
         StartForm->show();
         for (const TButtonCase& c : ButtonCases) {
             TImages* pic = StartForm->*c.Picture;
@@ -243,13 +243,13 @@ TEST_F(WelcomeTest, ShownCentredOverTheMainWindowUntilHidden)
 
 TEST_F(WelcomeTest, QuitEndsTheProgramAndTheMainWindowSettingsAreStillWritten)
 {
-    QTimer::singleShot(0, [] { Click(StartForm->btnExit); });
+    QTimer::singleShot(0, [&] { Click(StartForm->btnExit); });
     RunWelcome();
     EXPECT_FALSE(StartForm->isVisible());
-    EXPECT_TRUE(TerminateRequested());
+    EXPECT_TRUE(Program->TerminateRequested());
     EXPECT_EQ(Work->Current, -1) << "no work was started";
     // Start-up goes on to the exit write, as after every run.
-    SaveMainSettings();
+    Program->SaveMainSettings();
     const QString ini = FromCp1251(ReadBytes(IniPath));
     EXPECT_TRUE(ini.contains(QStringLiteral("[Главное окно]"))) << ini.toStdString();
     EXPECT_TRUE(ini.contains(QStringLiteral("Окно приветствия=1")));
@@ -262,10 +262,10 @@ TEST_F(WelcomeTest, IntroductionShowsHelpOverTheEmptyMainWindow)
                                        "charset=windows-1251\"></head><body><p>Знакомство с программой</p></body></html>")));
     QList<QUrl> opened;
     OpenExternalUrl = [&](const QUrl& url) { opened << url; };
-    QTimer::singleShot(0, [] { Click(StartForm->btnHelp); });
+    QTimer::singleShot(0, [&] { Click(StartForm->btnHelp); });
     RunWelcome();
     EXPECT_FALSE(StartForm->isVisible());
-    EXPECT_FALSE(TerminateRequested());
+    EXPECT_FALSE(Program->TerminateRequested());
     EXPECT_TRUE(opened.isEmpty()) << "no browser is needed";
     // The student sees help, in front of the main window.
     ASSERT_NE(MainForm->HelpForm, nullptr);
@@ -280,7 +280,7 @@ TEST_F(WelcomeTest, IntroductionShowsHelpOverTheEmptyMainWindow)
 
 TEST_F(WelcomeTest, NewWorkShowsTheMainWindowAtStepOne)
 {
-    QTimer::singleShot(0, [] { Click(StartForm->btnNew); });
+    QTimer::singleShot(0, [&] { Click(StartForm->btnNew); });
     RunWelcome();
     EXPECT_FALSE(StartForm->isVisible());
     EXPECT_TRUE(MainForm->isVisible());
@@ -297,7 +297,7 @@ TEST_F(WelcomeTest, CancelledOpenLeavesNoWork)
         EXPECT_TRUE(MainForm->isEnabled()) << "the welcome window is hidden before the dialog";
         return QString();
     };
-    QTimer::singleShot(0, [] { Click(StartForm->btnOpen); });
+    QTimer::singleShot(0, [&] { Click(StartForm->btnOpen); });
     RunWelcome();
     EXPECT_EQ(dialogs, 1);
     EXPECT_FALSE(StartForm->isVisible());

@@ -36,11 +36,11 @@ inline void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdS
 namespace {
 
 // Pictures of the window for a person to look at, when KAL_SHOT_DIR is set.
-void SaveShot(const char* name)
+void SaveShot(QWidget* window, const char* name)
 {
     const QString dir = qEnvironmentVariable("KAL_SHOT_DIR");
     if (!dir.isEmpty())
-        MainForm->grab().save(dir + QLatin1Char('/') + QString::fromUtf8(name) + QStringLiteral(".png"));
+        window->grab().save(dir + QLatin1Char('/') + QString::fromUtf8(name) + QStringLiteral(".png"));
 }
 
 struct Seen {
@@ -82,7 +82,7 @@ protected:
     // New work and the first variant: step 1's page is on screen.
     void StartWorkWithVariant()
     {
-        RunAsUserAction([] { MainForm->NewWork(); });
+        RunAsUserAction([&] { MainForm->NewWork(); });
         ASSERT_TRUE(ShownErrors.isEmpty()) << ShownErrors.join('\n').toStdString();
         Click(MainForm->btnNext);
         ClickVariant(0);
@@ -93,10 +93,10 @@ protected:
 TEST_F(WizardFlow, NewWorkWithMessagesLeadsThroughTheSteps)
 {
     ASSERT_TRUE(Work->ShowMessagesEnabled);
-    RunAsUserAction([] { MainForm->NewWork(); });
+    RunAsUserAction([&] { MainForm->NewWork(); });
     ASSERT_TRUE(ShownErrors.isEmpty()) << ShownErrors.join('\n').toStdString();
     Expect({1, 0, 1, true, false}, "step 1 message");
-    SaveShot("flow-step1-message");
+    SaveShot(MainForm, "flow-step1-message");
     EXPECT_EQ(MainForm->windowTitle(), QStringLiteral("Кальмира : "));
 
     Click(MainForm->btnNext);
@@ -111,11 +111,11 @@ TEST_F(WizardFlow, NewWorkWithMessagesLeadsThroughTheSteps)
     EXPECT_EQ(MainForm->windowTitle(), QStringLiteral("Кальмира : ") + Work->VariantName);
     Click(MainForm->btnNext);
     Expect({2, 2, -1, true, true}, "step 2 computed");
-    SaveShot("flow-step2-page");
+    SaveShot(MainForm, "flow-step2-page");
     Click(MainForm->btnBack);
     Expect({1, 2, -1, true, false}, "back on step 1");
     // Enter presses Next.
-    RunAsUserAction([] { QKeyEvent press(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
+    RunAsUserAction([&] { QKeyEvent press(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
                          QCoreApplication::sendEvent(MainForm, &press); });
     Expect({2, 2, -1, true, true}, "step 2 again, no message");
 }
@@ -124,7 +124,7 @@ TEST_F(WizardFlow, NewWorkWithMessagesOffStartsWithTheVariantChoice)
 {
     MainForm->miShowStepMsg->trigger();
     ASSERT_FALSE(Work->ShowMessagesEnabled);
-    RunAsUserAction([] { MainForm->NewWork(); });
+    RunAsUserAction([&] { MainForm->NewWork(); });
     ASSERT_TRUE(ShownErrors.isEmpty()) << ShownErrors.join('\n').toStdString();
     ClickVariant(0);
     Expect({1, 1, -1, true, false}, "variant chosen at once");
@@ -137,14 +137,14 @@ TEST_F(WizardFlow, NewWorkWithMessagesOffStartsWithTheVariantChoice)
 TEST_F(WizardFlow, AWorkReplacedDuringTheChoiceTakesNoStaleAnswer)
 {
     MainForm->miShowStepMsg->trigger();
-    RunAsUserAction([] { MainForm->NewWork(); });
+    RunAsUserAction([&] { MainForm->NewWork(); });
     ASSERT_TRUE(VarSelForm->Offering());
     QPointer<TImButton> stale = VarSelForm->VariantButtons[0];
-    RunAsUserAction([] { MainForm->NewWork(); });
+    RunAsUserAction([&] { MainForm->NewWork(); });
     ASSERT_TRUE(VarSelForm->Offering()) << "the new work asks again";
     EXPECT_TRUE(!stale || !VarSelForm->VariantButtons.contains(stale.data()));
     if (stale)
-        RunAsUserAction([stale] { VarSelForm->btnClick(stale); });
+        RunAsUserAction([this, stale] { VarSelForm->btnClick(stale); });
     EXPECT_EQ(Work->Reached, 0) << "a button of the replaced choice chose nothing";
     const QString second = VarSelForm->VariantButtons[1]->Caption();
     ClickVariant(1);
@@ -168,7 +168,7 @@ TEST_F(WizardFlow, SavedWorkOpensAgainOnItsStep)
     const QString name = Work->VariantName;
     const QString file = AppDirPath + QStringLiteral("/Сохранения/итоги.раб");
     SaveFileDialog = [](QWidget*, const QString& dir, const QString&) { return dir + QStringLiteral("/итоги"); };
-    RunAsUserAction([] { MainForm->SaveWork(); });
+    RunAsUserAction([&] { MainForm->SaveWork(); });
     ASSERT_TRUE(ShownErrors.isEmpty()) << ShownErrors.join('\n').toStdString();
     ASSERT_TRUE(QFile::exists(file));
     EXPECT_FALSE(Work->NeedsSave());
@@ -176,13 +176,13 @@ TEST_F(WizardFlow, SavedWorkOpensAgainOnItsStep)
     // A new work asks nothing: the work was just saved.
     int asked = 0;
     AskSaveChanges = [&asked](QWidget*, const QString&) { return ++asked, TSaveAnswer::Discard; };
-    RunAsUserAction([] { MainForm->NewWork(); });
+    RunAsUserAction([&] { MainForm->NewWork(); });
     EXPECT_EQ(asked, 0);
     EXPECT_EQ(Work->Current, 1);
     EXPECT_EQ(Work->Reached, 0);
 
     OpenFileDialog = [file](QWidget*, const QString&, const QString&) { return file; };
-    RunAsUserAction([] { MainForm->OpenWork(); });
+    RunAsUserAction([&] { MainForm->OpenWork(); });
     ASSERT_TRUE(ShownErrors.isEmpty()) << ShownErrors.join('\n').toStdString();
     EXPECT_EQ(Work->Current, 2);
     EXPECT_EQ(Work->Reached, 2);
@@ -201,7 +201,7 @@ TEST_F(WizardFlow, AMalformedWorkFileShowsTheErrorAndLeavesTheWork)
     const QString bad = AppDirPath + QStringLiteral("/Сохранения/плохой.раб");
     WriteBytes(bad, QByteArray("\x02\x00\x00", 3));
     OpenFileDialog = [bad](QWidget*, const QString&, const QString&) { return bad; };
-    RunAsUserAction([] { MainForm->OpenWork(); });
+    RunAsUserAction([&] { MainForm->OpenWork(); });
     ASSERT_EQ(ShownErrors.size(), 1);
     EXPECT_FALSE(ShownErrors[0].isEmpty());
     EXPECT_EQ(Work->VariantName, name);
@@ -257,6 +257,7 @@ TEST_F(WizardFlow, APageIsNotLaidOutAgainWhenTheViewerComesBack)
     struct TRelayouts : QObject {
         int Count = 0;
         QString Marker;
+        TViewForm* ViewForm = nullptr;
         bool eventFilter(QObject*, QEvent* e) override
         {
             // A width change is what makes the browser lay the page out again.
@@ -267,6 +268,7 @@ TEST_F(WizardFlow, APageIsNotLaidOutAgainWhenTheViewerComesBack)
             return false;
         }
     } spy;
+    spy.ViewForm = ViewForm;
     // The widest variant a store holds, first in the list: its page needs a
     // sideways scroll bar, which changes the hidden viewer's size.
     TTableStore variants;
@@ -281,7 +283,7 @@ TEST_F(WizardFlow, APageIsNotLaidOutAgainWhenTheViewerComesBack)
     ASSERT_EQ(variants.Names().first(), spy.Marker);
     MainForm->resize(1000, 720);
 
-    RunAsUserAction([] { MainForm->NewWork(); });
+    RunAsUserAction([&] { MainForm->NewWork(); });
     ASSERT_TRUE(ShownErrors.isEmpty()) << ShownErrors.join('\n').toStdString();
     ViewForm->Browser->viewport()->installEventFilter(&spy);
     Click(MainForm->btnNext);
@@ -311,7 +313,7 @@ TEST_P(PagesAhead, ThePageLaidOutAheadIsExactlyWhatThePressWrites)
     } else {
         // Without messages a new work opens on the variant choice.
         MainForm->miShowStepMsg->trigger();
-        RunAsUserAction([] { MainForm->NewWork(); });
+        RunAsUserAction([&] { MainForm->NewWork(); });
         ClickVariant(0);
         ASSERT_EQ(Work->Reached, 1);
     }
@@ -374,7 +376,7 @@ TEST_F(PagesAhead, APageChangedAfterItWasLaidOutAheadIsShownAsItIsNow)
 TEST_F(PagesAhead, TheVariantUnderTheMouseIsLaidOutAheadAndAnotherIsLoadedAsBefore)
 {
     for (const bool sameVariant : {true, false}) {
-        RunAsUserAction([] { MainForm->NewWork(); });
+        RunAsUserAction([&] { MainForm->NewWork(); });
         ASSERT_EQ(Work->ShownMessageStep, 1);
         Click(MainForm->btnNext);
         ASSERT_TRUE(VarSelForm->isVisible() && VarSelForm->VariantButtons.size() > 2);

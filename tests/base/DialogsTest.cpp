@@ -29,7 +29,7 @@ struct UsedFilters {
     QString save;
 };
 
-UsedFilters FiltersOfTheCommands(TScriptedDialogs& dialogs)
+UsedFilters FiltersOfTheCommands(TScriptedDialogs& dialogs, TMainForm* MainForm)
 {
     UsedFilters f;
     dialogs.OpenFileDialog = [&f](QWidget*, const QString&, const QString& filter) { return f.open = filter, QString(); };
@@ -73,7 +73,7 @@ protected:
 
 TEST_F(DialogsTest, WorkDialogsListTheSavedWorksThroughTheirOwnFilter)
 {
-    const UsedFilters used = FiltersOfTheCommands(*this);
+    const UsedFilters used = FiltersOfTheCommands(*this, MainForm);
     ASSERT_FALSE(used.open.isEmpty());
     EXPECT_EQ(used.save, used.open);
     QTemporaryDir dir;

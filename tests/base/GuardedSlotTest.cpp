@@ -16,9 +16,9 @@ TEST_F(GuardedSlot, ErrorOfAHandlerIsShownOnceAndStaysInsideTheSignal)
 {
     struct Case { const char* what; std::function<void()> raise; QString shown; };
     const Case cases[] = {
-        {"program error", [] { throw EKalmira(QStringLiteral("Нет файла сообщения")); }, QStringLiteral("Нет файла сообщения")},
-        {"library error", [] { throw std::runtime_error("disk full"); }, QStringLiteral("disk full")},
-        {"anything else", [] { throw 42; }, QStringLiteral("Непредвиденная ошибка.")},
+        {"program error", [&] { throw EKalmira(QStringLiteral("Нет файла сообщения")); }, QStringLiteral("Нет файла сообщения")},
+        {"library error", [&] { throw std::runtime_error("disk full"); }, QStringLiteral("disk full")},
+        {"anything else", [&] { throw 42; }, QStringLiteral("Непредвиденная ошибка.")},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);

@@ -3,6 +3,7 @@
 #include "base/Dialogs.h"
 #include "app/MainUnit.h"
 #include "app/Startup.h"
+#include "app/StartUnit.h"
 #include "controls/ImButton.h"
 #include "tables/VarSelUnit.h"
 
@@ -64,23 +65,44 @@ void AppFixture::SetUp()
 
 void AppFixture::TearDown()
 {
-    if (Started)
-        DestroyAll();
-    TakeParts(nullptr);
-    Started = false;
+    StopApp();
     SetErrorReporting(nullptr, nullptr);
+}
+
+void AppFixture::TakeProgram()
+{
+    TProgram* p = Program.get();
+    MainForm = p ? p->MainForm : nullptr;
+    paForm = p ? p->paForm : nullptr;
+    About = p ? p->About : nullptr;
+    ViewForm = p ? p->ViewForm : nullptr;
+    TabEditForm = p ? p->TabEditForm : nullptr;
+    VarSelForm = p ? p->VarSelForm : nullptr;
+    StartForm = p ? p->StartForm : nullptr;
+    TakeParts(p ? &p->Session() : nullptr);
+}
+
+void AppFixture::StopApp()
+{
+    Program.reset();
+    TakeProgram();
 }
 
 void AppFixture::StartApp(bool loadSettings, const TWorkSession::TMakeWork& makeWork)
 {
-    InitGlobals(AppDirPath, IniPath, makeWork);
-    CreateWindows(*this);
-    TakeParts(&Session());
+    Program = std::make_unique<TProgram>(AppDirPath, IniPath, *this, makeWork);
+    TakeProgram();
     // As the program does once its first window is on screen.
-    FinishStartup();
-    Started = true;
+    Program->FinishStartup();
     if (loadSettings)
-        LoadMainSettings();
+        Program->LoadMainSettings();
+}
+
+bool AppFixture::StartProgram(const QString& iniPath)
+{
+    Program = StartKalmira(AppDirPath, iniPath, *this);
+    TakeProgram();
+    return Program != nullptr;
 }
 
 void AppFixture::StartShippedApp(bool show)
@@ -92,7 +114,16 @@ void AppFixture::StartShippedApp(bool show)
         MainForm->show();
 }
 
-bool ClickVariant(int index)
+void AppFixture::RunWelcome()
+{
+    Program->ShowWelcome();
+    const bool hidden = QTest::qWaitFor([this] { return !StartForm || !StartForm->isVisible(); }, 10000);
+    if (!hidden)
+        ADD_FAILURE() << "the welcome window is still shown";
+    QCoreApplication::processEvents();
+}
+
+bool AppFixture::ClickVariant(int index)
 {
     if (!VarSelForm || !VarSelForm->Offering() || !VarSelForm->isVisible() || VarSelForm->VariantButtons.size() <= index) {
         ADD_FAILURE() << "the variant choice does not offer variant " << index;
@@ -102,7 +133,7 @@ bool ClickVariant(int index)
     return true;
 }
 
-bool ClickVariant(const QString& caption)
+bool AppFixture::ClickVariant(const QString& caption)
 {
     if (VarSelForm)
         for (int i = 0; i < VarSelForm->VariantButtons.size(); ++i)
@@ -112,7 +143,7 @@ bool ClickVariant(const QString& caption)
     return false;
 }
 
-TChosenVariant OfferAndChoose(int index, const std::function<void()>& whileOffered)
+TChosenVariant AppFixture::OfferAndChoose(int index, const std::function<void()>& whileOffered)
 {
     TChosenVariant chosen;
     if (!VarSelForm) {

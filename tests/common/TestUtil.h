@@ -8,7 +8,9 @@
 
 #include "base/Dialogs.h"
 #include "common/CoreTestUtil.h"
+#include "app/Startup.h"
 #include "engine/WorkSession.h"
+#include <memory>
 #include "tables/VDataUnit.h"
 
 // Messages that reached the error box during a test (no modal boxes in tests).
@@ -42,31 +44,50 @@ public:
 // Windows-1251 text), the work object and the windows, as start-up makes them.
 // The fixture answers the program's dialogs: "cancel", the question box "No"
 // and the save question "don't save" unless a test replaces them.
-class AppFixture : public DataDirFixture, public TScriptedDialogs, public SessionParts {
-protected:
-    void SetUp() override;
-    void TearDown() override;
-    // InitGlobals + CreateWindows (+ LoadMainSettings when loadSettings);
-    // makeWork, when given, makes the session's work.
-    void StartApp(bool loadSettings = true, const TWorkSession::TMakeWork& makeWork = {});
-    // The shipped data set, start-up and the views in their places, as the
-    // program starts; the main window shown when show.
-    void StartShippedApp(bool show = true);
-
-    bool Started = false;
-};
-
-// Clicks variant `index` (0-based, in the list's order) in the variant choice
-// on screen, as a user action; false, failing the test, when none is offered.
-bool ClickVariant(int index);
-bool ClickVariant(const QString& caption);
-
 // What the variant choice handed on when a variant was clicked.
 struct TChosenVariant {
     bool Chosen = false;
     QString Name;
     TData Table;
 };
-// Offers the variant choice on its own (no work waits for it) and clicks
-// variant `index` in it; whileOffered looks at the choice first.
-TChosenVariant OfferAndChoose(int index, const std::function<void()>& whileOffered = {});
+
+class AppFixture : public DataDirFixture, public TScriptedDialogs, public SessionParts {
+protected:
+    void SetUp() override;
+    void TearDown() override;
+    // The program's objects (+ LoadMainSettings when loadSettings); makeWork,
+    // when given, makes the session's work.
+    void StartApp(bool loadSettings = true, const TWorkSession::TMakeWork& makeWork = {});
+    // The shipped data set, start-up and the views in their places, as the
+    // program starts; the main window shown when show.
+    void StartShippedApp(bool show = true);
+    // Start-up as the program runs it, with the settings file at iniPath;
+    // false when it failed (its error shown).
+    bool StartProgram(const QString& iniPath);
+    // The program ends: its windows and session go.
+    void StopApp();
+
+    // Clicks variant `index` (0-based, in the list's order) in the variant
+    // choice on screen; false, failing the test, when none is offered.
+    bool ClickVariant(int index);
+    bool ClickVariant(const QString& caption);
+    // Offers the variant choice on its own (no work waits for it) and clicks
+    // variant `index` in it; whileOffered looks at the choice first.
+    TChosenVariant OfferAndChoose(int index, const std::function<void()>& whileOffered = {});
+    // The welcome window shown as at start-up; returns once a command hid it
+    // (or after ten seconds, failing the test).
+    void RunWelcome();
+
+    std::unique_ptr<TProgram> Program;
+    // The program's windows (null when none runs).
+    TMainForm* MainForm = nullptr;
+    TpaForm* paForm = nullptr;
+    TAbout* About = nullptr;
+    TViewForm* ViewForm = nullptr;
+    TTabEditForm* TabEditForm = nullptr;
+    TVarSelForm* VarSelForm = nullptr;
+    TStartForm* StartForm = nullptr;
+
+private:
+    void TakeProgram();
+};

@@ -13,9 +13,9 @@ void EngineFixture::StartEngine(const QString& extraSettings, bool withMessages)
 {
     WriteEngineData(AppDirPath, IniPath, extraSettings, withMessages);
     StartApp(false, [](TWorkSession& session) { return std::make_unique<TNavWork>(&session); });
-    AnsweringScreen = std::make_unique<TAnsweringScreen>(Session());
-    Session().SetScreen(AnsweringScreen.get());
-    TakeParts(&Session());
+    AnsweringScreen = std::make_unique<TAnsweringScreen>(Program->Session(), *MainForm);
+    Program->Session().SetScreen(AnsweringScreen.get());
+    TakeParts(&Program->Session());
     paForm->BuildTaskList(Settings);
 }
 

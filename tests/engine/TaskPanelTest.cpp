@@ -136,7 +136,7 @@ TEST_F(TaskPanel, EnabledTasksFollowTheMessageOption)
         Nav()->Current = c.current;
         Nav()->Reached = c.reached;
         Work->ShownMessageStep = c.shownMsg;
-        MarkTasks(c.current);
+        paForm->MarkTasks(c.current);
         EXPECT_EQ(EnabledMask(), QString::fromUtf8(c.mask)) << c.messages << " " << c.current << " " << c.shownMsg;
         EXPECT_EQ(Highlighted(), QList<int>{c.current});
     }
@@ -227,8 +227,8 @@ TEST_F(TaskPanel, AHoveredTaskLetsGoWhenAMenuOrWindowTakesThePointer)
 
     // The panel hidden under the pointer (the editor opened from the keyboard).
     enter();
-    HideTaskPanel();
-    ShowTaskPanel();
+    MainForm->HideTaskPanel();
+    MainForm->ShowTaskPanel();
     expectLetGo("panel hidden");
 
     // A popup opening under the pointer, which then moves inside it.
@@ -288,10 +288,10 @@ TEST_F(TaskPanel, ClickingACompletedTaskOnAnotherTasksMessageShowsItsResult)
 TEST_F(TaskPanel, ShowAndHide)
 {
     StartEngine();
-    ShowTaskPanel();
+    MainForm->ShowTaskPanel();
     EXPECT_FALSE(paForm->tpSteps->isHidden());
     TabEditForm->paLeft->show();
-    HideTaskPanel();
+    MainForm->HideTaskPanel();
     EXPECT_TRUE(paForm->tpSteps->isHidden());
     EXPECT_TRUE(TabEditForm->paLeft->isHidden());
 }

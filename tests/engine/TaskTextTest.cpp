@@ -102,8 +102,7 @@ TEST_F(AppFixture, WithoutStepsShowStepRaisesAClearMessageAndWritesNoTaskKeys)
         EXPECT_FALSE(ini.contains(QStringLiteral("Задача №-1"))) << ini.toStdString();
         EXPECT_FALSE(ini.contains(QStringLiteral("Задача №0"))) << ini.toStdString();
         EXPECT_EQ(Work->Current, -1);
-        DestroyAll();
-        Started = false;
+        StopApp();
     }
 }
 

@@ -310,7 +310,7 @@ TEST_F(WorkTest, StoredTableCountsStayInsideTheValueBlock)
     TTableBlock big = Fx::Block(25, 25);
     WriteStored(QStringLiteral("Большая"), big);
     TTableBlock b;
-    LoadStoredTable(&Session(), QStringLiteral("Большая"), b);
+    LoadStoredTable(&Program->Session(), QStringLiteral("Большая"), b);
     EXPECT_EQ(b.Cols, 25);
     EXPECT_EQ(b.Rows, 25);
     EXPECT_EQ(b.Values[25][25], 25.25);
@@ -318,7 +318,7 @@ TEST_F(WorkTest, StoredTableCountsStayInsideTheValueBlock)
     TabEditForm->edN->setText(QStringLiteral("30"));
     TabEditForm->edM->setText(QStringLiteral("-3"));
     try {
-        LoadStoredTable(&Session(), QStringLiteral("Нет такой"), b);
+        LoadStoredTable(&Program->Session(), QStringLiteral("Нет такой"), b);
         EXPECT_GE(b.Cols, 0);
         EXPECT_LE(b.Cols, 25);
         EXPECT_GE(b.Rows, 0);
@@ -496,9 +496,9 @@ TEST_F(WorkTest, EachStepLaysOutOnlyItsFinishedPage)
             Shown << FromCp1251(bytes);
             TMainScreen::ShowBuiltPage(path, bytes);
         }
-    } counting(Session());
-    TWorkScreen* programScreen = Session().Screen();
-    Session().SetScreen(&counting);
+    } counting(Program->Session(), *MainForm);
+    TWorkScreen* programScreen = Program->Session().Screen();
+    Program->Session().SetScreen(&counting);
     for (int n = 2; n <= 10; ++n) {
         counting.Shown.clear();
         Enter(n);
@@ -514,5 +514,5 @@ TEST_F(WorkTest, EachStepLaysOutOnlyItsFinishedPage)
     counting.Shown.clear();
     Revisit(6);
     EXPECT_EQ(counting.Shown.size(), 1);
-    Session().SetScreen(programScreen);
+    Program->Session().SetScreen(programScreen);
 }

@@ -26,7 +26,7 @@ QByteArray State(const TWorkInt& w)
 
 const ToolWork::TReferenceTables& Refs()
 {
-    static const ToolWork::TReferenceTables refs = [] {
+    static const ToolWork::TReferenceTables refs = [&] {
         ToolWork::TReferenceTables r;
         const QString dir = FuzzDataDir() + QStringLiteral("/Таблицы/");
         TableCsv::ReadFile(dir + QStringLiteral("Матрица планирования.csv"), r.Plan);

@@ -258,11 +258,11 @@ protected:
     void OpenSolvedWork()
     {
         OpenFileDialog = [this](QWidget*, const QString&, const QString&) { return WorkFile; };
-        RunAsUserAction([] { MainForm->OpenWork(); });
+        RunAsUserAction([&] { MainForm->OpenWork(); });
         ASSERT_TRUE(ShownErrors.isEmpty()) << ShownErrors.join('\n').toStdString();
         ASSERT_EQ(Work->Reached, 10);
     }
-    static void Trigger(const char* name)
+    void Trigger(const char* name) const
     {
         QAction* a = MainForm->findChild<QAction*>(QString::fromLatin1(name));
         ASSERT_NE(a, nullptr) << name;

@@ -57,7 +57,7 @@ TEST_F(EditorDesk, AnEmptyColumnCountThenCloseLeavesTheStoresUsable)
 {
     WriteBytes(VarPath(QStringLiteral("Альфа")), TableBytes(3, 4));
     WriteBytes(VarPath(QStringLiteral("Бета")), TableBytes(4, 6, 2.0));
-    OpenVariantEditor();
+    TabEditForm->OpenVariants();
     Settle(E);
     Select(QStringLiteral("Альфа"));
     Settle(E);
@@ -77,7 +77,7 @@ TEST_F(EditorDesk, AnEmptyColumnCountThenCloseLeavesTheStoresUsable)
     EXPECT_TRUE(E->isHidden());
     EXPECT_EQ(E->edN->text(), QStringLiteral("3")) << "the field shows the table's count again";
 
-    RunAsUserAction([] { OpenVariantEditor(); });
+    RunAsUserAction([&] { TabEditForm->OpenVariants(); });
     EXPECT_TRUE(ShownErrors.isEmpty()) << ShownErrors.join('\n').toStdString();
     EXPECT_EQ(Entries(), (QStringList{QStringLiteral("Альфа"), QStringLiteral("Бета")}));
     EXPECT_TRUE(E->btnClose->isVisible());
@@ -134,7 +134,7 @@ protected:
 TEST_F(EditorInWork, ClosingTheEditorReturnsToTheWorkOnItsStep)
 {
     // Nothing in progress: the window stays empty.
-    OpenVariantEditor();
+    TabEditForm->OpenVariants();
     QTest::mouseClick(E->btnClose, Qt::LeftButton);
     EXPECT_TRUE(paForm->tpSteps->isHidden());
     EXPECT_TRUE(MainForm->btnNext->isHidden());
@@ -142,9 +142,9 @@ TEST_F(EditorInWork, ClosingTheEditorReturnsToTheWorkOnItsStep)
     // Waiting for the variant choice: the choice comes back and still works.
     MainForm->miShowStepMsg->trigger();
     ASSERT_FALSE(Work->ShowMessagesEnabled);
-    RunAsUserAction([] { MainForm->NewWork(); });
+    RunAsUserAction([&] { MainForm->NewWork(); });
     ASSERT_TRUE(VarSelForm->isVisible());
-    RunAsUserAction([] { OpenVariantEditor(); });
+    RunAsUserAction([&] { TabEditForm->OpenVariants(); });
     EXPECT_TRUE(paForm->tpSteps->isHidden());
     RunAsUserAction([this] { QTest::mouseClick(E->btnClose, Qt::LeftButton); });
     EXPECT_TRUE(VarSelForm->isVisible());
@@ -158,11 +158,11 @@ TEST_F(EditorInWork, ClosingTheEditorReturnsToTheWorkOnItsStep)
     ASSERT_FALSE(variant.isEmpty());
 
     // A computed step: its stored page, the task panel and both step buttons.
-    RunAsUserAction([] { MainForm->btnNext->click(); });
-    RunAsUserAction([] { MainForm->btnNext->click(); });
+    RunAsUserAction([&] { MainForm->btnNext->click(); });
+    RunAsUserAction([&] { MainForm->btnNext->click(); });
     ASSERT_EQ(Work->Current, 3);
     ASSERT_EQ(Work->Reached, 3);
-    RunAsUserAction([] { MainForm->miVarEdit->trigger(); });
+    RunAsUserAction([&] { MainForm->miVarEdit->trigger(); });
     ASSERT_FALSE(E->isHidden());
     EXPECT_TRUE(paForm->tpSteps->isHidden());
     EXPECT_TRUE(ViewForm->isHidden());
@@ -184,9 +184,9 @@ TEST_F(EditorInWork, ClosingTheEditorReturnsToTheWorkOnItsStep)
     // A step whose message page was on screen shows that page again.
     MainForm->miShowStepMsg->trigger();
     ASSERT_TRUE(Work->ShowMessagesEnabled);
-    RunAsUserAction([] { MainForm->btnNext->click(); });
+    RunAsUserAction([&] { MainForm->btnNext->click(); });
     ASSERT_EQ(Work->ShownMessageStep, 4);
-    RunAsUserAction([] { MainForm->miTabEdit->trigger(); });
+    RunAsUserAction([&] { MainForm->miTabEdit->trigger(); });
     RunAsUserAction([this] { QTest::mouseClick(E->btnClose, Qt::LeftButton); });
     EXPECT_TRUE(ShownErrors.isEmpty()) << ShownErrors.join('\n').toStdString();
     EXPECT_EQ(Work->Current, 4);
@@ -195,7 +195,7 @@ TEST_F(EditorInWork, ClosingTheEditorReturnsToTheWorkOnItsStep)
     EXPECT_TRUE(ViewForm->isVisible());
     EXPECT_TRUE(MainForm->btnNext->isEnabled());
     // And Next goes on from there as before.
-    RunAsUserAction([] { MainForm->btnNext->click(); });
+    RunAsUserAction([&] { MainForm->btnNext->click(); });
     EXPECT_EQ(Work->Reached, 4);
     EXPECT_TRUE(ShownErrors.isEmpty()) << ShownErrors.join('\n').toStdString();
 }
@@ -205,14 +205,14 @@ TEST_F(EditorInWork, ClosingTheEditorReturnsToTheWorkOnItsStep)
 TEST_F(EditorDesk, TheListUsesTheRoomOfTheLeftPanel)
 {
     WriteBytes(VarPath(QStringLiteral("Один")), TableBytes(3, 3));
-    OpenVariantEditor();
+    TabEditForm->OpenVariants();
     Settle(E);
     EXPECT_EQ(E->tpTab->height(), 177) << "a short list keeps the design height";
     QTest::mouseClick(E->btnClose, Qt::LeftButton);
 
     for (int i = 1; i <= 24; ++i)
         WriteBytes(VarPath(QStringLiteral("Вариант %1").arg(i, 2, 10, QLatin1Char('0'))), TableBytes(3, 3));
-    OpenVariantEditor();
+    TabEditForm->OpenVariants();
     Settle(E);
     QCoreApplication::processEvents();
     auto fullyShown = [this] {
@@ -252,15 +252,15 @@ TEST_F(EditorDesk, OpenedBeforeStartUpIsOverItIsTheSameEditor)
     WriteBytes(VarPath(QStringLiteral("Альфа")), TableBytes(3, 4));
     WriteBytes(VarPath(QStringLiteral("Бета")), TableBytes(4, 6, 2.0));
     auto openAndShoot = [this](bool startUpOver) {
-        DestroyAll();
-        EXPECT_TRUE(StartKalmira(AppDirPath, IniPath, *this));
+        StopApp();
+        EXPECT_TRUE(StartProgram(IniPath));
         if (startUpOver)
-            FinishStartup();
+            Program->FinishStartup();
         E = TabEditForm;
         MainForm->resize(800, 600);
         MainForm->show();
         MainForm->FormActivate();
-        OpenVariantEditor();
+        TabEditForm->OpenVariants();
         Settle(E);
         Select(QStringLiteral("Бета"));
         Settle(E);
@@ -279,7 +279,7 @@ TEST_F(EditorDesk, OpenedBeforeStartUpIsOverItIsTheSameEditor)
 // "Закрыть" is drawn inside its button's frame.
 TEST_F(EditorDesk, TheCloseCaptionStaysInsideItsButton)
 {
-    OpenVariantEditor();
+    TabEditForm->OpenVariants();
     QCoreApplication::processEvents();
     TCoolBtn* b = E->btnClose;
     ASSERT_TRUE(b->isVisible());

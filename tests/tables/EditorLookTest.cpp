@@ -38,7 +38,7 @@ protected:
 
 TEST_F(Look, EditorWithATableOpen)
 {
-    OpenVariantEditor();
+    TabEditForm->OpenVariants();
     TTabEditForm* E = TabEditForm;
     ASSERT_GT(E->lb->count(), 0) << "no shipped variants";
     auto settle = [E] {
@@ -95,7 +95,7 @@ TEST_F(Look, TheEditorOpensWholeAfterAVariantWasChosen)
     // The choice selects in the hidden editor; its panels must not suffer.
     ASSERT_TRUE(OfferAndChoose(1).Chosen);
     QTest::qWait(300);
-    OpenVariantEditor();
+    TabEditForm->OpenVariants();
     TTabEditForm* E = TabEditForm;
     auto settle = [E] {
         for (int i = 0; i < 100 && (E->tpTab->Sliding() || E->tpInf->Sliding()); ++i)

@@ -64,7 +64,7 @@ protected:
 TEST_F(Editor, OpeningShowsTheVariantStoreWithNothingSelected)
 {
     WriteBytes(VarPath(QStringLiteral("Альфа")), TableBytes(3, 3));
-    OpenVariantEditor();
+    TabEditForm->OpenVariants();
     EXPECT_FALSE(E->isHidden());
     EXPECT_EQ(E->StoreSection, QStringLiteral("Варианты"));
     EXPECT_EQ(Entries(), QStringList{QStringLiteral("Альфа")});
@@ -80,7 +80,7 @@ TEST_F(Editor, OpeningShowsTheVariantStoreWithNothingSelected)
         EXPECT_EQ(E->parentWidget(), MainForm->paRight);
         EXPECT_EQ(E->paLeft->parentWidget(), MainForm->paLeft);
     }
-    OpenTableEditor();
+    TabEditForm->OpenTables();
     EXPECT_EQ(E->StoreSection, QStringLiteral("Таблицы"));
     EXPECT_EQ(E->EditorCaption, QStringLiteral("Редактор"));
     EXPECT_TRUE(Entries().isEmpty());
@@ -88,7 +88,7 @@ TEST_F(Editor, OpeningShowsTheVariantStoreWithNothingSelected)
 
 TEST_F(Editor, AddingTwiceGivesTwoEntriesSharingOneFile)
 {
-    OpenVariantEditor();
+    TabEditForm->OpenVariants();
     E->btnAddClick();
     EXPECT_TRUE(E->edName->isEnabled());
     EXPECT_EQ(E->edName->text(), QStringLiteral("Без названия"));
@@ -104,7 +104,7 @@ TEST_F(Editor, AddingTwiceGivesTwoEntriesSharingOneFile)
 TEST_F(Editor, TypingANameRenamesTheFileOnEveryKeystroke)
 {
     WriteBytes(VarPath(QStringLiteral("Занято")), TableBytes(2, 2, 9.0));
-    OpenVariantEditor();
+    TabEditForm->OpenVariants();
     E->btnAddClick();
     const int i = E->lb->currentRow();
     E->edName->selectAll();
@@ -132,7 +132,7 @@ TEST_F(Editor, TypingANameRenamesTheFileOnEveryKeystroke)
 
 TEST_F(Editor, TheNameFieldRefusesPunctuationUpToTheSlash)
 {
-    OpenVariantEditor();
+    TabEditForm->OpenVariants();
     E->btnAddClick();
     E->edName->setText(QStringLiteral("a"));
     Type(E->edName, QStringLiteral("!\"*./-,"));
@@ -143,7 +143,7 @@ TEST_F(Editor, TheNameFieldRefusesPunctuationUpToTheSlash)
 
 TEST_F(Editor, NamesThatLeaveTheStoreAreRefusedLikeAFailedRename)
 {
-    OpenVariantEditor();
+    TabEditForm->OpenVariants();
     E->btnAddClick();
     E->edName->setText(QStringLiteral("Мой"));
     ASSERT_EQ(E->lb->currentItem()->text(), QStringLiteral("Мой"));
@@ -160,7 +160,7 @@ TEST_F(Editor, NamesThatLeaveTheStoreAreRefusedLikeAFailedRename)
 
 TEST_F(Editor, SizeFieldsTakeDigitsUpTo25)
 {
-    OpenVariantEditor();
+    TabEditForm->OpenVariants();
     E->btnAddClick();
     const QString path = VarPath(QStringLiteral("Без названия"));
     E->edN->setText(QString());
@@ -183,7 +183,7 @@ TEST_F(Editor, SizeFieldsTakeDigitsUpTo25)
 
 TEST_F(Editor, ADigitAfterAFieldTextThatIsNoNumberIsReported)
 {
-    OpenVariantEditor();
+    TabEditForm->OpenVariants();
     E->btnAddClick();
     ShownErrors.clear();
     E->edN->setText(QStringLiteral("x"));
@@ -196,7 +196,7 @@ TEST_F(Editor, ADigitAfterAFieldTextThatIsNoNumberIsReported)
 TEST_F(Editor, TheGridLooksLikeAStringGrid)
 {
     WriteBytes(VarPath(QStringLiteral("Т")), TableBytes(3, 2));
-    OpenVariantEditor();
+    TabEditForm->OpenVariants();
     Select(QStringLiteral("Т"));
     QTableWidget* g = E->Grid;
     EXPECT_EQ(g->columnCount(), 4);
@@ -221,7 +221,7 @@ TEST_F(Editor, TheGridLooksLikeAStringGrid)
 TEST_F(Editor, CellEditingSavesOnEveryChange)
 {
     WriteBytes(VarPath(QStringLiteral("Т")), TableBytes(3, 3));
-    OpenVariantEditor();
+    TabEditForm->OpenVariants();
     Select(QStringLiteral("Т"));
     const QString path = VarPath(QStringLiteral("Т"));
     ClickCell(1, 2); // column 2, row 1
@@ -254,7 +254,7 @@ TEST_F(Editor, CellEditingSavesOnEveryChange)
 TEST_F(Editor, TypingOnTheGridOpensTheCellWithTheFilteredKey)
 {
     WriteBytes(VarPath(QStringLiteral("Т")), TableBytes(3, 3));
-    OpenVariantEditor();
+    TabEditForm->OpenVariants();
     Select(QStringLiteral("Т"));
     E->Grid->setCurrentCell(3, 3);
     Type(E->Grid, QStringLiteral("x"));
@@ -271,7 +271,7 @@ TEST_F(Editor, TypingOnTheGridOpensTheCellWithTheFilteredKey)
 TEST_F(Editor, EnterMovesTheCurrentCellAndWraps)
 {
     WriteBytes(VarPath(QStringLiteral("Т")), TableBytes(3, 2));
-    OpenVariantEditor();
+    TabEditForm->OpenVariants();
     Select(QStringLiteral("Т"));
     QTableWidget* g = E->Grid;
     struct Move {
@@ -301,7 +301,7 @@ TEST_F(Editor, DeletingAsksAndThenRemovesTheFileAtOnce)
     ASSERT_NE(MainForm, nullptr);
     WriteBytes(VarPath(QStringLiteral("Альфа")), TableBytes(3, 3));
     WriteBytes(VarPath(QStringLiteral("Бета")), TableBytes(3, 3));
-    OpenVariantEditor();
+    TabEditForm->OpenVariants();
     Select(QStringLiteral("Бета"));
     ASSERT_FALSE(E->Grid->isHidden());
     ASSERT_EQ(MainForm->laCap->text(), QStringLiteral("Редактор вариантов  :  Бета"));
@@ -344,7 +344,7 @@ TEST_F(Editor, DeletingAsksAndThenRemovesTheFileAtOnce)
 
 TEST_F(Editor, ClosingHidesTheEditor)
 {
-    OpenVariantEditor();
+    TabEditForm->OpenVariants();
     E->btnCloseClick();
     EXPECT_TRUE(E->isHidden());
     EXPECT_TRUE(E->Grid->isHidden());
@@ -352,7 +352,7 @@ TEST_F(Editor, ClosingHidesTheEditor)
 
 TEST_F(Editor, ThePanelsWorkAsAnAccordion)
 {
-    OpenVariantEditor();
+    TabEditForm->OpenVariants();
     EXPECT_FALSE(E->tpTab->Hiding());
     EXPECT_TRUE(E->tpInf->Hiding());
     // The opening animation runs to its end first, as it does before a person
@@ -377,7 +377,7 @@ TEST_F(Editor, HelpTextsFollowTheMouse)
 {
     ASSERT_NE(MainForm, nullptr);
     WriteBytes(VarPath(QStringLiteral("Т")), TableBytes(3, 3));
-    OpenVariantEditor();
+    TabEditForm->OpenVariants();
     Select(QStringLiteral("Т"));
     auto move = [](QWidget* w) {
         QMouseEvent e(QEvent::MouseMove, QPointF(3, 3), w->mapToGlobal(QPointF(3, 3)), Qt::NoButton, Qt::NoButton,
@@ -427,7 +427,7 @@ TEST_F(Editor, HelpTextsFollowTheMouse)
 TEST_F(Editor, OpeningPutsTheCaptionHelpAndCloseButtonOnTheMainWindow)
 {
     ASSERT_NE(MainForm, nullptr);
-    OpenVariantEditor();
+    TabEditForm->OpenVariants();
     EXPECT_EQ(MainForm->laCap->text(), QStringLiteral("Редактор вариантов"));
     EXPECT_EQ(MainForm->laHelp->text(), QStringLiteral("В этом окне можно добавлять и изменять варианты работ"));
     EXPECT_EQ(E->btnClose->parentWidget(), MainForm->paBtn);

@@ -16,12 +16,10 @@
 
 namespace {
 
-class StudentWalk : public AppFixture {};
-
-QString Shown()
-{
-    return ViewForm && ViewForm->isVisible() ? ViewForm->Browser->toPlainText() : QString();
-}
+class StudentWalk : public AppFixture {
+protected:
+    QString Shown() const { return ViewForm && ViewForm->isVisible() ? ViewForm->Browser->toPlainText() : QString(); }
+};
 
 void Settle()
 {
