@@ -1,34 +1,27 @@
 #include "app/PageCharts.h"
-#include "experiment/ResultPage.h"
 #include "pages/ViewerUnit.h"
 #include "report/Charts.h"
 #include "report/PagePictures.h"
 
-#include <QThreadPool>
-
-namespace {
-
-// One thread: files for the same path are written in the order drawn.
-struct TChartFiles : QThreadPool {
-    TChartFiles() { setMaxThreadCount(1); }
-};
-
-QThreadPool& ChartFiles()
+TPageChartWriter::TPageChartWriter(TViewForm* viewer) : FViewer(viewer)
 {
-    static TChartFiles pool;
-    return pool;
+    FFiles.setMaxThreadCount(1);
 }
 
-} // namespace
-
-void InstallPageChartWriter()
+TPageChartWriter::~TPageChartWriter()
 {
-    Experiment::SetPictureWriter([](const Experiment::TResultPage& page, const QString& dir) {
+    Finish();
+}
+
+Experiment::TPictureWriter TPageChartWriter::Writer()
+{
+    return [this](const Experiment::TResultPage& page, const QString& dir) {
         for (const Charts::TPagePicture& picture : Charts::DrawPagePictures(page)) {
             const QString path = dir + QLatin1Char('/') + picture.first;
             const QImage image = picture.second;
-            TViewForm::ProvideImage(path, image);
-            ChartFiles().start([image, path] {
+            if (FViewer)
+                FViewer->ProvideImage(path, image);
+            FFiles.start([image, path] {
                 try {
                     Charts::WriteChartFile(image, path);
                 } catch (...) {
@@ -39,10 +32,10 @@ void InstallPageChartWriter()
                 }
             });
         }
-    });
+    };
 }
 
-void FinishChartFiles()
+void TPageChartWriter::Finish()
 {
-    ChartFiles().waitForDone();
+    FFiles.waitForDone();
 }

@@ -51,8 +51,6 @@ TProgram::TProgram(const QString& dataDir, const QString& settingsPath, TDialogs
     FSession = std::make_unique<TWorkSession>(dataDir, settingsPath, makeWork ? makeWork : [](TWorkSession& session) {
         return std::unique_ptr<TWorkInt>(std::make_unique<TWork>(&session));
     });
-    // The result pages' charts are painted beside "Temp.htm".
-    InstallPageChartWriter();
     // The name the task list shows. Not the display name: that one would be
     // appended to every window caption ("Кальмира — Тарвелин").
     QCoreApplication::setApplicationName(QStringLiteral("Тарвелин"));
@@ -68,6 +66,10 @@ TProgram::TProgram(const QString& dataDir, const QString& settingsPath, TDialogs
     MainForm->SetViews(paForm, About, ViewForm, TabEditForm, VarSelForm);
     About->SetOwnerWindow(MainForm);
     FScreen = std::make_unique<TMainScreen>(session, *MainForm);
+    // The result pages' charts are painted beside "Temp.htm" and handed to the viewer.
+    FCharts = std::make_unique<TPageChartWriter>(ViewForm);
+    if (auto* work = dynamic_cast<TWork*>(&session.Work()))
+        work->SetPictureWriter(FCharts->Writer());
     session.SetScreen(FScreen.get());
 
     TMainForm* main = MainForm;
@@ -97,7 +99,9 @@ TProgram::TProgram(const QString& dataDir, const QString& settingsPath, TDialogs
 TProgram::~TProgram()
 {
     SetErrorReporting(nullptr, nullptr);
-    FinishChartFiles();
+    if (auto* work = dynamic_cast<TWork*>(&FSession->Work()))
+        work->SetPictureWriter({});
+    FCharts.reset();
     FSession->SetScreen(nullptr);
     FScreen.reset();
     delete StartForm;
@@ -173,6 +177,11 @@ void TProgram::SaveMainSettings()
         Settings->WriteInteger(kMainSection, QStringLiteral("Ширина"), size.width());
         Settings->WriteInteger(kMainSection, QStringLiteral("Ширина Панели"), f->LeftPanelWidth());
     }
+}
+
+void TProgram::FinishChartFiles()
+{
+    FCharts->Finish();
 }
 
 void TProgram::Terminate()

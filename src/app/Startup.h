@@ -9,6 +9,7 @@
 class TAbout;
 class TMainForm;
 class TMainScreen;
+class TPageChartWriter;
 class TStartForm;
 class TTabEditForm;
 class TVarSelForm;
@@ -53,6 +54,8 @@ public:
     // still in the welcome window.
     void Terminate();
     bool TerminateRequested() const { return FTerminate; }
+    // Returns once every chart file of the pages shown is written.
+    void FinishChartFiles();
 
     // The windows, owned by the program.
     TMainForm* MainForm;
@@ -66,6 +69,7 @@ public:
 private:
     std::unique_ptr<TWorkSession> FSession;
     std::unique_ptr<TMainScreen> FScreen;
+    std::unique_ptr<TPageChartWriter> FCharts;
     bool FTerminate = false;
 };
 

@@ -26,12 +26,6 @@ void VariantPage(TWorkingPage& page, const TData& t, const QString& name, const 
     page.Fill(WorkingPageName(), cells);
 }
 
-TPictureWriter& Writer()
-{
-    static TPictureWriter writer;
-    return writer;
-}
-
 } // namespace
 
 QString EffectsPageTitle()
@@ -100,17 +94,6 @@ TResultPage BuildResultPage(int step, TData* const* tables, const QString& varia
     result.Bytes = page.Bytes();
     result.Filled = page.Filled();
     return result;
-}
-
-void SetPictureWriter(TPictureWriter writer)
-{
-    Writer() = std::move(writer);
-}
-
-void WritePictures(const TResultPage& page, const QString& dir)
-{
-    if (Writer() && !page.PictureFiles().isEmpty())
-        Writer()(page, dir);
 }
 
 } // namespace Experiment

@@ -66,10 +66,9 @@ struct TResultPage {
 TResultPage BuildResultPage(int step, TData* const* tables, const QString& variantName, const TPageSources& sources);
 
 // Draws a page's pictures and writes them into dir under PictureFiles().
-// kal_core paints nothing: the program installs the writer; without one no
-// picture is written. A writer raises EKalmira when a file cannot be written.
+// kal_core paints nothing: the program hands its work a writer; without one
+// no picture is written. A writer raises EKalmira when a file cannot be
+// written.
 using TPictureWriter = std::function<void(const TResultPage& page, const QString& dir)>;
-void SetPictureWriter(TPictureWriter writer);
-void WritePictures(const TResultPage& page, const QString& dir);
 
 } // namespace Experiment

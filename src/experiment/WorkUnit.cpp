@@ -78,9 +78,11 @@ void TWork::RunStep(int N)
 namespace {
 
 // The pictures first: the page refers to them as soon as it is shown.
-void WriteAndShow(const Experiment::TResultPage& page, const QString& dir, TWorkScreen* screen)
+void WriteAndShow(const Experiment::TResultPage& page, const QString& dir, TWorkScreen* screen,
+                  const Experiment::TPictureWriter& drawPictures)
 {
-    Experiment::WritePictures(page, dir);
+    if (drawPictures && !page.PictureFiles().isEmpty())
+        drawPictures(page, dir);
     if (page.Filled) {
         WriteWorkingPage(dir, page.Bytes);
         if (screen)
@@ -103,7 +105,7 @@ void TWork::ShowResults(int N)
     FEffectsShown = false;
     TWorkInt::ShowResults(N);
     const Experiment::TPageSources sources = PageSources();
-    WriteAndShow(Experiment::BuildResultPage(N, Tables, VariantName, sources), sources.MessagesDir, Screen());
+    WriteAndShow(Experiment::BuildResultPage(N, Tables, VariantName, sources), sources.MessagesDir, Screen(), FPictureWriter);
 }
 
 bool TWork::CanShowEffects() const
@@ -129,7 +131,7 @@ void TWork::ShowEffects()
         // "Назад" now leads back to the step's page, even from step 1.
         screen->UpdateStepButtons();
     }
-    WriteAndShow(page, sources.MessagesDir, Screen());
+    WriteAndShow(page, sources.MessagesDir, Screen(), FPictureWriter);
 }
 
 bool TWork::CanGoBack()

@@ -30,6 +30,8 @@ public:
     // Where the program's pages come from: its messages directory, its task
     // names and the stored Cochran table.
     Experiment::TPageSources PageSources() const;
+    // Draws the pictures of the pages this work shows.
+    void SetPictureWriter(Experiment::TPictureWriter writer) { FPictureWriter = std::move(writer); }
     // Step 1's page for a variant, as choosing it would show it.
     Experiment::TResultPage VariantPage(const TData& table, const QString& name) const;
 
@@ -38,6 +40,7 @@ protected:
 
 private:
     bool FEffectsShown = false; // the effects page is on screen, over the current step's
+    Experiment::TPictureWriter FPictureWriter;
 };
 
 // Reads a reference table of the session's "Таблицы" store. A table missing

@@ -24,13 +24,6 @@
 
 namespace {
 
-// Drawn images by absolute path.
-QHash<QString, QImage>& ProvidedImages()
-{
-    static QHash<QString, QImage> images;
-    return images;
-}
-
 QString ImageKey(const QString& path)
 {
     return QDir::cleanPath(QFileInfo(path).absoluteFilePath());
@@ -40,7 +33,7 @@ QString ImageKey(const QString& path)
 // Windows-1251.
 class TPageBrowser : public QTextBrowser {
 public:
-    using QTextBrowser::QTextBrowser;
+    TPageBrowser(const QHash<QString, QImage>& provided, QWidget* parent) : QTextBrowser(parent), Provided(provided) {}
 
     QVariant loadResource(int type, const QUrl& name) override
     {
@@ -53,7 +46,7 @@ public:
             // read back and decoded from the file being written.
             const QUrl url = name.isRelative() ? source().resolved(name) : name;
             const QString key = url.isLocalFile() ? ImageKey(url.toLocalFile()) : QString();
-            for (const QHash<QString, QImage>* images : {&OwnImages, &ProvidedImages()}) {
+            for (const QHash<QString, QImage>* images : {static_cast<const QHash<QString, QImage>*>(&OwnImages), &Provided}) {
                 const auto it = key.isEmpty() ? images->constEnd() : images->constFind(key);
                 if (it != images->constEnd())
                     return *it;
@@ -77,6 +70,8 @@ public:
     const QByteArray* PreparedPage = nullptr;
     // Images of a page laid out ahead, by absolute path, in place of the shared ones.
     QHash<QString, QImage> OwnImages;
+    // The viewer's drawn images, shared by its browsers.
+    const QHash<QString, QImage>& Provided;
 };
 
 TPageBrowser* Page(QTextBrowser* b)
@@ -185,7 +180,7 @@ bool TViewForm::eventFilter(QObject* watched, QEvent* event)
 
 QTextBrowser* TViewForm::MakeBrowser()
 {
-    auto* b = new TPageBrowser(this);
+    auto* b = new TPageBrowser(FProvidedImages, this);
     InstallPageFontSubstitutions();
     QFont font(QStringList{QStringLiteral("Liberation Serif"), QStringLiteral("DejaVu Serif"), QStringLiteral("DejaVu Sans")});
     font.setPointSize(12);
@@ -234,7 +229,7 @@ bool TViewForm::ShowPrepared(const QUrl& url, const QByteArray& bytes)
     if (s->LoadedUrl != page || s->LoadedBytes != bytes)
         return false;
     for (auto it = FStandbyImages.constBegin(); it != FStandbyImages.constEnd(); ++it)
-        if (ProvidedImages().value(ImageKey(it.key())) != it.value())
+        if (FProvidedImages.value(ImageKey(it.key())) != it.value())
             return false;
     QTextBrowser* shown = Browser;
     const bool hadFocus = shown->hasFocus();
@@ -331,7 +326,7 @@ void TViewForm::BrowserAnchorClicked(const QUrl& link)
 
 void TViewForm::ProvideImage(const QString& path, const QImage& image)
 {
-    ProvidedImages().insert(ImageKey(path), image);
+    FProvidedImages.insert(ImageKey(path), image);
 }
 
 void TViewForm::ShowView()

@@ -23,7 +23,7 @@ public:
     void ShowView();
     // An image a page refers to, already drawn: every viewer shows it in
     // place of the file at path (until the next image for that path).
-    static void ProvideImage(const QString& path, const QImage& image);
+    void ProvideImage(const QString& path, const QImage& image);
 
     // Shows a page just built and written to path: exactly bytes.
     void ShowBuiltPage(const QString& path, const QByteArray& bytes);
@@ -56,6 +56,8 @@ protected:
     void showEvent(QShowEvent* event) override;
 
 private:
+    // Drawn images by absolute path.
+    QHash<QString, QImage> FProvidedImages;
     QTextBrowser* MakeBrowser();
     void MakeStandby();
     bool ShowPrepared(const QUrl& url, const QByteArray& bytes);

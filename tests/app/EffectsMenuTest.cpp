@@ -71,7 +71,7 @@ protected:
         EXPECT_TRUE(Shown().contains(EffectsTitle));
         EXPECT_TRUE(ViewForm->isVisible());
         EXPECT_EQ(MainForm->laCap->text(), QStringLiteral("Анализ эффектов"));
-        FinishChartFiles();
+        Program->FinishChartFiles();
         for (const char* file : PlotFiles) {
             const QImage shown = ViewForm->Browser->document()
                                      ->resource(QTextDocument::ImageResource, QUrl(QString::fromLatin1(file)))

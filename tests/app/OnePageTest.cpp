@@ -47,7 +47,7 @@ TEST_P(OnePage, ThePressTheLookAheadTheToolAndTheReportHaveTheSameBytes)
     RunAsUserAction([&] { MainForm->miEffects->trigger(); });
     ASSERT_TRUE(ShownErrors.isEmpty()) << ShownErrors.join('\n').toStdString();
     pressed << ReadBytes(temp);
-    FinishChartFiles();
+    Program->FinishChartFiles();
 
     // The tool under the Russian settings the program's pages were made with.
     const QByteArray savedLocale = qgetenv("LC_ALL");

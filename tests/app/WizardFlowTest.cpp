@@ -336,7 +336,7 @@ TEST_P(PagesAhead, ThePageLaidOutAheadIsExactlyWhatThePressWrites)
             QTextDocumentFragment::fromHtml(DecodePageBytes(ReadBytes(TempPath()))).toPlainText();
         EXPECT_EQ(ViewForm->Browser->toPlainText().toStdString(), inFile.toStdString()) << "step " << step;
         if (next.Chart.Type != Experiment::TStepChart::None) {
-            FinishChartFiles();
+            Program->FinishChartFiles();
             const QString chartPath = MessagesDir() + QLatin1Char('/') + next.ChartFile;
             const QImage file(chartPath);
             ASSERT_FALSE(file.isNull()) << chartPath.toStdString();

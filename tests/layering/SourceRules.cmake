@@ -2,7 +2,10 @@ cmake_minimum_required(VERSION 3.25)
 # Rules the sources in SRC keep:
 # - nothing is loaded at run time (no dlopen, QLibrary or QPluginLoader);
 # - a page is assembled in one place: only the page files and the result page
-#   builder fill templates.
+#   builder fill templates;
+# - no variable is shared through a header (extern): objects are handed to
+#   whoever uses them;
+# - no event loop waits inside a handler: QEventLoop only in main.cpp.
 if(NOT SRC OR NOT IS_DIRECTORY "${SRC}")
   message(FATAL_ERROR "source directory not found: ${SRC}")
 endif()
@@ -14,6 +17,16 @@ foreach(f ${sources})
   string(REGEX MATCH "dlopen|QLibrary[^I]|QPluginLoader" loader "${text}")
   if(loader)
     message(SEND_ERROR "${f} loads code at run time (${loader})")
+    set(failed TRUE)
+  endif()
+  string(REGEX MATCH "(^|\n)[ \t]*extern[ \t]+[^\"\n]" shared "${text}")
+  if(shared)
+    message(SEND_ERROR "${f} shares a variable through extern")
+    set(failed TRUE)
+  endif()
+  string(FIND "${text}" "QEventLoop" loop)
+  if(NOT loop EQUAL -1 AND NOT f STREQUAL "main.cpp")
+    message(SEND_ERROR "${f} runs an event loop of its own (QEventLoop)")
     set(failed TRUE)
   endif()
   string(REGEX MATCH "TWorkingPage|FillTemplate|ExpandedTemplate|TableSkeleton|TableRowValues" filler "${text}")

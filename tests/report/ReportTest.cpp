@@ -276,7 +276,7 @@ TEST_F(ReportMenu, SavesThePdfAndRemembersTheStudent)
 {
     OpenSolvedWork();
     // The page on screen shows its chart, written beside "Temp.htm".
-    FinishChartFiles();
+    Program->FinishChartFiles();
     const QImage chart(MessagesDir() + QStringLiteral("/Temp10.png"));
     EXPECT_EQ(chart.size(), QSize(600, 280));
     EXPECT_FALSE(ViewForm->Browser->document()->resource(QTextDocument::ImageResource, QUrl(QStringLiteral("Temp10.png"))).isNull());
@@ -307,7 +307,7 @@ TEST_F(ReportMenu, TheViewerNeverShowsAnEarlierChart)
     const QImage first = ViewForm->Browser->document()->resource(QTextDocument::ImageResource, url).value<QImage>();
     WorkFile = other;
     OpenSolvedWork();
-    FinishChartFiles();
+    Program->FinishChartFiles();
     const QImage onDisk(MessagesDir() + QStringLiteral("/Temp10.png"));
     const QImage shown = ViewForm->Browser->document()->resource(QTextDocument::ImageResource, url).value<QImage>();
     ASSERT_FALSE(shown.isNull());
