@@ -234,6 +234,14 @@ TStepAction TWorkInt::NextAction() const
     return s.Action();
 }
 
+int TWorkInt::LastOpenableStep() const
+{
+    int extra = 1;
+    if (ShowMessagesEnabled)
+        extra = (Current != ShownMessageStep && Current >= Reached) ? 1 : 0;
+    return Reached + extra;
+}
+
 void TWorkInt::GoNext()
 {
     if (TNavState{Current, Reached, TaskCount, ShownMessageStep, ShowMessagesEnabled}.Advances())

@@ -80,6 +80,9 @@ public:
     // "Далее" (GoNext) does. The press and the page laid out ahead both ask.
     TStepAction ShowAction() const;
     TStepAction NextAction() const;
+    // The last step the task panel lets the student open: the reached ones,
+    // and the next one unless its message page is what comes first.
+    int LastOpenableStep() const;
 
     TData* Tables[11] = {};   // Tables[1..10]; [0] unused
     bool Saved = true;

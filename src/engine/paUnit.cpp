@@ -136,14 +136,11 @@ void TpaForm::MarkTasks(int N)
     FLayout.ShowTaskPanel();
     if (!FPanel)
         return;
-    const TWorkInt& work = FSession.Work();
-    int extra = 1;
-    if (work.ShowMessagesEnabled)
-        extra = (work.Current != work.ShownMessageStep && work.Current >= work.Reached) ? 1 : 0;
+    const int last = FSession.Work().LastOpenableStep();
     for (int i = 1; i <= TaskButtons.size(); ++i) {
         TImButton* b = TaskButtons[i - 1];
         b->SetFontColor(ColorNormal);
-        b->setEnabled(i <= work.Reached + extra);
+        b->setEnabled(i <= last);
     }
     if (N >= 1 && N <= TaskButtons.size())
         TaskButtons[N - 1]->SetFontColor(ColorSelected);
