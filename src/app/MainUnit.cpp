@@ -441,17 +441,23 @@ void TMainForm::keyPressEvent(QKeyEvent* e)
 
 bool TMainForm::KeepOrSaveWork()
 {
-    if (!FSession.Work().NeedsSave())
-        return true;
-    switch (FDialogs.AskSave(this, kSaveQuestion)) {
-    case TSaveAnswer::Save:
-        return SaveWork();   // a cancelled dialog keeps the work; an error raises
-    case TSaveAnswer::Discard:
-        return true;
-    case TSaveAnswer::Cancel:
-        break;
+    bool goesOn = !FSession.Work().NeedsSave();
+    if (!goesOn) {
+        switch (FDialogs.AskSave(this, kSaveQuestion)) {
+        case TSaveAnswer::Save:
+            goesOn = SaveWork();   // a cancelled dialog keeps the work; an error raises
+            break;
+        case TSaveAnswer::Discard:
+            goesOn = true;
+            break;
+        case TSaveAnswer::Cancel:
+            break;
+        }
     }
-    return false;
+    // The work ends normally here: nothing is left to recover.
+    if (goesOn)
+        FSession.DropRecoveryCopy();
+    return goesOn;
 }
 
 void TMainForm::NewWork()
@@ -476,6 +482,11 @@ void TMainForm::OpenWork()
         return;
     // A file that cannot be read or is malformed raises before the work changes.
     FSession.Work().LoadFromPath(path);
+    ShowOpenedWork();
+}
+
+void TMainForm::ShowOpenedWork()
+{
     // The opened work waits for no variant: a choice still offered goes.
     if (FChoice && !FChoice->isHidden())
         FChoice->hide();
@@ -488,13 +499,16 @@ void TMainForm::OpenWork()
 
 bool TMainForm::SaveWork()
 {
-    QString path = FDialogs.SaveFile(this, SavesDir(), kWorkFilter);
+    // A work that came from a file (opened, saved, or recovered) proposes it.
+    const QString proposed = FSession.Work().FileName;
+    QString path = FDialogs.SaveFile(this, proposed.isEmpty() ? SavesDir() : proposed, kWorkFilter);
     if (path.isEmpty())
         return false;
     // A name picked from the dialog may already carry the extension.
     if (!path.endsWith(kWorkExt, Qt::CaseInsensitive))
         path += kWorkExt;
     FSession.Work().SaveToPath(path);
+    FSession.DropRecoveryCopy();
     return true;
 }
 

@@ -53,6 +53,8 @@ public:
 
     void NewWork();
     void OpenWork();
+    // Shows the work just loaded (opened or recovered) on its step.
+    void ShowOpenedWork();
     // False when the user cancelled the dialog; a failed write raises.
     bool SaveWork();
     // Asks whether to save unsaved work before it is replaced or the program

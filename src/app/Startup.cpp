@@ -4,6 +4,7 @@
 #include "app/FirstWindowProbe.h"
 #include "app/AboutUnit.h"
 #include "base/Dialogs.h"
+#include "engine/Recovery.h"
 #include "engine/WorkSession.h"
 #include "base/IniFile.h"
 #include "base/KalError.h"
@@ -45,6 +46,7 @@ bool TKalApplication::notify(QObject* receiver, QEvent* event)
 
 TProgram::TProgram(const QString& dataDir, const QString& settingsPath, TDialogs& dialogs,
                    const TWorkSession::TMakeWork& makeWork)
+    : FDialogs(dialogs)
 {
     // The work object's construction reads the step count and writes it back:
     // the first write to the settings file.
@@ -179,6 +181,36 @@ void TProgram::SaveMainSettings()
     }
 }
 
+bool TProgram::OfferRecovery()
+{
+    TRecoveryStore& store = FSession->Recovery();
+    for (const TRecoveryEntry& entry : store.Found()) {
+        switch (FDialogs.AskRecovery(nullptr, TRecoveryStore::Question(entry))) {
+        case TRecoveryAnswer::Restore:
+            try {
+                store.Restore(entry, FSession->Work());
+            } catch (const EKalmira& e) {
+                FDialogs.ShowError(nullptr, e.Message);
+                continue;
+            }
+            FinishStartup();
+            MainForm->KeepOnScreen();
+            MainForm->ShowOpenedWork();
+            return true;
+        case TRecoveryAnswer::Delete:
+            try {
+                store.Remove(entry);
+            } catch (const EKalmira& e) {
+                FDialogs.ShowError(nullptr, e.Message);
+            }
+            break;
+        case TRecoveryAnswer::Later:
+            break;
+        }
+    }
+    return false;
+}
+
 void TProgram::FinishChartFiles()
 {
     FCharts->Finish();
@@ -272,13 +304,17 @@ int RunKalmira(int argc, char** argv)
     // The main window comes once the welcome window has done its command,
     // unless that command ended the program.
     TProgram* p = program.get();
-    p->ShowWelcome([p] {
-        p->FinishStartup();
-        if (!p->TerminateRequested()) {
-            p->MainForm->KeepOnScreen();
-            p->MainForm->show();
-        }
-    });
+    // A work left unsaved by a run that ended abnormally comes first; the
+    // welcome window otherwise.
+    if (!p->OfferRecovery()) {
+        p->ShowWelcome([p] {
+            p->FinishStartup();
+            if (!p->TerminateRequested()) {
+                p->MainForm->KeepOnScreen();
+                p->MainForm->show();
+            }
+        });
+    }
     int rc = app.exec();
     try {
         program->SaveMainSettings();

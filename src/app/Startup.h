@@ -50,6 +50,10 @@ public:
     // while the event loop runs. The rest of start-up follows its first
     // paint; whenHidden runs once it is hidden, after the command that hid it.
     void ShowWelcome(std::function<void()> whenHidden = {});
+    // Before the welcome window: each work a run left unsaved (killed, power
+    // cut), newest first, is offered. True when one was restored: the main
+    // window then shows it, unsaved. A damaged copy is said and set aside.
+    bool OfferRecovery();
     // Ends the run: the event loop stops, or does not start when start-up is
     // still in the welcome window.
     void Terminate();
@@ -67,6 +71,7 @@ public:
     TStartForm* StartForm;
 
 private:
+    TDialogs& FDialogs;
     std::unique_ptr<TWorkSession> FSession;
     std::unique_ptr<TMainScreen> FScreen;
     std::unique_ptr<TPageChartWriter> FCharts;

@@ -121,6 +121,22 @@ TSaveAnswer TDialogs::AskSave(QWidget* parent, const QString& text)
     return SaveChangesBox(parent, text);
 }
 
+TRecoveryAnswer TDialogs::AskRecovery(QWidget* parent, const QString& text)
+{
+    QMessageBox box(QMessageBox::Question, kTitle, text, QMessageBox::NoButton, parent);
+    QPushButton* restore = box.addButton(QStringLiteral("Восстановить"), QMessageBox::AcceptRole);
+    QPushButton* remove = box.addButton(QStringLiteral("Удалить"), QMessageBox::DestructiveRole);
+    QPushButton* later = box.addButton(QStringLiteral("Позже"), QMessageBox::RejectRole);
+    box.setDefaultButton(restore);
+    box.setEscapeButton(later);
+    box.exec();
+    if (box.clickedButton() == restore)
+        return TRecoveryAnswer::Restore;
+    if (box.clickedButton() == remove)
+        return TRecoveryAnswer::Delete;
+    return TRecoveryAnswer::Later;
+}
+
 void TDialogs::ShowError(QWidget* parent, const QString& text)
 {
     ErrorBox(parent, text);

@@ -16,6 +16,10 @@ class QPrinter;
 // leave everything as it is.
 enum class TSaveAnswer { Save, Discard, Cancel };
 
+// At start-up, for a work a run left unsaved: open it, delete it, or ask
+// again at the next start.
+enum class TRecoveryAnswer { Restore, Delete, Later };
+
 // The program's dialogs and its calls to the world outside, one object handed
 // to the windows that ask; tests hand in one that answers by script. An empty
 // path means the dialog was cancelled.
@@ -27,6 +31,8 @@ public:
     // The confirmation box with OK and No; true on OK.
     virtual bool Confirm(QWidget* parent, const QString& text);
     virtual TSaveAnswer AskSave(QWidget* parent, const QString& text);
+    // «Восстановить» (the default), «Удалить», «Позже» (also the close box).
+    virtual TRecoveryAnswer AskRecovery(QWidget* parent, const QString& text);
     virtual void ShowError(QWidget* parent, const QString& text);
     // Opens a file, a mail link or a web page outside the program.
     virtual void OpenUrl(const QUrl& url);

@@ -1,17 +1,14 @@
 #include "engine/Recovery.h"
-#include "base/Cp1251.h"
 #include "base/FileErrors.h"
 #include "base/KalError.h"
 #include "engine/Work_Int_Unit.h"
 
-#include <QBuffer>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QLockFile>
 #include <QSaveFile>
 #include <QUuid>
-#include <QtEndian>
 #include <algorithm>
 
 namespace {
@@ -26,8 +23,6 @@ const QString DamagedExt = QStringLiteral(".повреждена");
 constexpr int UnreadableLockAge = 60 * 1000;
 // A note is a few lines; anything larger is not one of ours.
 constexpr qint64 MaxNoteSize = 64 * 1024;
-// Variant names are file names.
-constexpr qint32 MaxVariantNameBytes = 1024;
 
 QString Shown(const QString& path)
 {
@@ -69,22 +64,6 @@ bool TakeLock(QLockFile& lock)
 [[noreturn]] void CannotKeep(const QString& path, const QString& why)
 {
     throw EKalmira(QStringLiteral("Не удалось записать копию для восстановления \"%1\": %2.").arg(Shown(path), why));
-}
-
-// The work file's bytes. SaveToFile marks the work saved; a recovery copy is
-// no saved file, so the flag is put back whatever happens.
-QByteArray WorkBytes(const TWorkInt& work)
-{
-    auto& w = const_cast<TWorkInt&>(work);
-    struct TKeepFlag {
-        TWorkInt& W;
-        const bool Saved;
-        ~TKeepFlag() { W.Saved = Saved; }
-    } keep{w, w.Saved};
-    QBuffer buffer;
-    buffer.open(QIODevice::WriteOnly);
-    w.SaveToFile(&buffer);
-    return buffer.data();
 }
 
 // Whole or not at all: a crash mid-write leaves the previous file.
@@ -175,29 +154,22 @@ bool ReadNote(const QString& path, TRecoveryEntry& e)
     return any;
 }
 
-// The summary from the copy itself, which is what a restore gives: the
-// header holds the step count, the reached and the current step and the
-// length of the variant name (32-bit little-endian), then the name in
-// Windows-1251. False when the header is not a work's.
+// The summary from the copy itself, which is what a restore gives, read
+// with the work file's own checks; false when it is no whole work file.
 bool ReadHeader(const QString& path, TRecoveryEntry& e)
 {
     QFile f(path);
     if (!f.open(QIODevice::ReadOnly))
         return false;
-    const QByteArray head = f.read(16);
-    if (head.size() < 16)
+    TWorkInt work;
+    try {
+        work.LoadFromFile(&f);
+    } catch (const EKalmira&) {
         return false;
-    const qint32 count = qFromLittleEndian<qint32>(head.constData());
-    const qint32 current = qFromLittleEndian<qint32>(head.constData() + 8);
-    const qint32 nameLen = qFromLittleEndian<qint32>(head.constData() + 12);
-    if (count < 1 || count > TWorkInt::MaxSteps || current > count || nameLen < 0 || nameLen > MaxVariantNameBytes)
-        return false;
-    const QByteArray name = f.read(nameLen);
-    if (name.size() < nameLen)
-        return false;
-    e.VariantName = DecodeCp1251(name);
-    e.Step = current;
-    e.StepCount = count;
+    }
+    e.VariantName = work.VariantName;
+    e.Step = work.Current;
+    e.StepCount = work.TaskCount;
     return true;
 }
 
@@ -264,7 +236,7 @@ void TRecoveryStore::Keep(const TWorkInt& work, const QString& origin)
                                        ? QStringLiteral("нет доступа на запись в папку")
                                        : QStringLiteral("не удалось создать файл блокировки"));
     }
-    WriteWhole(WorkPath(), WorkBytes(work));
+    WriteWhole(WorkPath(), work.FileBytes());
     WriteWhole(NotePath(), NoteText(work, origin));
 }
 
@@ -323,8 +295,9 @@ void TRecoveryStore::Restore(const TRecoveryEntry& entry, TWorkInt& work)
         throw;
     }
     f.close();
-    // The work is in no saved file.
+    // The work is in no saved file; saving proposes the one it came from.
     work.Saved = false;
+    work.FileName = entry.Origin;
     Keep(work, entry.Origin);
     QFile::remove(entry.WorkPath);
     QFile::remove(Sibling(entry.WorkPath, NoteExt));

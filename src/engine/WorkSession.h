@@ -5,6 +5,7 @@
 #include <memory>
 
 class TIniFile;
+class TRecoveryStore;
 class TTableStore;
 class TWorkInt;
 class TWorkScreen;
@@ -39,9 +40,22 @@ public:
     TWorkScreen* Screen() const { return FScreen; }
     void SetScreen(TWorkScreen* screen) { FScreen = screen; }
 
+    // The recovery copies of the data directory («Восстановление»): this
+    // run's, and those runs that ended abnormally left behind.
+    TRecoveryStore& Recovery() const { return *FRecovery; }
+    // Keeps this run's copy of the work (after a completed step or the chosen
+    // variant), when the work differs from its file. A copy that cannot be
+    // written is said once (EKalmira) and not tried again in this run.
+    void KeepRecoveryCopy();
+    // The work ended normally (saved, dropped after the question, replaced,
+    // the program closed): its copy goes.
+    void DropRecoveryCopy();
+
 private:
     QString FDataDir;
     std::unique_ptr<TIniFile> FSettings;
     TWorkScreen* FScreen = nullptr;
+    std::unique_ptr<TRecoveryStore> FRecovery;
+    bool FRecoveryFailed = false;
     std::unique_ptr<TWorkInt> FWork; // last: it may use the settings while it goes
 };

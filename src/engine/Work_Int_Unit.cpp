@@ -136,6 +136,7 @@ void TWorkInt::Reset()
     TaskCount = LimitStepCount(ReadStepCount(Settings()));
     Saved = true;
     FAwaitingVariant = false;
+    FileName.clear();
 }
 
 void TWorkInt::LoadSettings(TIniFile* settings)
@@ -284,6 +285,8 @@ void TWorkInt::VariantChosen(const TData& table, const QString& name)
     VariantName = name;
     MarkReached();
     ShowResults(1);
+    if (FSession)
+        FSession->KeepRecoveryCopy();
 }
 
 void TWorkInt::RunStep(int)
@@ -322,6 +325,8 @@ void TWorkInt::ShowStep()
             RunStep(action.Step);
         MarkReached();
         ShowResults(action.Step);
+        if (FSession)
+            FSession->KeepRecoveryCopy();
         break;
     case TStepAction::Page:
         ShowResults(action.Step);
@@ -342,10 +347,8 @@ void TWorkInt::ShowResults(int N)
     }
 }
 
-void TWorkInt::SaveToFile(QIODevice* f)
+QByteArray TWorkInt::FileBytes() const
 {
-    if (!f || !f->isOpen() || !f->isWritable())
-        throw EKalmira(InvalidHandleText);
     const QByteArray name = EncodeCp1251(VariantName);
     QByteArray bytes(HeaderSize, Qt::Uninitialized);
     // One allocation for the whole file, not a copy for each table appended.
@@ -358,6 +361,14 @@ void TWorkInt::SaveToFile(QIODevice* f)
     bytes += name;
     for (int i = 1; i <= 10; ++i)
         bytes += Tables[i]->ToBytes();
+    return bytes;
+}
+
+void TWorkInt::SaveToFile(QIODevice* f)
+{
+    if (!f || !f->isOpen() || !f->isWritable())
+        throw EKalmira(InvalidHandleText);
+    const QByteArray bytes = FileBytes();
     bool ok = f->write(bytes) == bytes.size();
     if (ok)
         if (auto* fd = qobject_cast<QFileDevice*>(f))
@@ -449,6 +460,7 @@ void TWorkInt::LoadFromPath(const QString& path)
         throw EKalmira(CannotOpenText);
     }
     LoadFromFile(&f);
+    FileName = path;
 }
 
 void TWorkInt::SaveToPath(const QString& path)
@@ -462,6 +474,7 @@ void TWorkInt::SaveToPath(const QString& path)
         throw EKalmira(QStringLiteral("Не удалось записать файл работы \"%1\": %2. Возможно, диск переполнен или нет доступа на запись.")
                            .arg(path, FileErrorText(f)));
     }
+    FileName = path;
 }
 
 void TWorkInt::SelectStep(int N)

@@ -43,6 +43,8 @@ public:
     // raises EKalmira and leaves the work as it was; a failed write raises too.
     virtual void LoadFromFile(QIODevice* f);
     virtual void SaveToFile(QIODevice* f);
+    // What SaveToFile writes.
+    QByteArray FileBytes() const;
     virtual void Reset();
     virtual void ShowStep();
     virtual bool NeedsSave();
@@ -91,6 +93,8 @@ public:
     int TaskCount = 0;
     TData* CurrentTable = nullptr;
     QString VariantName;
+    // The file the work was opened from or last saved to; empty for a new work.
+    QString FileName;
     // "Показывать сообщения": each step opens with its message page.
     bool ShowMessagesEnabled = true;
     // The step whose message page is on screen, -1 when none.

@@ -31,6 +31,11 @@ TSaveAnswer TScriptedDialogs::AskSave(QWidget* parent, const QString& text)
     return AskSaveChanges ? AskSaveChanges(parent, text) : TSaveAnswer::Cancel;
 }
 
+TRecoveryAnswer TScriptedDialogs::AskRecovery(QWidget* parent, const QString& text)
+{
+    return AskRecoveryBox ? AskRecoveryBox(parent, text) : TRecoveryAnswer::Later;
+}
+
 void TScriptedDialogs::ShowError(QWidget* parent, const QString& text)
 {
     if (ShowErrorBox)

@@ -25,6 +25,7 @@ public:
     std::function<QString(QWidget*, const QString& dir, const QString& filter)> SaveFileDialog;
     std::function<bool(QWidget*, const QString&)> AskOkNo;
     std::function<TSaveAnswer(QWidget*, const QString&)> AskSaveChanges;
+    std::function<TRecoveryAnswer(QWidget*, const QString&)> AskRecoveryBox;
     std::function<void(QWidget*, const QString&)> ShowErrorBox;
     std::function<void(const QUrl&)> OpenExternalUrl;
     std::function<bool(QWidget*, QString& student, QString& group)> AskStudentDialog;
@@ -34,6 +35,7 @@ public:
     QString SaveFile(QWidget* parent, const QString& dir, const QString& filter) override;
     bool Confirm(QWidget* parent, const QString& text) override;
     TSaveAnswer AskSave(QWidget* parent, const QString& text) override;
+    TRecoveryAnswer AskRecovery(QWidget* parent, const QString& text) override;
     void ShowError(QWidget* parent, const QString& text) override;
     void OpenUrl(const QUrl& url) override;
     bool AskStudent(QWidget* parent, QString& student, QString& group) override;
