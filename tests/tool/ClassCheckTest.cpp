@@ -206,6 +206,21 @@ TEST_F(ClassCheckTest, EachFileOnceAndEmptyDirectoriesNamed)
     EXPECT_TRUE(none.ErrText().contains(QStringLiteral("ни одного файла работы"))) << Show(none);
 }
 
+// The recovery copies of a data directory are no student's work: checking the
+// directory leaves them out; they are checked only when named.
+TEST_F(ClassCheckTest, RecoveryCopiesOnlyWhenNamed)
+{
+    Hand(QStringLiteral("Вариант 05"), QStringLiteral("одна.раб"));
+    const QString recovery = ClassDir() + QStringLiteral("/Восстановление");
+    QDir().mkpath(recovery);
+    ASSERT_TRUE(QFile::copy(ClassDir() + QStringLiteral("/одна.раб"),
+                            recovery + QStringLiteral("/0d8a1a2e-0000-4000-8000-000000000001.раб")));
+    const TToolOutput r = RunToolWith({QStringLiteral("check"), ClassDir()});
+    EXPECT_TRUE(r.OutText().contains(QStringLiteral("проверено работ: 1;"))) << Show(r);
+    const TToolOutput named = RunToolWith({QStringLiteral("check"), ClassDir(), recovery});
+    EXPECT_TRUE(named.OutText().contains(QStringLiteral("проверено работ: 2;"))) << Show(named);
+}
+
 // Names from a student's file never reach the terminal as control characters
 // nor a spreadsheet as a formula.
 TEST_F(ClassCheckTest, HostileNamesStayInertText)
