@@ -222,7 +222,17 @@ QString TRecoveryStore::NotePath() const
     return Sibling(WorkPath(), NoteExt);
 }
 
+TRecoverySnapshot TRecoveryStore::Snapshot(const TWorkInt& work, const QString& origin)
+{
+    return {work.FileBytes(), NoteText(work, origin)};
+}
+
 void TRecoveryStore::Keep(const TWorkInt& work, const QString& origin)
+{
+    Keep(Snapshot(work, origin));
+}
+
+void TRecoveryStore::Keep(const TRecoverySnapshot& copy)
 {
     if (!QDir().mkpath(FDir))
         throw EKalmira(QStringLiteral("Не удалось создать папку для копий восстановления \"%1\".").arg(Shown(FDir)));
@@ -236,8 +246,8 @@ void TRecoveryStore::Keep(const TWorkInt& work, const QString& origin)
                                        ? QStringLiteral("нет доступа на запись в папку")
                                        : QStringLiteral("не удалось создать файл блокировки"));
     }
-    WriteWhole(WorkPath(), work.FileBytes());
-    WriteWhole(NotePath(), NoteText(work, origin));
+    WriteWhole(WorkPath(), copy.Work);
+    WriteWhole(NotePath(), copy.Note);
 }
 
 void TRecoveryStore::Discard()

@@ -1,4 +1,5 @@
 #pragma once
+#include <QByteArray>
 #include <QDateTime>
 #include <QList>
 #include <QString>
@@ -17,6 +18,12 @@ struct TRecoveryEntry {
     QString VariantName;
     int Step = 0;       // 0 with StepCount 0: unknown
     int StepCount = 0;
+};
+
+// What a copy holds, taken from the work at one moment: its file and its note.
+struct TRecoverySnapshot {
+    QByteArray Work;
+    QByteArray Note;
 };
 
 // The recovery copies in one folder. Each running program keeps at most one
@@ -40,6 +47,10 @@ public:
     // folder is made when missing. The work's Saved flag stays as it is: a
     // recovery copy is no saved file. Raises EKalmira when it cannot write.
     void Keep(const TWorkInt& work, const QString& origin);
+    // The same in two halves: the contents taken now, written later (on
+    // another thread, one write at a time).
+    static TRecoverySnapshot Snapshot(const TWorkInt& work, const QString& origin);
+    void Keep(const TRecoverySnapshot& copy);
     // The normal end: this program's copy, note and lock go.
     void Discard();
 

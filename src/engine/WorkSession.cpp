@@ -12,11 +12,13 @@ TWorkSession::TWorkSession(const QString& dataDir, const QString& settingsPath, 
     , FSettings(std::make_unique<TIniFile>(settingsPath))
     , FRecovery(std::make_unique<TRecoveryStore>(DataPath(QStringLiteral("Восстановление"))))
 {
+    FRecoveryWriter.setMaxThreadCount(1);
     FWork = makeWork ? makeWork(*this) : std::make_unique<TWorkInt>(this);
 }
 
 TWorkSession::~TWorkSession()
 {
+    FRecoveryWriter.waitForDone();
     FWork.reset();
 }
 
@@ -37,18 +39,41 @@ void TWorkSession::OpenStore(TTableStore& store, const QString& section) const
 
 void TWorkSession::KeepRecoveryCopy()
 {
-    if (FRecoveryFailed || FWork->Saved)
+    if (FRecoveryFailed)
         return;
-    try {
-        FRecovery->Keep(*FWork, FWork->FileName);
-    } catch (const EKalmira& e) {
-        FRecoveryFailed = true;
-        throw EKalmira(e.Message + QStringLiteral("\nРабота продолжается, но при сбое компьютера несохранённые шаги "
-                                                  "будут потеряны: сохраняйте работу («Файл» → «Сохранить»)."));
+    QString failed;
+    {
+        QMutexLocker lock(&FRecoveryErrorLock);
+        failed.swap(FRecoveryError);
     }
+    if (!failed.isEmpty()) {
+        FRecoveryFailed = true;
+        throw EKalmira(failed + QStringLiteral("\nРабота продолжается, но при сбое компьютера несохранённые шаги "
+                                               "будут потеряны: сохраняйте работу («Файл» → «Сохранить»)."));
+    }
+    if (FWork->Saved)
+        return;
+    const TRecoverySnapshot copy = TRecoveryStore::Snapshot(*FWork, FWork->FileName);
+    FRecoveryWriter.start([this, copy] {
+        try {
+            FRecovery->Keep(copy);
+        } catch (const EKalmira& e) {
+            QMutexLocker lock(&FRecoveryErrorLock);
+            FRecoveryError = e.Message;
+        } catch (...) {
+            // Nothing may leave a pool thread; the next step tries again.
+        }
+    });
+}
+
+void TWorkSession::WaitForRecoveryCopy()
+{
+    FRecoveryWriter.waitForDone();
 }
 
 void TWorkSession::DropRecoveryCopy()
 {
+    // A copy still being written would come back after its removal.
+    FRecoveryWriter.waitForDone();
     FRecovery->Discard();
 }

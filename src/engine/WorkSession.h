@@ -1,5 +1,7 @@
 #pragma once
+#include <QMutex>
 #include <QObject>
+#include <QThreadPool>
 #include <QString>
 #include <functional>
 #include <memory>
@@ -44,9 +46,13 @@ public:
     // run's, and those runs that ended abnormally left behind.
     TRecoveryStore& Recovery() const { return *FRecovery; }
     // Keeps this run's copy of the work (after a completed step or the chosen
-    // variant), when the work differs from its file. A copy that cannot be
-    // written is said once (EKalmira) and not tried again in this run.
+    // variant), when the work differs from its file. The work is taken now
+    // and written on a thread of its own: a press never waits for the disk.
+    // A copy that could not be written is said once, at the next call
+    // (EKalmira), and not tried again in this run.
     void KeepRecoveryCopy();
+    // Returns once the copies handed to the writer are on disk.
+    void WaitForRecoveryCopy();
     // The work ended normally (saved, dropped after the question, replaced,
     // the program closed): its copy goes.
     void DropRecoveryCopy();
@@ -57,5 +63,8 @@ private:
     TWorkScreen* FScreen = nullptr;
     std::unique_ptr<TRecoveryStore> FRecovery;
     bool FRecoveryFailed = false;
+    QThreadPool FRecoveryWriter;   // one thread: copies are written in order
+    QMutex FRecoveryErrorLock;
+    QString FRecoveryError;        // a write that failed, not said yet
     std::unique_ptr<TWorkInt> FWork; // last: it may use the settings while it goes
 };

@@ -46,6 +46,7 @@ int main(int argc, char** argv)
         main->btnNext->click();
     if (work.Reached != 8)
         return 4;
+    program->Session().WaitForRecoveryCopy();
     QFile expected(QString::fromLocal8Bit(argv[2]));
     if (!expected.open(QIODevice::WriteOnly) || expected.write(work.FileBytes()) < 0)
         return 5;

@@ -24,6 +24,8 @@ protected:
     // The copies in the folder (the work files; notes and locks aside).
     QStringList Copies() const
     {
+        if (Program)
+            Program->Session().WaitForRecoveryCopy();
         return QDir(RecoveryDir()).entryList({QStringLiteral("*.раб")}, QDir::Files);
     }
     // A new work of «Вариант 07» without message pages, pressed on to step n.
@@ -188,6 +190,27 @@ TEST_F(Recovery, DeleteRemovesTheCopyAndADamagedOneIsSaidAndKept)
     EXPECT_TRUE(QFile::exists(damaged + QStringLiteral(".повреждена"))) << "kept aside, never deleted";
     EXPECT_TRUE(Copies().isEmpty()) << "the damaged one set aside, the sound one deleted";
     EXPECT_EQ(Work->Current, -1) << "the work stays as it was";
+}
+
+// A copy that cannot be written does not stop the work: it is said once,
+// with what it means, and the steps go on.
+TEST_F(Recovery, ACopyThatCannotBeWrittenIsSaidOnce)
+{
+    WriteBytes(RecoveryDir(), "not a folder");
+    StartApp();
+    MainForm->show();
+    if (MainForm->miShowStepMsg->isChecked())
+        MainForm->miShowStepMsg->trigger();
+    RunAsUserAction([this] { MainForm->NewWork(); });
+    ASSERT_TRUE(ClickVariant(QStringLiteral("Вариант 07")));
+    for (int step = 2; step <= 5; ++step) {
+        Program->Session().WaitForRecoveryCopy();
+        RunAsUserAction([this] { MainForm->btnNext->click(); });
+        ASSERT_EQ(Work->Reached, step);
+    }
+    ASSERT_EQ(ShownErrors.size(), 1) << ShownErrors.join('\n').toStdString();
+    EXPECT_TRUE(ShownErrors[0].contains(QStringLiteral("Восстановление"))) << ShownErrors[0].toStdString();
+    EXPECT_TRUE(ShownErrors[0].contains(QStringLiteral("сохраняйте работу"))) << ShownErrors[0].toStdString();
 }
 
 } // namespace
