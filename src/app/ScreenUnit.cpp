@@ -31,6 +31,14 @@ TMainScreen::TMainScreen(TWorkSession& session, TMainForm& mainForm, QObject* pa
     , FNextTimer(NewPrepareTimer(&TMainScreen::PrepareNextPage))
     , FVariantTimer(NewPrepareTimer(&TMainScreen::PrepareVariantPage))
 {
+    if (TVarSelForm* choice = FMain.VariantChoice()) {
+        // The variant under the mouse is the likely choice: its page is laid
+        // out while the student moves to click it.
+        ConnectGuarded(choice, &TVarSelForm::VariantPointed, this,
+                       [this](const QString& variant) { PrepareVariantPageSoon(variant); });
+        ConnectGuarded(choice, &TVarSelForm::VariantChosen, this,
+                       [this](const QString& name, const TData& table) { FSession.Work().VariantChosen(table, name); });
+    }
 }
 
 // Runs job PrepareDelayMs after the last start. Only a head start: whatever
@@ -145,16 +153,5 @@ void TMainScreen::MarkTasks(int N)
 void TMainScreen::UpdateStepButtons() { FMain.UpdateStepButtons(); }
 bool TMainScreen::AskVariant()
 {
-    if (!FMain.VariantChoice())
-        return false;
-    if (!FChoiceConnected) {
-        FChoiceConnected = true;
-        // The variant under the mouse is the likely choice: its page is laid
-        // out while the student moves to click it.
-        ConnectGuarded(FMain.VariantChoice(), &TVarSelForm::VariantPointed, this,
-                       [this](const QString& variant) { PrepareVariantPageSoon(variant); });
-        ConnectGuarded(FMain.VariantChoice(), &TVarSelForm::VariantChosen, this,
-                       [this](const QString& name, const TData& table) { FSession.Work().VariantChosen(table, name); });
-    }
-    return FMain.VariantChoice()->Offer();
+    return FMain.VariantChoice() && FMain.VariantChoice()->Offer();
 }

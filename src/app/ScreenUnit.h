@@ -48,5 +48,4 @@ private:
     QString FPointedVariant;
     QTimer* FNextTimer;
     QTimer* FVariantTimer;
-    bool FChoiceConnected = false;
 };

@@ -124,11 +124,11 @@ void TProgram::FinishStartup()
 
 void TProgram::LoadMainSettings()
 {
-    TIniFile* Settings = &FSession->Settings();
-    paForm->BuildTaskList(Settings);
+    TIniFile* settings = &FSession->Settings();
+    paForm->BuildTaskList(settings);
     TMainForm* f = MainForm;
-    auto readCheck = [Settings](QAction* item, const char* key) {
-        item->setChecked(Settings->ReadBool(kMainSection, QString::fromUtf8(key), item->isChecked()));
+    auto readCheck = [settings](QAction* item, const char* key) {
+        item->setChecked(settings->ReadBool(kMainSection, QString::fromUtf8(key), item->isChecked()));
     };
     readCheck(f->miShowHint, "Всплывающие подсказки");
     readCheck(f->miStartWin, "Окно приветствия");
@@ -137,18 +137,18 @@ void TProgram::LoadMainSettings()
     readCheck(f->miShwCap, "Показывать заголовок");
     readCheck(f->miSaveSize, "Запоминать размеры");
     if (f->miSaveSize->isChecked()) {
-        auto stored = [Settings](const QString& key) {
+        auto stored = [settings](const QString& key) {
             int v = 0;
-            return TIniFile::ParseInt(Settings->ReadString(kMainSection, key, QString()).trimmed(), v);
+            return TIniFile::ParseInt(settings->ReadString(kMainSection, key, QString()).trimmed(), v);
         };
         // A first run has a size but no place yet: the window is centred.
         const bool placed = stored(QStringLiteral("Слева")) && stored(QStringLiteral("Сверху"));
-        f->move(Settings->ReadInteger(kMainSection, QStringLiteral("Слева"), f->x()), f->y());
-        f->move(f->x(), Settings->ReadInteger(kMainSection, QStringLiteral("Сверху"), f->y()));
-        f->resize(f->width(), Settings->ReadInteger(kMainSection, QStringLiteral("Высота"), f->height()));
-        f->resize(Settings->ReadInteger(kMainSection, QStringLiteral("Ширина"), f->width()), f->height());
+        f->move(settings->ReadInteger(kMainSection, QStringLiteral("Слева"), f->x()), f->y());
+        f->move(f->x(), settings->ReadInteger(kMainSection, QStringLiteral("Сверху"), f->y()));
+        f->resize(f->width(), settings->ReadInteger(kMainSection, QStringLiteral("Высота"), f->height()));
+        f->resize(settings->ReadInteger(kMainSection, QStringLiteral("Ширина"), f->width()), f->height());
         f->SetLeftPanelWidth(
-            Settings->ReadInteger(kMainSection, QStringLiteral("Ширина Панели"), f->LeftPanelWidth()));
+            settings->ReadInteger(kMainSection, QStringLiteral("Ширина Панели"), f->LeftPanelWidth()));
         if (!placed) {
             if (const QScreen* screen = QGuiApplication::primaryScreen())
                 f->resize(f->size().boundedTo(screen->availableGeometry().size()));
@@ -156,28 +156,28 @@ void TProgram::LoadMainSettings()
         }
     }
     f->miShowHintClick();
-    FSession->Work().LoadSettings(Settings);
+    FSession->Work().LoadSettings(settings);
 }
 
 void TProgram::SaveMainSettings()
 {
     TMainForm* f = MainForm;
-    TIniFile* Settings = &FSession->Settings();
-    Settings->WriteBool(kMainSection, QStringLiteral("Всплывающие подсказки"), f->miShowHint->isChecked());
-    Settings->WriteBool(kMainSection, QStringLiteral("Окно приветствия"), f->miStartWin->isChecked());
-    Settings->WriteBool(kMainSection, QStringLiteral("Показывать заголовок"), f->miShwCap->isChecked());
-    Settings->WriteBool(kMainSection, QStringLiteral("Показ Сообщений"), FSession->Work().ShowMessagesEnabled);
-    Settings->WriteBool(kMainSection, QStringLiteral("Запоминать размеры"), f->miSaveSize->isChecked());
+    TIniFile* settings = &FSession->Settings();
+    settings->WriteBool(kMainSection, QStringLiteral("Всплывающие подсказки"), f->miShowHint->isChecked());
+    settings->WriteBool(kMainSection, QStringLiteral("Окно приветствия"), f->miStartWin->isChecked());
+    settings->WriteBool(kMainSection, QStringLiteral("Показывать заголовок"), f->miShwCap->isChecked());
+    settings->WriteBool(kMainSection, QStringLiteral("Показ Сообщений"), FSession->Work().ShowMessagesEnabled);
+    settings->WriteBool(kMainSection, QStringLiteral("Запоминать размеры"), f->miSaveSize->isChecked());
     if (f->miSaveSize->isChecked()) {
         // A maximized or minimized window keeps its normal place for the next run.
         const bool normal = !(f->isMaximized() || f->isMinimized());
         const QPoint pos = normal ? f->pos() : f->normalGeometry().topLeft();
         const QSize size = normal ? f->size() : f->normalGeometry().size();
-        Settings->WriteInteger(kMainSection, QStringLiteral("Слева"), pos.x());
-        Settings->WriteInteger(kMainSection, QStringLiteral("Сверху"), pos.y());
-        Settings->WriteInteger(kMainSection, QStringLiteral("Высота"), size.height());
-        Settings->WriteInteger(kMainSection, QStringLiteral("Ширина"), size.width());
-        Settings->WriteInteger(kMainSection, QStringLiteral("Ширина Панели"), f->LeftPanelWidth());
+        settings->WriteInteger(kMainSection, QStringLiteral("Слева"), pos.x());
+        settings->WriteInteger(kMainSection, QStringLiteral("Сверху"), pos.y());
+        settings->WriteInteger(kMainSection, QStringLiteral("Высота"), size.height());
+        settings->WriteInteger(kMainSection, QStringLiteral("Ширина"), size.width());
+        settings->WriteInteger(kMainSection, QStringLiteral("Ширина Панели"), f->LeftPanelWidth());
     }
 }
 
@@ -193,8 +193,7 @@ bool TProgram::OfferRecovery()
                 FDialogs.ShowError(nullptr, e.Message);
                 continue;
             }
-            FinishStartup();
-            MainForm->KeepOnScreen();
+            ShowMainWindow();
             MainForm->ShowOpenedWork();
             return true;
         case TRecoveryAnswer::Delete:
@@ -209,6 +208,13 @@ bool TProgram::OfferRecovery()
         }
     }
     return false;
+}
+
+void TProgram::ShowMainWindow()
+{
+    FinishStartup();
+    MainForm->KeepOnScreen();
+    MainForm->show();
 }
 
 void TProgram::FinishChartFiles()
@@ -308,11 +314,10 @@ int RunKalmira(int argc, char** argv)
     // welcome window otherwise.
     if (!p->OfferRecovery()) {
         p->ShowWelcome([p] {
-            p->FinishStartup();
-            if (!p->TerminateRequested()) {
-                p->MainForm->KeepOnScreen();
-                p->MainForm->show();
-            }
+            if (!p->TerminateRequested())
+                p->ShowMainWindow();
+            else
+                p->FinishStartup();
         });
     }
     int rc = app.exec();

@@ -50,6 +50,8 @@ public:
     // while the event loop runs. The rest of start-up follows its first
     // paint; whenHidden runs once it is hidden, after the command that hid it.
     void ShowWelcome(std::function<void()> whenHidden = {});
+    // The rest of start-up made, the main window on screen.
+    void ShowMainWindow();
     // Before the welcome window: each work a run left unsaved (killed, power
     // cut), newest first, is offered. True when one was restored: the main
     // window then shows it, unsaved. A damaged copy is said and set aside.

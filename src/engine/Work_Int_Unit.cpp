@@ -124,6 +124,11 @@ TIniFile* TWorkInt::Settings() const
     return FSession ? &FSession->Settings() : nullptr;
 }
 
+QString TWorkInt::MessagesDir() const
+{
+    return FSession ? FSession->MessagesDir() : QStringLiteral("Сообщения");
+}
+
 TWorkScreen* TWorkInt::Screen() const
 {
     return FSession ? FSession->Screen() : nullptr;
@@ -500,7 +505,7 @@ void TWorkInt::ShowStepMessage(const QString& fileName)
 {
     if (TWorkScreen* screen = Screen())
         screen->SetMainCaption(QStringLiteral("Кальмира : ") + VariantName);
-    const QString dir = FSession ? FSession->MessagesDir() : QStringLiteral("Сообщения");
+    const QString dir = MessagesDir();
     const QString safePath = MessagePath(dir, fileName);
     const QString path = safePath.isEmpty() ? dir + QLatin1Char('/') + fileName : safePath;
     if (!QFileInfo(dir).isDir())

@@ -102,6 +102,8 @@ public:
 
     TWorkSession* Session() const { return FSession; }
     TIniFile* Settings() const;
+    // The session's messages directory (relative "Сообщения" without one).
+    QString MessagesDir() const;
     TWorkScreen* Screen() const;
 
 protected:

@@ -51,7 +51,7 @@ Experiment::TPageSources TWork::PageSources() const
 {
     Experiment::TPageSources s;
     const TWorkSession* session = Session();
-    s.MessagesDir = session ? session->MessagesDir() : QStringLiteral("Сообщения");
+    s.MessagesDir = MessagesDir();
     TIniFile* settings = Settings();
     s.TaskName = [settings](int n) { return GetTaskName(settings, n); };
     // Read afresh for every page 3: the teacher may have edited it.
