@@ -16,6 +16,8 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QBoxLayout>
+#include <QGridLayout>
 #include <QCloseEvent>
 #include <QDir>
 #include <QFrame>
@@ -82,48 +84,74 @@ TMainForm::TMainForm(TWorkSession& session, TDialogs& dialogs, QWidget* parent)
     Splitter->setHandleWidth(3);
     Splitter->setChildrenCollapsible(false);
 
+    // Left column: the views put there stack from the top; the help text
+    // takes the room below them, centred in it.
     paLeft = new QFrame;
     paLeft->setObjectName(QStringLiteral("paLeft"));
     paLeft->setMinimumSize(kLeftWidth, 200);
-    paLeft->setContentsMargins(kLeftBorder, kLeftBorder, kLeftBorder, kLeftBorder);
     paLeft->setAutoFillBackground(true);
     {
         QPalette pal = paLeft->palette();
         pal.setColor(QPalette::Window, ToQColor(kLeftColor));
         paLeft->setPalette(pal);
     }
-    laHelp = new QLabel(paLeft);
+    laHelp = new QLabel;
     laHelp->setObjectName(QStringLiteral("laHelp"));
     laHelp->setAlignment(Qt::AlignCenter);
     laHelp->setWordWrap(true);
     laHelp->setFont(BoldFont("MS Sans Serif"));
+    laHelp->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Ignored);
     {
         QPalette pal = laHelp->palette();
         pal.setColor(QPalette::WindowText, QColor(Qt::white));
         laHelp->setPalette(pal);
     }
     laHelp->hide();
+    FLeftBox = new QVBoxLayout(paLeft);
+    FLeftBox->setContentsMargins(kLeftBorder, kLeftBorder, kLeftBorder, kLeftBorder);
+    FLeftBox->setSpacing(0);
+    FLeftBox->addWidget(laHelp, 1);
+    FLeftBox->addStretch(0);   // keeps the views at the top while the help text is hidden
 
     paRight = new QFrame;
     paRight->setObjectName(QStringLiteral("paRight"));
     paRight->setMinimumSize(250, 200);
 
-    paCap = new QFrame(paRight);
+    // Caption bar: at least its design height, taller when a caption wraps.
+    paCap = new QFrame;
     paCap->setObjectName(QStringLiteral("paCap"));
-    laCap = new QLabel(QStringLiteral("Заголовок"), paCap);
+    paCap->setMinimumHeight(kCapHeight);
+    laCap = new QLabel(QStringLiteral("Заголовок"));
     laCap->setObjectName(QStringLiteral("laCap"));
     laCap->setFont(BoldFont("Tahoma"));
     laCap->setWordWrap(true);
     laCap->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    auto* capBox = new QHBoxLayout(paCap);
+    capBox->setContentsMargins(15, 3, 5, 2);
+    capBox->addWidget(laCap);
     paCap->hide();
 
-    paWork = new QFrame(paRight);
+    // Work area: its views lie over one another, each filling it.
+    paWork = new QFrame;
     paWork->setObjectName(QStringLiteral("paWork"));
+    FWorkGrid = new QGridLayout(paWork);
+    FWorkGrid->setContentsMargins(0, 0, 0, 0);
 
-    paBtn = new QFrame(paRight);
+    // Button bar: a sunken line across the top, the buttons at the right.
+    paBtn = new QFrame;
     paBtn->setObjectName(QStringLiteral("paBtn"));
-    Bevel = new QFrame(paBtn);
+    paBtn->setMinimumHeight(kBtnBarHeight);
+    Bevel = new QFrame;
     Bevel->setFrameStyle(QFrame::HLine | QFrame::Sunken);
+    auto* barBox = new QVBoxLayout(paBtn);
+    barBox->setContentsMargins(10, 4, 0, 4);
+    barBox->setSpacing(0);
+    barBox->addWidget(Bevel);
+    FButtonRow = new QHBoxLayout;
+    FButtonRow->setContentsMargins(0, 3, 10, 0);
+    FButtonRow->setSpacing(10);
+    FButtonRow->addStretch(1);
+    barBox->addLayout(FButtonRow, 1);
     btnNext = new TCoolBtn(QStringLiteral("Далее"), paBtn);
     btnNext->setObjectName(QStringLiteral("btnNext"));
     btnNext->setToolTip(QStringLiteral("Следующий шаг"));
@@ -131,7 +159,7 @@ TMainForm::TMainForm(TWorkSession& session, TDialogs& dialogs, QWidget* parent)
     btnBack->setObjectName(QStringLiteral("btnBack"));
     btnBack->setToolTip(QStringLiteral("Предыдущий шаг"));
     for (TCoolBtn* b : {btnNext, btnBack}) {
-        b->resize(75, 21);
+        b->setMinimumSize(75, 21);
         b->setCursor(Qt::PointingHandCursor);
         b->SetColor_1(0xC0C0C0);   // silver
         b->SetColor_2(0xFFFFFF);   // white
@@ -147,16 +175,18 @@ TMainForm::TMainForm(TWorkSession& session, TDialogs& dialogs, QWidget* parent)
     ConnectGuarded(btnNext, &QPushButton::clicked, this, [this] { btnNextClick(); });
     ConnectGuarded(btnBack, &QPushButton::clicked, this, [this] { btnBackClick(); });
 
+    auto* rightBox = new QVBoxLayout(paRight);
+    rightBox->setContentsMargins(0, 0, 0, 0);
+    rightBox->setSpacing(0);
+    rightBox->addWidget(paCap);
+    rightBox->addWidget(paWork, 1);
+    rightBox->addWidget(paBtn);
+
     Splitter->addWidget(paLeft);
     Splitter->addWidget(paRight);
     Splitter->setStretchFactor(0, 0);
     Splitter->setStretchFactor(1, 1);
     setCentralWidget(Splitter);
-
-    for (QWidget* w : {static_cast<QWidget*>(paLeft), static_cast<QWidget*>(paRight),
-                       static_cast<QWidget*>(paCap), static_cast<QWidget*>(paBtn),
-                       static_cast<QWidget*>(paWork)})
-        w->installEventFilter(this);
 
     // Menu.
     QMenu* mFile = menuBar()->addMenu(QStringLiteral("&Файл"));
@@ -237,8 +267,6 @@ TMainForm::TMainForm(TWorkSession& session, TDialogs& dialogs, QWidget* parent)
     move(196, 112);
     resize(411, 246);
     SetLeftPanelWidth(kLeftWidth);
-    LayoutRight();
-    LayoutLeft();
 }
 
 TMainForm::~TMainForm() = default;
@@ -278,143 +306,25 @@ void TMainForm::KeepOnScreen()
     move(196, 112);
 }
 
-// ---- Arrangement of the panels ---------------------------------------------
+// ---- The views' places -----------------------------------------------------
 
-void TMainForm::LayoutLeft()
+void TMainForm::AddLeftView(QWidget* view)
 {
-    if (FInLayout)
+    if (!view || FLeftBox->indexOf(view) >= 0)
         return;
-    FInLayout = true;
-    const QRect cr = paLeft->contentsRect();   // inside the border
-    const int w = cr.width();
-    int y = cr.top();
-    // Views attached to the top stack in the order they arrived.
-    for (QObject* o : paLeft->children()) {
-        auto* c = qobject_cast<QWidget*>(o);
-        if (!c || c == laHelp || c->isWindow() || c->isHidden())
-            continue;
-        c->setGeometry(cr.left(), y, w, c->height());
-        y += c->height();
-    }
-    laHelp->setGeometry(cr.left(), y, w, qMax(0, cr.bottom() + 1 - y));
-    FInLayout = false;
+    const bool hidden = view->isHidden();
+    // Above the help text, below the views put there before.
+    FLeftBox->insertWidget(FLeftBox->indexOf(laHelp), view);
+    view->setVisible(!hidden);
 }
 
-void TMainForm::LayoutRight()
+void TMainForm::AddWorkView(QWidget* view)
 {
-    if (FInLayout)
+    if (!view || FWorkGrid->indexOf(view) >= 0)
         return;
-    FInLayout = true;
-    const int W = paRight->width();
-    const int H = paRight->height();
-    int top = 0;
-    int bottom = H;
-    paCap->setGeometry(0, 0, W, kCapHeight);
-    laCap->setGeometry(15, 5, qMax(0, W - 20), kCapHeight - 7);
-    if (!paCap->isHidden())
-        top = kCapHeight;
-
-    // Everything on the button bar keeps its distance from the right edge.
-    const int oldBarWidth = paBtn->width();
-    paBtn->setGeometry(0, H - kBtnBarHeight, W, kBtnBarHeight);
-    const int dx = paBtn->width() - oldBarWidth;
-    if (dx != 0) {
-        for (QObject* o : paBtn->children()) {
-            auto* c = qobject_cast<QWidget*>(o);
-            if (c && c != Bevel && !c->isWindow())
-                c->move(c->x() + dx, c->y());
-        }
-    }
-    Bevel->setGeometry(10, 4, qMax(0, paBtn->width() - 10), 3);
-    if (!paBtn->isHidden())
-        bottom = H - kBtnBarHeight;
-
-    paWork->setGeometry(0, top, W, qMax(0, bottom - top));
-
-    // Views hosted in the right panel itself (the table editor) fill what the
-    // caption bar and the button bar leave free, lying over the work area.
-    for (QObject* o : paRight->children()) {
-        auto* c = qobject_cast<QWidget*>(o);
-        if (c && c != paCap && c != paWork && c != paBtn && !c->isWindow())
-            c->setGeometry(paWork->geometry());
-    }
-    FInLayout = false;
-    LayoutWork();
-}
-
-void TMainForm::LayoutWork()
-{
-    for (QObject* o : paWork->children()) {
-        auto* c = qobject_cast<QWidget*>(o);
-        if (c && !c->isWindow())
-            c->setGeometry(paWork->rect());
-    }
-}
-
-bool TMainForm::eventFilter(QObject* watched, QEvent* e)
-{
-    const QEvent::Type t = e->type();
-    if (watched == paLeft) {
-        if (t == QEvent::Resize)
-            LayoutLeft();
-        else if (t == QEvent::ChildAdded) {
-            if (auto* c = qobject_cast<QWidget*>(static_cast<QChildEvent*>(e)->child()))
-                c->installEventFilter(this);
-        }
-    } else if (watched == paRight) {
-        if (t == QEvent::Resize)
-            LayoutRight();
-    } else if (watched == paWork) {
-        if (t == QEvent::Resize)
-            LayoutWork();
-    } else if (watched == paCap || watched == paBtn) {
-        if (t == QEvent::ShowToParent || t == QEvent::HideToParent)
-            LayoutRight();
-    } else if (auto* w = qobject_cast<QWidget*>(watched); w && w->parentWidget() == paLeft && w != laHelp) {
-        // A view at the top of the left panel appeared, vanished or changed its height.
-        if (t == QEvent::ShowToParent || t == QEvent::HideToParent || t == QEvent::Resize)
-            LayoutLeft();
-    }
-    return QMainWindow::eventFilter(watched, e);
-}
-
-void TMainForm::Attach(QWidget* view, QWidget* host, bool raiseIt)
-{
-    if (!view || view->parentWidget() == host)
-        return;
-    const bool visible = !view->isWindow() && !view->isHidden();
-    view->setParent(host);
-    view->installEventFilter(this);
-    if (host == paLeft)
-        LayoutLeft();
-    else if (host == paWork)
-        LayoutWork();
-    else
-        LayoutRight();
-    view->setVisible(visible);
-    if (raiseIt)
-        view->raise();
-}
-
-void TMainForm::FormActivate()
-{
-    if (FTaskPanel)
-        Attach(FTaskPanel->tpSteps, paLeft, false);
-    if (FEditor) {
-        Attach(FEditor, paRight, true);
-        Attach(FEditor->paLeft, paLeft, false);
-    }
-    if (FViewer)
-        Attach(FViewer, paWork, false);
-    if (FChoice)
-        Attach(FChoice, paWork, false);
-}
-
-bool TMainForm::event(QEvent* e)
-{
-    if (e->type() == QEvent::WindowActivate)
-        FormActivate();
-    return QMainWindow::event(e);
+    const bool hidden = view->isHidden();
+    FWorkGrid->addWidget(view, 0, 0);
+    view->setVisible(!hidden);
 }
 
 // Enter presses the default button (Next), or the push button that has the focus.
@@ -672,21 +582,16 @@ void TMainForm::PlaceButton(QWidget* control)
 {
     if (!control)
         return;
-    QFrame* bar = paBtn;
-    bar->show();
+    paBtn->show();
     if (!IsBarButton(control))
         return;
-    if (!control->isHidden() && control->parentWidget() == bar)
+    if (!control->isHidden() && FButtonRow->indexOf(control) >= 0)
         return;   // a button on the bar keeps its place
-    int x = bar->width();
-    for (QObject* o : bar->children()) {
-        auto* b = qobject_cast<QWidget*>(o);
-        if (b && b != control && IsBarButton(b) && !b->isHidden() && b->x() <= x)
-            x = b->x();
-    }
-    if (control->parentWidget() != bar)
-        control->setParent(bar);
-    control->move(x - control->width() - 10, (bar->height() - control->height()) / 2 + 3);
+    // A new button goes to the left of those already shown.
+    FButtonRow->removeWidget(control);
+    if (control->parentWidget() != paBtn)
+        control->setParent(paBtn);
+    FButtonRow->insertWidget(1, control);
     control->show();
 }
 
@@ -702,11 +607,8 @@ void TMainForm::ResetViews()
 {
     HideBarButtons();
     HideTaskPanel();
-    for (QObject* o : paRight->children()) {
-        auto* c = qobject_cast<QWidget*>(o);
-        if (c && c != paCap && c != paWork && c != paBtn)
-            c->hide();
-    }
+    if (FEditor)
+        FEditor->hide();
     Session().Work().HideStepMessage();
     HideHelpText();
     setWindowTitle(kTitle);
@@ -761,14 +663,10 @@ void TMainForm::SetViews(TpaForm* taskPanel, TAbout* about, TViewForm* viewer, T
     FViewer = viewer;
     FEditor = editor;
     FChoice = variantChoice;
-}
-
-QWidget* TMainForm::Panel(TMainPanel which)
-{
-    switch (which) {
-    case TMainPanel::Left: return paLeft;
-    case TMainPanel::Right: return paRight;
-    case TMainPanel::Work: return paWork;
-    }
-    return nullptr;
+    if (FTaskPanel)
+        AddLeftView(FTaskPanel->tpSteps);
+    if (FEditor)
+        AddLeftView(FEditor->paLeft);
+    for (QWidget* view : {static_cast<QWidget*>(FViewer), static_cast<QWidget*>(FChoice), static_cast<QWidget*>(FEditor)})
+        AddWorkView(view);
 }

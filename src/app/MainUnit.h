@@ -5,6 +5,9 @@
 
 class QAction;
 class QFrame;
+class QGridLayout;
+class QHBoxLayout;
+class QVBoxLayout;
 class QLabel;
 class QSplitter;
 class TCoolBtn;
@@ -49,7 +52,8 @@ public:
     void SetMainCaption(const QString& caption) override;
     void ShowTaskPanel() override;
     void HideTaskPanel() override;
-    QWidget* Panel(TMainPanel which) override;
+    void AddLeftView(QWidget* view) override;
+    void AddWorkView(QWidget* view) override;
 
     void NewWork();
     void OpenWork();
@@ -62,7 +66,6 @@ public:
     bool KeepOrSaveWork();
     // The filter of the work-file dialogs.
     static QString WorkFilter();
-    void FormActivate();
     void btnNextClick();
     void btnBackClick();
     void miShowHintClick();
@@ -115,19 +118,11 @@ public:
     // The help window, made on first use.
     THelpForm* HelpForm = nullptr;
 
-    // Re-applies the panel arrangement (called whenever a hosted view
-    // appears, disappears or changes its height).
-    void LayoutLeft();
-    void LayoutRight();
-    void LayoutWork();
-
 Q_SIGNALS:
     // The window closed after the save question: the run ends.
     void Closed();
 
 protected:
-    bool event(QEvent* e) override;
-    bool eventFilter(QObject* watched, QEvent* e) override;
     void closeEvent(QCloseEvent* e) override;
     void keyPressEvent(QKeyEvent* e) override;
 
@@ -135,10 +130,11 @@ private:
     TWorkSession& FSession;
     TDialogs& FDialogs;
     void FormCloseQuery(QCloseEvent* e);
-    void Attach(QWidget* view, QWidget* host, bool raiseIt);
 
     THintFilter* FHints;
-    bool FInLayout = false;
+    QVBoxLayout* FLeftBox;
+    QGridLayout* FWorkGrid;
+    QHBoxLayout* FButtonRow;
     TpaForm* FTaskPanel = nullptr;
     TAbout* FAbout = nullptr;
     TViewForm* FViewer = nullptr;

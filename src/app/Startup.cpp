@@ -246,9 +246,6 @@ std::unique_ptr<TProgram> StartKalmira(const QString& appDir, const QString& set
 {
     try {
         auto program = std::make_unique<TProgram>(appDir, settingsPath, dialogs);
-        // The views find their places in the main window's panels before
-        // anything is shown; every later activation checks them again.
-        program->MainForm->FormActivate();
         program->LoadMainSettings();
         return program;
     } catch (const EKalmira& e) {

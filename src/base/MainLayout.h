@@ -3,9 +3,6 @@
 
 class QWidget;
 
-// The main window's panels that host views.
-enum class TMainPanel { Left, Right, Work };
-
 // The main window as the views placed in it see it: its caption bar, help
 // text, button bar and panels. The views are handed it when they are made.
 class TMainLayout {
@@ -30,5 +27,10 @@ public:
     // left column too.
     virtual void ShowTaskPanel() = 0;
     virtual void HideTaskPanel() = 0;
-    virtual QWidget* Panel(TMainPanel which) = 0;
+    // A view at the top of the left column, under those put there before;
+    // the help text keeps the room below.
+    virtual void AddLeftView(QWidget* view) = 0;
+    // A view in the work area between the caption bar and the button bar.
+    // The views there lie over one another, each filling the area.
+    virtual void AddWorkView(QWidget* view) = 0;
 };

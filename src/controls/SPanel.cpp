@@ -6,6 +6,7 @@
 #include <QGuiApplication>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QResizeEvent>
 #include <cmath>
 
 namespace {
@@ -19,7 +20,15 @@ TSPanel::TSPanel(QWidget* parent) : QFrame(parent), FTimer(new QTimer(this))
     connect(FTimer, &QTimer::timeout, this, &TSPanel::SlideTick);
     setMouseTracking(true);
     setFrameShape(QFrame::NoFrame);
+    // In a layout the panel keeps the height it gives itself (its rolled-out
+    // height, or the height its roll has reached); the layout sets the width.
+    setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
     SetColor(FColor);
+}
+
+QSize TSPanel::sizeHint() const
+{
+    return size();
 }
 
 TSPanel::~TSPanel() = default;
@@ -150,6 +159,8 @@ void TSPanel::resizeEvent(QResizeEvent* e)
 {
     QFrame::resizeEvent(e);
     Resized();
+    if (e->size().height() != e->oldSize().height())
+        updateGeometry();
 }
 
 void TSPanel::DrawBevel(QPainter& p, QRect& r, TPanelBevel bevel, int width)

@@ -13,6 +13,8 @@ public:
     explicit TSPanel(QWidget* parent = nullptr);
     ~TSPanel() override;
 
+    QSize sizeHint() const override;
+
     virtual void SlideIn();   // roll out (or show when SlideTo is sNone)
     virtual void SlideOut();  // roll up (or hide when SlideTo is sNone)
     bool Hiding() const { return FHiding; }

@@ -1,5 +1,4 @@
 #include "tables/TabEditUnit.h"
-#include "tables/ViewHost.h"
 #include "base/Dialogs.h"
 #include "base/IniFile.h"
 #include "base/KalError.h"
@@ -687,7 +686,6 @@ void TTabEditForm::setVisible(bool visible)
 
 void TTabEditForm::FormShow()
 {
-    FollowHost();
     OpenStore();
     Grid->hide(); // nothing is selected yet
     PlaceButtons();
@@ -813,8 +811,8 @@ void TTabEditForm::FitListPanel()
     if (!lb)
         return;
     int room = kDesignHeight;
-    QWidget* left = FLayout.Panel(TMainPanel::Left);
-    if (left && paLeft->parentWidget() == left)
+    QWidget* left = paLeft->parentWidget();
+    if (left)
         room = left->contentsRect().height() - Panel1->height() - tpInf->MinHeight() - kHelpRoom;
     const int row = lb->count() > 0 ? lb->sizeHintForRow(0) : lb->fontMetrics().height();
     const int needed = lb->count() * row + 2 * lb->frameWidth() + 60;
@@ -846,37 +844,17 @@ void TTabEditForm::StackLeftPanel()
     FStacking = false;
 }
 
-void TTabEditForm::FollowHost()
+// The list panel fits the left column the main window puts it in.
+void TTabEditForm::WatchLeftColumn()
 {
-    QWidget* host = parentWidget();
-    if (!FHost || !host)
+    QWidget* left = paLeft->parentWidget();
+    if (FLeftHost == left)
         return;
-    if (host->layout() && host->layout()->indexOf(this) >= 0)
-        return;
-    const QPoint topLeft = host->mapFromGlobal(FHost->mapToGlobal(QPoint(0, 0)));
-    setGeometry(QRect(topLeft, FHost->size()));
-}
-
-void TTabEditForm::AttachToMainForm()
-{
-    QWidget* right = FLayout.Panel(TMainPanel::Right);
-    QWidget* left = FLayout.Panel(TMainPanel::Left);
-    if (!right || !left)
-        return;
-    AttachView(this, right, FHost, FLayout.Panel(TMainPanel::Work));
-    FollowHost();
-    if (paLeft->parentWidget() != left) {
-        const bool wasHidden = paLeft->isHidden();
-        paLeft->setParent(left);
-        if (auto* box = qobject_cast<QBoxLayout*>(left->layout()))
-            box->insertWidget(0, paLeft);
-        paLeft->setVisible(!wasHidden);
-        StackLeftPanel();
-    }
-    if (FLeftHost != left) {
-        FLeftHost = left;
+    if (FLeftHost)
+        FLeftHost->removeEventFilter(this);
+    FLeftHost = left;
+    if (FLeftHost)
         FLeftHost->installEventFilter(this);
-    }
     FitListPanel();
 }
 
@@ -971,9 +949,7 @@ bool TTabEditForm::eventFilter(QObject* watched, QEvent* event)
     }
 
     if (type == QEvent::Resize || type == QEvent::Move || type == QEvent::Show || type == QEvent::Hide) {
-        if (watched == FHost)
-            FollowHost();
-        else if (watched == FLeftHost && type == QEvent::Resize)
+        if (watched == FLeftHost && type == QEvent::Resize)
             FitListPanel();
         else if (watched == tpTab || watched == tpInf || watched == Panel1) {
             if (type == QEvent::Resize)
@@ -992,7 +968,7 @@ bool TTabEditForm::eventFilter(QObject* watched, QEvent* event)
 void TTabEditForm::OpenEditor(const QString& section)
 {
     FLayout.ResetViews();
-    AttachToMainForm();
+    WatchLeftColumn();
     if (!isHidden())
         hide();
     StoreSection = section;

@@ -55,7 +55,6 @@ public:
     void SelectItem(int index);
     // Places the editor over the main window's work area and its left panel at
     // the top of the main window's left panel; nothing when already in place.
-    void AttachToMainForm();
     // Makes the grid, the list panel and the information panel; every
     // operation that needs them makes them first. Nothing when made.
     void BuildEditor();
@@ -120,7 +119,7 @@ private:
     void StackLeftPanel();
     void LayoutToolPanels();
     void FitListPanel();
-    void FollowHost();
+    void WatchLeftColumn();
     void UpdateInfEnabled();
     QString SettingText(const QString& key, const QString& def) const;
 
@@ -141,7 +140,6 @@ private:
     bool FSettingEditor = false; // the grid editor is being filled
     int FLoadedRow = -1;         // the entry whose table was last selected
     bool FStacking = false;      // the left column is being stacked
-    QPointer<QWidget> FHost;     // the widget whose rectangle the editor covers
     QLineEdit* FChangedField = nullptr; // the size field whose change runs edMChange
     QPointer<QWidget> FLeftGuard;
     QPointer<QWidget> FCloseGuard;

@@ -7,7 +7,6 @@
 #include "tables/TableFile.h"
 #include "tables/TableStore.h"
 #include "tables/VDataUnit.h"
-#include "tables/ViewHost.h"
 
 #include <QApplication>
 #include <QEvent>
@@ -96,7 +95,6 @@ bool TVarSelForm::Offer()
     DestroyButtons();
     FOffering = false;
 
-    AttachToMainForm();
     if (isHidden())
         show();
     else
@@ -178,32 +176,11 @@ void TVarSelForm::resizeEvent(QResizeEvent* event)
     LayoutButtons();
 }
 
-void TVarSelForm::FollowHost()
-{
-    QWidget* host = parentWidget();
-    if (!FHost || host != FHost)
-        return;
-    if (host->layout() && host->layout()->indexOf(this) >= 0)
-        return;
-    setGeometry(host->rect());
-}
-
-void TVarSelForm::AttachToMainForm()
-{
-    QWidget* work = FLayout.Panel(TMainPanel::Work);
-    if (!work)
-        return;
-    AttachView(this, work, FHost, work);
-    FollowHost();
-}
-
 bool TVarSelForm::eventFilter(QObject* watched, QEvent* event)
 {
     if (event->type() == QEvent::Resize) {
         if (watched == Scroll->viewport())
             LayoutButtons();
-        else if (watched == FHost)
-            FollowHost();
     }
     return false;
 }

@@ -34,7 +34,6 @@ public:
     // True while the offered buttons wait for the student's click.
     bool Offering() const { return FOffering; }
     // Places the view over the main window's work area; nothing when already there.
-    void AttachToMainForm();
 
     void setVisible(bool visible) override;
 
@@ -60,11 +59,9 @@ protected:
 
 private:
     void LayoutButtons();
-    void FollowHost();
     void DestroyButtons();
 
     bool FOffering = false;
-    QPointer<QWidget> FHost;   // the widget the view fills
     TIniFile& FSettings;
     QString FDataDir;
     TMainLayout& FLayout;

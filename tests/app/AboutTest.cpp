@@ -35,7 +35,6 @@ protected:
     {
         AppFixture::SetUp();
         StartApp();
-        MainForm->FormActivate();
         MainForm->show();
         ASSERT_NE(About, nullptr);
     }

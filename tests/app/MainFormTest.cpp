@@ -34,7 +34,6 @@ protected:
     {
         AppFixture::SetUp();
         StartApp();
-        MainForm->FormActivate();
         MainForm->show();
     }
     TMainForm* F() const { return MainForm; }
@@ -55,19 +54,14 @@ TEST_F(MainFormTest, DesignLayout)
     EXPECT_TRUE(f->laHelp->font().bold());
     EXPECT_EQ(f->laHelp->font().pixelSize(), 13);
     EXPECT_EQ(f->laHelp->palette().color(QPalette::WindowText), QColor(Qt::white));
-    EXPECT_EQ(f->laHelp->geometry(), QRect(5, 5, f->paLeft->width() - 10, f->paLeft->height() - 10));
     // Caption bar.
     EXPECT_TRUE(f->paCap->isHidden());
-    EXPECT_EQ(f->paCap->height(), 25);
     EXPECT_EQ(f->laCap->text(), QStringLiteral("Заголовок"));
-    EXPECT_EQ(f->laCap->pos(), QPoint(15, 5));
     EXPECT_TRUE(f->laCap->font().bold());
     EXPECT_EQ(f->laCap->font().pixelSize(), 13);
     EXPECT_EQ(f->laCap->font().family(), QStringLiteral("Tahoma"));
     // Button bar and the step buttons.
     EXPECT_TRUE(f->paBtn->isHidden());
-    EXPECT_EQ(f->paBtn->height(), 39);
-    EXPECT_EQ(f->paWork->geometry(), f->paRight->rect());
     struct {
         TCoolBtn* b;
         const char* text;
@@ -169,17 +163,31 @@ TEST_F(MainFormTest, PopupHintsFollowTheMenuOption)
     EXPECT_EQ(AskHint(F()->btnNext), 1);
 }
 
+// How far a button's right edge lies from the bar's right edge, once the
+// layouts have run.
+int RightGap(const QWidget* bar, const QWidget* b)
+{
+    QApplication::processEvents();
+    return bar->width() - (b->x() + b->width());
+}
+
 TEST_F(MainFormTest, StepButtonsLineUpFromTheRightEdge)
 {
     TMainForm* f = F();
+    f->resize(800, 600);   // room for three buttons
     f->ShowStepButtons();
+    QApplication::processEvents();
     EXPECT_FALSE(f->paBtn->isHidden());
-    const int W = f->paBtn->width();
-    EXPECT_EQ(f->paBtn->geometry(), QRect(0, f->paRight->height() - 39, f->paRight->width(), 39));
-    EXPECT_EQ(f->btnNext->pos(), QPoint(W - 85, 12));
-    EXPECT_EQ(f->btnBack->pos(), QPoint(W - 170, 12));
-    EXPECT_FALSE(f->btnNext->isHidden());
-    EXPECT_FALSE(f->btnBack->isHidden());
+    EXPECT_EQ(f->paBtn->geometry().bottom(), f->paRight->height() - 1);
+    EXPECT_EQ(f->paBtn->width(), f->paRight->width());
+    // Next at the right edge, Back to its left, ten pixels apart, under the line.
+    EXPECT_EQ(RightGap(f->paBtn, f->btnNext), 10);
+    EXPECT_EQ(RightGap(f->paBtn, f->btnBack), 20 + f->btnNext->width());
+    for (QWidget* b : {static_cast<QWidget*>(f->btnNext), static_cast<QWidget*>(f->btnBack)}) {
+        EXPECT_FALSE(b->isHidden());
+        EXPECT_GT(b->y(), f->Bevel->geometry().bottom());
+        EXPECT_LE(b->geometry().bottom(), f->paBtn->height() - 1);
+    }
     // The work area ends above the bar.
     EXPECT_EQ(f->paWork->geometry().bottom(), f->paBtn->y() - 1);
 
@@ -187,17 +195,18 @@ TEST_F(MainFormTest, StepButtonsLineUpFromTheRightEdge)
     auto* extra = new TCoolBtn(QStringLiteral("Закрыть"));
     MainForm->PlaceButton(extra);
     EXPECT_EQ(extra->parentWidget(), f->paBtn);
-    EXPECT_EQ(extra->pos(), QPoint(W - 255, 12));
+    const int extraGap = 30 + f->btnNext->width() + f->btnBack->width();
+    EXPECT_EQ(RightGap(f->paBtn, extra), extraGap);
     MainForm->PlaceButton(f->btnNext);
-    EXPECT_EQ(f->btnNext->pos(), QPoint(W - 85, 12));
+    EXPECT_EQ(RightGap(f->paBtn, f->btnNext), 10);
 
     // Resizing keeps every button at its distance from the right edge.
+    const int W = f->paBtn->width();
     f->resize(f->width() + 100, f->height() + 50);
-    const int W2 = f->paBtn->width();
-    EXPECT_EQ(W2, W + 100);
-    EXPECT_EQ(f->btnNext->pos(), QPoint(W2 - 85, 12));
-    EXPECT_EQ(f->btnBack->pos(), QPoint(W2 - 170, 12));
-    EXPECT_EQ(extra->pos(), QPoint(W2 - 255, 12));
+    QApplication::processEvents();
+    EXPECT_EQ(f->paBtn->width(), W + 100);
+    EXPECT_EQ(RightGap(f->paBtn, f->btnNext), 10);
+    EXPECT_EQ(RightGap(f->paBtn, extra), extraGap);
 
     MainForm->HideBarButtons();
     for (QWidget* b : {static_cast<QWidget*>(f->btnNext), static_cast<QWidget*>(f->btnBack),
@@ -206,7 +215,7 @@ TEST_F(MainFormTest, StepButtonsLineUpFromTheRightEdge)
     EXPECT_FALSE(f->paBtn->isHidden());   // the bar stays as an empty strip
     // On the emptied bar the next button starts again at the right edge.
     MainForm->PlaceButton(extra);
-    EXPECT_EQ(extra->pos(), QPoint(W2 - 85, 12));
+    EXPECT_EQ(RightGap(f->paBtn, extra), 10);
 }
 
 TEST_F(MainFormTest, PlaceButtonShowsTheBarButIgnoresOtherWidgets)
@@ -250,12 +259,15 @@ TEST_F(MainFormTest, CaptionBarFollowsItsOption)
     MainForm->ShowCaption(QStringLiteral("Выбор варианта"));
     EXPECT_FALSE(f->paCap->isHidden());
     EXPECT_EQ(f->laCap->text(), QStringLiteral("Выбор варианта"));
-    EXPECT_EQ(f->paWork->y(), 25);
+    QApplication::processEvents();
+    EXPECT_EQ(f->paWork->y(), f->paCap->height());
+    EXPECT_GE(f->paCap->height(), 25);
     MainForm->ShowCaption(QString());
     EXPECT_EQ(f->laCap->text(), QStringLiteral("Выбор варианта"));
 
     f->miShwCap->trigger();   // off
     EXPECT_TRUE(f->paCap->isHidden());
+    QApplication::processEvents();
     EXPECT_EQ(f->paWork->y(), 0);
     MainForm->ShowCaption(QStringLiteral("Таблица"));
     EXPECT_TRUE(f->paCap->isHidden());
@@ -612,10 +624,10 @@ TEST_F(EditorArrangement, EditorFillsTheRightSideWithItsButtonOnTheBar)
     RunAsUserAction([&] { MainForm->miVarEdit->trigger(); });
     EXPECT_TRUE(ShownErrors.isEmpty()) << ShownErrors.join('\n').toStdString();
     ASSERT_TRUE(TabEditForm->isVisible());
-    EXPECT_EQ(TabEditForm->geometry(), MainForm->paWork->geometry());
+    QApplication::processEvents();
+    EXPECT_EQ(TabEditForm->geometry(), MainForm->paWork->rect());
     EXPECT_EQ(TabEditForm->btnClose->parentWidget(), MainForm->paBtn);
-    EXPECT_EQ(TabEditForm->btnClose->pos(), QPoint(MainForm->paBtn->width() - 10 - TabEditForm->btnClose->width(),
-                                                   (39 - TabEditForm->btnClose->height()) / 2 + 3));
+    EXPECT_EQ(RightGap(MainForm->paBtn, TabEditForm->btnClose), 10);
     EXPECT_TRUE(MainForm->btnNext->isHidden());
     EXPECT_TRUE(TabEditForm->paLeft->isVisible());
     EXPECT_EQ(TabEditForm->paLeft->pos(), QPoint(5, 5));

@@ -242,7 +242,7 @@ TEST_F(StartupTest, ViewsAreHostedInTheMainWindowPanels)
     ASSERT_TRUE(StartProgram(IniPath));
     EXPECT_EQ(paForm->tpSteps->parentWidget(), MainForm->paLeft);
     EXPECT_EQ(TabEditForm->paLeft->parentWidget(), MainForm->paLeft);
-    EXPECT_EQ(TabEditForm->parentWidget(), MainForm->paRight);
+    EXPECT_EQ(TabEditForm->parentWidget(), MainForm->paWork);
     EXPECT_EQ(ViewForm->parentWidget(), MainForm->paWork);
     EXPECT_EQ(VarSelForm->parentWidget(), MainForm->paWork);
     MainForm->show();
@@ -250,58 +250,52 @@ TEST_F(StartupTest, ViewsAreHostedInTheMainWindowPanels)
     for (QWidget* w : {static_cast<QWidget*>(paForm->tpSteps), TabEditForm->paLeft, static_cast<QWidget*>(TabEditForm),
                        static_cast<QWidget*>(ViewForm), static_cast<QWidget*>(VarSelForm)})
         EXPECT_FALSE(w->isVisible()) << w->metaObject()->className();
-    // A second activation changes nothing.
-    MainForm->FormActivate();
-    EXPECT_EQ(ViewForm->parentWidget(), MainForm->paWork);
-    EXPECT_FALSE(ViewForm->isVisible());
-}
-
-TEST_F(StartupTest, ActivatingTheMainWindowHostsTheViews)
-{
-    StartApp();
-    MainForm->show();
-    QApplication::setActiveWindow(MainForm);
-    EXPECT_EQ(paForm->tpSteps->parentWidget(), MainForm->paLeft);
-    EXPECT_EQ(TabEditForm->parentWidget(), MainForm->paRight);
-    EXPECT_EQ(ViewForm->parentWidget(), MainForm->paWork);
-    EXPECT_EQ(VarSelForm->parentWidget(), MainForm->paWork);
 }
 
 TEST_F(StartupTest, ViewsFillTheirHosts)
 {
     StartApp();
-    MainForm->FormActivate();
     MainForm->show();
     MainForm->resize(640, 480);
     ViewForm->ShowView();
     TabEditForm->show();
+    VarSelForm->show();
+    QApplication::processEvents();
     EXPECT_EQ(ViewForm->geometry(), MainForm->paWork->rect());
     EXPECT_EQ(VarSelForm->geometry(), MainForm->paWork->rect());
-    EXPECT_EQ(TabEditForm->geometry(), MainForm->paWork->geometry());
+    EXPECT_EQ(TabEditForm->geometry(), MainForm->paWork->rect());
     // With both bars shown the editor keeps clear of them.
     MainForm->ShowCaption(QStringLiteral("Редактор"));
     MainForm->ShowStepButtons();
-    EXPECT_EQ(TabEditForm->geometry(), QRect(0, 25, MainForm->paRight->width(), MainForm->paRight->height() - 25 - 39));
-    // The editor lies over the other children of the right panel.
-    EXPECT_EQ(MainForm->paRight->children().last(), TabEditForm);
+    QApplication::processEvents();   // the layouts run on the next turn of the loop
+    const QRect inRight(TabEditForm->mapTo(MainForm->paRight, QPoint(0, 0)), TabEditForm->size());
+    EXPECT_EQ(inRight, QRect(0, MainForm->paCap->height(), MainForm->paRight->width(),
+                             MainForm->paRight->height() - MainForm->paCap->height() - MainForm->paBtn->height()));
+    EXPECT_GE(MainForm->paCap->height(), 25);
+    EXPECT_GE(MainForm->paBtn->height(), 39);
+    // The editor lies over the other views of the work area.
+    TabEditForm->raise();
+    EXPECT_EQ(MainForm->paWork->children().last(), TabEditForm);
 }
 
 TEST_F(StartupTest, TopViewsOfTheLeftPanelStackAboveTheHelpText)
 {
     StartApp();
-    MainForm->FormActivate();
     MainForm->show();
     TToolPanel* tp = paForm->tpSteps;
     tp->resize(tp->width(), 120);
     tp->show();
     MainForm->ShowHelpText(QStringLiteral("Подсказка"));
+    QApplication::processEvents();
     EXPECT_EQ(tp->geometry(), QRect(5, 5, MainForm->paLeft->width() - 10, 120));
     EXPECT_EQ(MainForm->laHelp->y(), 125);
     EXPECT_EQ(MainForm->laHelp->geometry().bottom(), MainForm->paLeft->height() - 6);
     // A panel rolling up gives its room to the help text.
     tp->resize(tp->width(), 20);
+    QApplication::processEvents();
     EXPECT_EQ(MainForm->laHelp->y(), 25);
     tp->hide();
+    QApplication::processEvents();
     EXPECT_EQ(MainForm->laHelp->y(), 5);
 }
 

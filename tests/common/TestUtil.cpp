@@ -114,7 +114,6 @@ void AppFixture::StartShippedApp(bool show)
 {
     CopyShippedData();
     StartApp();
-    MainForm->FormActivate();
     if (show)
         MainForm->show();
 }

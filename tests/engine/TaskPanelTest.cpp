@@ -9,6 +9,7 @@
 #include "tables/TabEditUnit.h"
 
 #include <QImage>
+#include <QApplication>
 #include <QTest>
 
 namespace {
@@ -82,9 +83,12 @@ TEST_F(TaskPanel, TenTasksEndAt203AndThePanelGrowsTo208)
     EXPECT_EQ(Button(2)->toolTip(), QStringLiteral("Второй шаг"));
     EXPECT_EQ(Button(3)->toolTip(), QStringLiteral("Нет подсказки"));
     // Anchored left, top and right: the buttons follow the panel's width.
-    paForm->show();
+    MainForm->resize(700, 500);
+    MainForm->show();
     paForm->tpSteps->show();
-    paForm->tpSteps->resize(140, paForm->tpSteps->height());
+    MainForm->SetLeftPanelWidth(150);
+    QApplication::processEvents();
+    ASSERT_EQ(paForm->tpSteps->width(), 140);
     EXPECT_EQ(Button(4)->geometry(), QRect(5, 77, 130, 18));
 }
 
@@ -206,7 +210,6 @@ TEST_F(TaskPanel, AHoveredTaskLetsGoWhenAMenuOrWindowTakesThePointer)
     ASSERT_NE(MainForm, nullptr);
     MainForm->resize(700, 500);
     MainForm->show();
-    MainForm->FormActivate();
     QCoreApplication::processEvents();
     TImButton* b = Button(1);
     ASSERT_TRUE(b->isVisible());

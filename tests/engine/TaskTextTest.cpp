@@ -174,7 +174,7 @@ TEST_F(StepMessages, NewStepShowsItsMessagePage)
     OnNewStep();
     Nav()->ShowStep();
     EXPECT_EQ(Work->ShownMessageStep, 2);
-    EXPECT_TRUE(ViewForm->isVisible());
+    EXPECT_FALSE(ViewForm->isHidden());
     EXPECT_TRUE(Nav()->CanGoNext());
     EXPECT_TRUE(Nav()->Shown.isEmpty()) << "a message page, not a result";
 

@@ -3,6 +3,7 @@
 
 #include "base/Dialogs.h"
 #include "base/WorkScreen.h"
+#include "app/MainUnit.h"
 #include "common/TestUtil.h"
 
 #include <QDir>
@@ -28,7 +29,8 @@ protected:
         StartApp();
         ASSERT_NE(ViewForm, nullptr);
         OpenExternalUrl = [this](const QUrl& url) { Opened << url; };
-        ViewForm->resize(500, 400);
+        MainForm->resize(700, 520);
+        MainForm->show();
     }
     void WritePage(const QString& name, const QString& html) { WriteBytes(Messages + '/' + name, ToCp1251(html)); }
     // A page filled from a template, written and shown as a press does.

@@ -41,7 +41,6 @@ protected:
         ASSERT_NE(MainForm, nullptr);
         MainForm->resize(800, 600);
         MainForm->show();
-        MainForm->FormActivate();
     }
     QStringList Entries() const
     {
@@ -259,7 +258,6 @@ TEST_F(EditorDesk, OpenedBeforeStartUpIsOverItIsTheSameEditor)
         E = TabEditForm;
         MainForm->resize(800, 600);
         MainForm->show();
-        MainForm->FormActivate();
         TabEditForm->OpenVariants();
         Settle(E);
         Select(QStringLiteral("Бета"));

@@ -52,7 +52,8 @@ TEST_F(Look, EditorWithATableOpen)
     const QImage shot = MainForm->grab().toImage();
     Keep(shot, "editor.png");
     // The editor lies over the work area, between the caption and button bars.
-    EXPECT_EQ(E->geometry(), MainForm->paWork->geometry());
+    EXPECT_EQ(E->parentWidget(), MainForm->paWork);
+    EXPECT_EQ(E->geometry(), MainForm->paWork->rect());
     EXPECT_EQ(E->btnClose->parentWidget(), MainForm->paBtn);
     EXPECT_TRUE(E->btnClose->isVisible());
     EXPECT_TRUE(E->paLeft->isVisible());

@@ -77,7 +77,7 @@ TEST_F(Editor, OpeningShowsTheVariantStoreWithNothingSelected)
     EXPECT_FALSE(E->edM->isEnabled());
     EXPECT_TRUE(E->Grid->isHidden());
     if (MainForm) {
-        EXPECT_EQ(E->parentWidget(), MainForm->paRight);
+        EXPECT_EQ(E->parentWidget(), MainForm->paWork);
         EXPECT_EQ(E->paLeft->parentWidget(), MainForm->paLeft);
     }
     TabEditForm->OpenTables();

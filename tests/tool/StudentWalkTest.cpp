@@ -32,7 +32,6 @@ TEST_F(StudentWalk, MessagePagesThenResultsOfAllTenSteps)
     CopyShippedData();
     StartApp();
     // As start-up does: the views take their places before anything is shown.
-    MainForm->FormActivate();
     const QString shots = qEnvironmentVariable("KAL_SCREENSHOT_DIR");
     MainForm->resize(1000, 720);
     MainForm->show();
