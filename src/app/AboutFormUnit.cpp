@@ -5,6 +5,8 @@
 #include "controls/HLabel.h"
 #include "controls/SPanel.h"
 
+#include <QBoxLayout>
+#include <QGridLayout>
 #include <QLabel>
 #include <QLinearGradient>
 #include <QMouseEvent>
@@ -27,13 +29,9 @@ QFont SansFont(int pixelSize, bool bold = false)
     return f;
 }
 
-// Sized to its text when the box is first built: measuring text loads the
-// glyphs of a font the hidden box would otherwise make start-up wait for.
-QLabel* MakeLabel(QWidget* parent, const QString& text, int x, int y)
+QLabel* MakeLabel(QWidget* parent, const QString& text)
 {
-    auto* l = new QLabel(text, parent);
-    l->move(x, y);
-    return l;
+    return new QLabel(text, parent);
 }
 
 // The picture with its key-coloured background left out.
@@ -152,9 +150,8 @@ QImage AboutPicture()
 TAboutForm::TAboutForm(QWidget* parent)
     : QWidget(parent, Qt::Window | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint)
 {
-    // The form as designed.
     setWindowTitle(QStringLiteral("О программе"));
-    resize(456, 394);
+    resize(456, 394);   // until the contents are measured, when first shown
     FColor = 0x681717;
     QPalette pal = palette();
     pal.setColor(QPalette::Window, ToQColor(FColor));
@@ -163,17 +160,17 @@ TAboutForm::TAboutForm(QWidget* parent)
     setFont(SansFont(11));
 
     img = new QLabel(this);
-    img->setGeometry(2, 120, 350, 274);
     img->setScaledContents(true);
+    img->setFixedSize(350, 274);
 
     laAbout = new QLabel(QStringLiteral("-  -  - "), this);
-    laAbout->setGeometry(235, 180, 171, 131);
     laAbout->setWordWrap(true);
     laAbout->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-    Label4 = MakeLabel(this, QStringLiteral("Описание :"), 160, 180);
+    laAbout->setMinimumSize(171, 131);
+    Label4 = MakeLabel(this, QStringLiteral("Описание :"));
 
     btnClose = new TCoolBtn(QStringLiteral("Закрыть"), this);
-    btnClose->setGeometry(295, 318, 105, 22);
+    btnClose->setMinimumSize(105, 22);
     btnClose->setFont(SansFont(9, true));
     btnClose->SetFontColor(clBlue);
     btnClose->setCursor(Qt::PointingHandCursor);
@@ -187,26 +184,25 @@ TAboutForm::TAboutForm(QWidget* parent)
     ConnectGuarded(btnClose, &QPushButton::clicked, this, [this] { btnCloseClick(); });
 
     pa = new TSPanel(this);
-    pa->setGeometry(140, 35, 266, 111);
     pa->SetCanDrag(false);
     pa->SetCanResize(false);
     pa->SetSlideTo(sTopLeft);
     pa->SetSlideSpeed(5);
     pa->SetSlideSteps(15);
+    pa->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+    pa->setMinimumSize(266, 111);
 
-    Label1 = MakeLabel(pa, QStringLiteral("Название :"), 20, 20);
-    laName = MakeLabel(pa, QStringLiteral("-  -  -"), 107, 20);
-    Label3 = MakeLabel(pa, QStringLiteral("Автор :"), 20, 42);
+    Label1 = MakeLabel(pa, QStringLiteral("Название :"));
+    laName = MakeLabel(pa, QStringLiteral("-  -  -"));
+    Label3 = MakeLabel(pa, QStringLiteral("Автор :"));
     HLabel1 = new THLabel(pa);
-    HLabel1->setGeometry(104, 39, 111, 17);
     HLabel1->setCursor(Qt::PointingHandCursor);
     HLabel1->SetColorHi(clBlue);
-    Label2 = MakeLabel(pa, QStringLiteral("Дата :"), 20, 63);
-    laDate = MakeLabel(pa, QStringLiteral("-  -  -"), 105, 63);
-    Label5 = MakeLabel(pa, QStringLiteral("Дамашняя страница :"), 20, 80);
+    Label2 = MakeLabel(pa, QStringLiteral("Дата :"));
+    laDate = MakeLabel(pa, QStringLiteral("-  -  -"));
+    Label5 = MakeLabel(pa, QStringLiteral("Дамашняя страница :"));
     Label5->setAutoFillBackground(true);
     HLabel2 = new THLabel(pa);
-    HLabel2->setGeometry(105, 95, 151, 12);
     HLabel2->setCursor(Qt::PointingHandCursor);
     HLabel2->SetColorHi(clBlue);
     ConnectGuarded(HLabel1, &THLabel::OnClick, this, [this] { HLabel1Click(); });
@@ -214,13 +210,46 @@ TAboutForm::TAboutForm(QWidget* parent)
     ConnectGuarded(HLabel2, &THLabel::OnClick, this, [this] { HLabel2Click(); });
     setTabOrder(btnClose, pa);
 
+    // The panel: name, author, date, and the home page under its label.
+    auto* facts = new QGridLayout(pa);
+    facts->setContentsMargins(20, 18, 10, 4);
+    facts->setHorizontalSpacing(14);
+    facts->setVerticalSpacing(3);
+    facts->addWidget(Label1, 0, 0);
+    facts->addWidget(laName, 0, 1);
+    facts->addWidget(Label3, 1, 0);
+    facts->addWidget(HLabel1, 1, 1);
+    facts->addWidget(Label2, 2, 0);
+    facts->addWidget(laDate, 2, 1);
+    facts->addWidget(Label5, 3, 0, 1, 2);
+    facts->addWidget(HLabel2, 4, 1);
+    facts->setColumnStretch(1, 1);
+
+    // The box: the panel and the description inside the frame, the picture
+    // at the bottom left reaching under the frame's left side, "Закрыть" at
+    // the bottom right.
+    auto* grid = new QGridLayout(this);
+    grid->setContentsMargins(2, 35, 50, 0);
+    grid->setSpacing(0);
+    grid->setColumnMinimumWidth(0, 138);
+    grid->addWidget(img, 1, 0, 3, 2, Qt::AlignLeft | Qt::AlignBottom);
+    grid->addWidget(pa, 0, 1, Qt::AlignLeft | Qt::AlignTop);
+    auto* about = new QHBoxLayout;
+    about->setContentsMargins(20, 34, 0, 7);
+    about->setSpacing(12);
+    about->addWidget(Label4, 0, Qt::AlignTop);
+    about->addWidget(laAbout, 1);
+    grid->addLayout(about, 1, 1);
+    grid->addWidget(btnClose, 2, 1, Qt::AlignRight);
+    grid->setRowMinimumHeight(3, 54);
+    grid->setRowStretch(1, 1);
+
     // Construction proper: the panel takes the form's colour, which stays as
     // the frame's inner colour; the form's colour becomes the picture's key.
     pa->SetColor(FColor);
     FInnerColor = FColor;
     FCorner = 30;
     FShLeft = 100;
-    FFrameRect = QRect(FShLeft, 0, width() - FShLeft, height());
     FFrameDepth = 30;
     FCol_2 = 0xFFFFFF;
     FCol_1 = 0x000000;
@@ -235,13 +264,23 @@ void TAboutForm::EnsureBuilt() const
         return;
     auto* self = const_cast<TAboutForm*>(this);
     self->FBuilt = true;
-    for (QLabel* l : {Label1, Label2, Label3, Label4, Label5, laName, laDate})
-        l->adjustSize();
+    // Sized to the contents when first shown: measuring text loads the glyphs
+    // of a font the hidden box would otherwise make start-up wait for.
+    self->FitContents();
     const QImage picture = AboutPicture();
     self->img->setPixmap(CutOut(picture));
     if (!FColorSet)
         self->SetColor(FromQColor(QColor::fromRgb(picture.pixel(0, 0))));
     self->BuildBackgroundAndRegion();
+}
+
+void TAboutForm::FitContents()
+{
+    // The panel as large as its facts, never smaller than designed.
+    pa->setMinimumSize(pa->layout()->sizeHint().expandedTo(QSize(266, 111)));
+    layout()->activate();
+    resize(layout()->sizeHint().expandedTo(QSize(456, 394)));
+    FFrameRect = QRect(FShLeft, 0, width() - FShLeft, height());
 }
 
 void TAboutForm::SetColor(quint32 v)
@@ -261,17 +300,31 @@ void TAboutForm::SetAppName(const QString& v)
 {
     laName->setText(v);
     if (FBuilt)
-        laName->adjustSize();
+        Refit();
 }
 QString TAboutForm::AppDate() const { return laDate->text(); }
 void TAboutForm::SetAppDate(const QString& v)
 {
     laDate->setText(v);
     if (FBuilt)
-        laDate->adjustSize();
+        Refit();
 }
 QString TAboutForm::AppText() const { return laAbout->text(); }
-void TAboutForm::SetAppText(const QString& v) { laAbout->setText(v); }
+void TAboutForm::SetAppText(const QString& v)
+{
+    laAbout->setText(v);
+    if (FBuilt)
+        Refit();
+}
+
+// New texts may need more room: the box and its shape follow.
+void TAboutForm::Refit()
+{
+    const QSize before = size();
+    FitContents();
+    if (size() != before)
+        BuildBackgroundAndRegion();
+}
 
 void TAboutForm::BuildBackgroundAndRegion()
 {

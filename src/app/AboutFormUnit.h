@@ -98,6 +98,9 @@ protected:
     bool FColorSet = false;   // a colour set after the picture's key colour
 
 private:
+    // The box as large as its contents; the shape follows a change of size.
+    void FitContents();
+    void Refit();
     QPointer<QWidget> FOwnerWindow;
     void BuildBackgroundAndRegion();
     void DrawFrame(QPainter& p) const;

@@ -11,7 +11,6 @@
 TAbout::TAbout(TIniFile& settings, QWidget* parent) : TAboutForm(parent), FSettings(settings)
 {
     setWindowTitle(QStringLiteral("About"));
-    btnClose->move(300, 318);
     HLabel1->setText(AboutInfo::Author);
     ReadLinks();
 }

@@ -503,6 +503,7 @@ void TMainForm::miAboutClick()
 {
     if (!FAbout)
         return;
+    FAbout->EnsureBuilt();   // sized to its contents before it is centred
     CentreOver(FAbout, this);
     FAbout->show();
     FAbout->raise();

@@ -4,7 +4,9 @@
 #include "controls/ImButton.h"
 #include "controls/Images.h"
 
+#include <QBoxLayout>
 #include <QFontDatabase>
+#include <QGridLayout>
 #include <QGuiApplication>
 #include <QLabel>
 #include <QPainter>
@@ -223,7 +225,6 @@ QImage WelcomePicture(TWelcomePicture kind, bool highlighted)
 TStartForm::TStartForm(QWidget* mainWindow) : QWidget(nullptr, Qt::Window | Qt::FramelessWindowHint), FMainWindow(mainWindow)
 {
     setWindowTitle(QStringLiteral("Кальмира"));
-    resize(361, 310);
     QPalette pal = palette();
     pal.setColor(QPalette::Window, ToQColor(clBtnFace));
     setPalette(pal);
@@ -235,36 +236,65 @@ TStartForm::TStartForm(QWidget* mainWindow) : QWidget(nullptr, Qt::Window | Qt::
     QPalette lpal = Label1->palette();
     lpal.setColor(QPalette::WindowText, ToQColor(clDarkBlue));
     Label1->setPalette(lpal);
-    Label1->move(40, 10);
-    Label1->adjustSize();
 
     ilHelp = MakeList(wpHelp);
     ilNew = MakeList(wpNew);
     ilOpen = MakeList(wpOpen);
     ilQuit = MakeList(wpQuit);
 
-    btnHelp = MakeButton(55, 19, QStringLiteral("Знакомство  с программой"),
+    btnHelp = MakeButton(QStringLiteral("Знакомство  с программой"),
                          QStringLiteral("Здесь вы ознакомитесь с основами работы программы"));
-    btnNew = MakeButton(101, 30, QStringLiteral("Начать новую работу"),
+    btnNew = MakeButton(QStringLiteral("Начать новую работу"),
                         QStringLiteral("Нажмите чтобы начать новую работу с начала"));
-    btnOpen = MakeButton(144, 44, QStringLiteral("Открыть сохраненную работу"),
+    btnOpen = MakeButton(QStringLiteral("Открыть сохраненную работу"),
                          QStringLiteral("Нажмите чтобы открыть сохраненную работу"));
-    btnExit = MakeButton(210, 19, QStringLiteral("Завершить работу"),
+    btnExit = MakeButton(QStringLiteral("Завершить работу"),
                          QStringLiteral("Если хотите выйти из программы, то нажмите эту кнопку"));
 
-    iHelp = MakePicture(40, ilHelp.get());
-    iNew = MakePicture(91, ilNew.get());
-    iOpen = MakePicture(143, ilOpen.get());
-    iExit = MakePicture(195, ilQuit.get());
+    iHelp = MakePicture(ilHelp.get());
+    iNew = MakePicture(ilNew.get());
+    iOpen = MakePicture(ilOpen.get());
+    iExit = MakePicture(ilQuit.get());
 
     laCap = new QLabel(this);
-    laCap->setGeometry(30, 250, 301, 51);
     laCap->setAlignment(Qt::AlignCenter);
     laCap->setWordWrap(true);
     laCap->setFont(TimesFont(16, false));
     QPalette cpal = laCap->palette();
     cpal.setColor(QPalette::WindowText, ToQColor(clNavy));
     laCap->setPalette(cpal);
+
+    // The title; the pictures beside the commands, which stand in a sunken
+    // frame; the hint of the command under the mouse below them.
+    auto* box = new QVBoxLayout(this);
+    box->setSizeConstraint(QLayout::SetFixedSize);   // the window is as large as its contents
+    box->setContentsMargins(10, 10, 14, 9);
+    box->setSpacing(0);
+    auto* title = new QHBoxLayout;
+    title->setContentsMargins(30, 0, 0, 0);
+    title->addWidget(Label1);
+    box->addLayout(title);
+    FCommands = new QGridLayout;
+    FCommands->setContentsMargins(0, 4, 0, 4);
+    FCommands->setHorizontalSpacing(13);   // the frame's edge lies between
+    FCommands->setVerticalSpacing(0);
+    FCommands->setColumnMinimumWidth(1, 266);
+    int row = 0;
+    for (const TPictureRow& r : PictureRows()) {
+        FCommands->setRowMinimumHeight(row, 52);
+        FCommands->addWidget(r.Picture, row, 0, Qt::AlignVCenter);
+        FCommands->addWidget(r.Button, row, 1, Qt::AlignVCenter);
+        ++row;
+    }
+    box->addLayout(FCommands);
+    box->addWidget(laCap);
+    // Two lines of the longest hint, so the window keeps its size as the hints change.
+    const QFontMetrics fm(laCap->font());
+    int hintHeight = 2 * fm.lineSpacing();
+    for (const TPictureRow& r : PictureRows())
+        hintHeight = qMax(hintHeight, fm.boundingRect(QRect(0, 0, 301, 1 << 20), Qt::AlignCenter | Qt::TextWordWrap,
+                                                      Hint(r.Button)).height());
+    laCap->setMinimumSize(301, hintHeight + 4);
 
     ConnectGuarded(btnHelp, &TImages::OnClick, this, [this] { btnHelpClick(); });
     ConnectGuarded(btnNew, &TImages::OnClick, this, [this] { btnNewClick(); });
@@ -282,10 +312,9 @@ TStartForm::TStartForm(QWidget* mainWindow) : QWidget(nullptr, Qt::Window | Qt::
 
 TStartForm::~TStartForm() = default;
 
-TImButton* TStartForm::MakeButton(int top, int height, const QString& caption, const QString& hint)
+TImButton* TStartForm::MakeButton(const QString& caption, const QString& hint)
 {
     auto* b = new TImButton(this);
-    b->setGeometry(75, top, 266, height);
     b->SetTransparent(true);
     b->SetBorderWidth(1);
     b->SetAlignment(Qt::AlignHCenter);
@@ -300,16 +329,17 @@ TImButton* TStartForm::MakeButton(int top, int height, const QString& caption, c
     b->setCursor(Qt::PointingHandCursor);
     b->SetCaption(caption);
     b->setStatusTip(hint);
+    b->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
     return b;
 }
 
-TImages* TStartForm::MakePicture(int top, TImageList* list)
+TImages* TStartForm::MakePicture(TImageList* list)
 {
     auto* im = new TImages(this);
-    im->setGeometry(10, top, 52, 52);
     im->SetTransparent(true);
     im->SetBorderWidth(0);
     im->SetImages(list);
+    im->setFixedSize(52, 52);
     im->installEventFilter(this);
     return im;
 }
@@ -328,7 +358,10 @@ void TStartForm::paintEvent(QPaintEvent* e)
     // a lowered frame around the buttons.
     qDrawShadeRect(&p, rect(), pal, false, 1, 0);
     qDrawShadeRect(&p, rect().adjusted(5, 5, -5, -5), pal, true, 1, 0);
-    qDrawShadeRect(&p, QRect(70, 40, 277, 206), pal, true, 1, 0);
+    // The commands' frame: around their column, halfway into the gap at its left.
+    const QRect column = FCommands->cellRect(0, 1).united(FCommands->cellRect(FCommands->rowCount() - 1, 1));
+    qDrawShadeRect(&p, column.adjusted(-5, -FCommands->contentsMargins().top(), 6,
+                                       FCommands->contentsMargins().bottom()), pal, true, 1, 0);
     Q_EMIT Painted();
 }
 
@@ -363,6 +396,7 @@ bool TStartForm::eventFilter(QObject* watched, QEvent* e)
 
 void TStartForm::PlaceOverMainForm()
 {
+    layout()->activate();   // the size comes from the contents
     if (FMainWindow) {
         const QRect host = FMainWindow->frameGeometry();
         move(host.center() - QPoint(width() / 2, height() / 2));

@@ -6,6 +6,7 @@
 #include <functional>
 #include <memory>
 
+class QGridLayout;
 class QLabel;
 class TImButton;
 class TImageList;
@@ -91,8 +92,9 @@ private:
     std::array<TPictureRow, 4> PictureRows() const;
     void ButtonEnter(TImButton* button, TImages* picture);
     void ButtonLeave(TImButton* button, TImages* picture);
-    TImButton* MakeButton(int top, int height, const QString& caption, const QString& hint);
-    TImages* MakePicture(int top, TImageList* list);
+    TImButton* MakeButton(const QString& caption, const QString& hint);
+    TImages* MakePicture(TImageList* list);
+    QGridLayout* FCommands;   // the pictures and the commands beside them
 };
 
 QImage WelcomePicture(TWelcomePicture kind, bool highlighted);

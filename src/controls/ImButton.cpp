@@ -16,6 +16,7 @@ void TImButton::SetCaption(const QString& v)
     if (FCaption == v)
         return;
     FCaption = v;
+    updateGeometry();
     // Measured at the next layout unless the height follows the text: a
     // hidden panel's captions need no font set-up at start-up.
     if (FAutoSize)
@@ -41,12 +42,13 @@ void TImButton::SetAlignment(Qt::Alignment v)
 void TImButton::SetWordWrap(bool v)
 {
     FWordWrap = v;
+    updateGeometry();
     if (FAutoSize)
         Measure();
     update();
 }
 
-void TImButton::SetLayout(TButtonLayout v) { FLayout = v; update(); }
+void TImButton::SetLayout(TButtonLayout v) { FLayout = v; updateGeometry(); update(); }
 void TImButton::SetColorHi(quint32 v) { FColorHi = v; update(); }
 void TImButton::SetColorDis(quint32 v) { FColorDis = v; if (!isEnabled()) update(); }
 void TImButton::SetColorDisSh(quint32 v) { FColorDisSh = v; if (!isEnabled()) update(); }
@@ -58,6 +60,7 @@ void TImButton::SetImages(TImageList* list)
     if (FImages == list)
         return;
     TImages::SetImages(list);
+    updateGeometry();
 }
 
 int TImButton::TextFlags() const
@@ -72,6 +75,61 @@ int TImButton::TextFlags() const
     if (FWordWrap)
         flags |= Qt::TextWordWrap;
     return flags;
+}
+
+QSize TImButton::CaptionSize(int textWidth) const
+{
+    if (FCaption.isEmpty())
+        return QSize(0, 0);
+    const QFontMetrics fm(font());
+    if (textWidth < 0 || !FWordWrap)
+        return fm.size(0, FCaption);
+    return fm.boundingRect(QRect(0, 0, qMax(1, textWidth), 1 << 20), TextFlags(), FCaption).size();
+}
+
+QSize TImButton::PictureRoom() const
+{
+    if (!FImages)
+        return QSize(0, 0);
+    const int b = FBorderWidth;
+    if (FLayout == blGlyphLeft || FLayout == blGlyphRight)
+        return QSize(FImages->Width() + 2 * b + FOffset, 0);
+    return QSize(0, FImages->Height() + 2 * b + FOffset);
+}
+
+QSize TImButton::sizeHint() const
+{
+    const QSize text = CaptionSize(-1);
+    const QSize pic = PictureRoom();
+    const int picHeight = FImages ? FImages->Height() + 2 * FBorderWidth : 0;
+    return QSize(text.width() + pic.width() + EffectRoom(),
+                 qMax(text.height() + pic.height() + EffectRoom(), picHeight));
+}
+
+QSize TImButton::minimumSizeHint() const
+{
+    if (!FWordWrap)
+        return sizeHint();
+    // A wrapping caption needs its longest word on a line.
+    const QFontMetrics fm(font());
+    int word = 0;
+    for (const QString& w : FCaption.split(QLatin1Char(' '), Qt::SkipEmptyParts))
+        word = qMax(word, fm.horizontalAdvance(w));
+    const int width = word + PictureRoom().width() + EffectRoom();
+    return QSize(width, heightForWidth(width));
+}
+
+bool TImButton::hasHeightForWidth() const
+{
+    return FWordWrap;
+}
+
+int TImButton::heightForWidth(int width) const
+{
+    const QSize pic = PictureRoom();
+    const int text = CaptionSize(width - pic.width() - EffectRoom()).height();
+    const int picHeight = FImages ? FImages->Height() + 2 * FBorderWidth : 0;
+    return qMax(text + pic.height() + EffectRoom(), picHeight);
 }
 
 void TImButton::Measure()
@@ -185,6 +243,7 @@ void TImButton::changeEvent(QEvent* e)
 {
     TImages::changeEvent(e);
     if (e->type() == QEvent::FontChange) {
+        updateGeometry();
         // As with a new caption: a fixed-height button measures at its next paint.
         if (FAutoSize)
             Measure();

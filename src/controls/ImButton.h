@@ -37,6 +37,13 @@ public:
 
     void SetImages(TImageList* list) override;
 
+    // Room for the picture and the caption with its shadow and halo; a
+    // wrapping caption's height follows the width it is given.
+    QSize sizeHint() const override;
+    QSize minimumSizeHint() const override;
+    bool hasHeightForWidth() const override;
+    int heightForWidth(int width) const override;
+
     // From the last layout: the caption rectangle, the picture position and
     // the caption's height.
     QRect TextRect() const { return FTextRect; }
@@ -56,6 +63,11 @@ protected:
     // Measure, fill the background, place picture and caption.
     void DoLayout(QPainter& p);
     int TextFlags() const;
+    // The caption's size in a text column of the given width (unbounded: -1).
+    QSize CaptionSize(int textWidth) const;
+    // What the picture and the text effects add around the caption.
+    QSize PictureRoom() const;
+    int EffectRoom() const { return 2 + 2 * FOffset; }
 
     QString FCaption;
     bool FAutoSize = false;

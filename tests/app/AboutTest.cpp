@@ -8,6 +8,7 @@
 #include "controls/SPanel.h"
 #include "common/TestUtil.h"
 
+#include <QApplication>
 #include <QDir>
 #include <QLabel>
 #include <QScreen>
@@ -56,14 +57,23 @@ TEST_F(AboutTest, ShapedBorderlessStayOnTopWindow)
     EXPECT_EQ(About->Col_2(), 0xFFFFFFu);
     EXPECT_EQ(About->sh_Col(), 12);
     EXPECT_EQ(About->sh_Left(), 100);
-    EXPECT_EQ(About->btnClose->geometry(), QRect(300, 318, 105, 22));
     EXPECT_EQ(About->btnClose->text(), QStringLiteral("Закрыть"));
-    EXPECT_EQ(About->pa->geometry(), QRect(140, 35, 266, 111));
     EXPECT_EQ(About->pa->Color(), 0x681717u);
-    EXPECT_EQ(About->laAbout->geometry(), QRect(235, 180, 171, 131));
-    EXPECT_EQ(About->img->geometry(), QRect(2, 120, 350, 274));
-    EXPECT_EQ(About->HLabel1->geometry(), QRect(104, 39, 111, 17));
-    EXPECT_EQ(About->HLabel2->geometry(), QRect(105, 95, 151, 12));
+    About->show();
+    QApplication::processEvents();
+    // At least the designed size; the picture at the bottom left, the panel
+    // at the top of the frame, "Закрыть" at the bottom right inside it.
+    EXPECT_GE(About->width(), 456);
+    EXPECT_GE(About->height(), 394);
+    EXPECT_EQ(About->img->geometry(), QRect(2, About->height() - 274, 350, 274));
+    EXPECT_EQ(About->pa->pos(), QPoint(140, 35));
+    EXPECT_GE(About->pa->height(), 111);
+    const QRect inside(100 + 31, 31, About->width() - 100 - 62, About->height() - 62);
+    for (QWidget* w : {static_cast<QWidget*>(About->pa), static_cast<QWidget*>(About->laAbout),
+                       static_cast<QWidget*>(About->Label4), static_cast<QWidget*>(About->btnClose)})
+        EXPECT_TRUE(inside.contains(w->geometry())) << w->metaObject()->className();
+    EXPECT_GT(About->btnClose->y(), About->laAbout->y());
+    EXPECT_GT(About->btnClose->x(), About->laAbout->x());
     EXPECT_EQ(About->Label5->text(), QStringLiteral("Дамашняя страница :"));
     EXPECT_EQ(About->HLabel1->text(), AboutInfo::Author);
     EXPECT_EQ(About->HLabel2->text(), QString()) << "no home page in an empty settings file";
@@ -74,9 +84,9 @@ TEST_F(AboutTest, FrameRingsRunFromBlackToWhiteAndBack)
     const QImage img = About->grab().toImage();
     for (int i = 0; i < 32; ++i) {
         EXPECT_EQ(img.pixelColor(300, i), Grey(RingGreys[i])) << "top side, ring " << i;
-        EXPECT_EQ(img.pixelColor(455 - i, 250), Grey(RingGreys[i])) << "right side, ring " << i;
+        EXPECT_EQ(img.pixelColor(img.width() - 1 - i, 250), Grey(RingGreys[i])) << "right side, ring " << i;
         EXPECT_EQ(img.pixelColor(100 + i, 60), Grey(RingGreys[i])) << "left side, ring " << i;
-        EXPECT_EQ(img.pixelColor(300, 393 - i), Grey(RingGreys[i])) << "bottom side, ring " << i;
+        EXPECT_EQ(img.pixelColor(300, img.height() - 1 - i), Grey(RingGreys[i])) << "bottom side, ring " << i;
     }
     EXPECT_EQ(img.pixelColor(300, 32), DarkBlue) << "inside";
     EXPECT_EQ(img.pixelColor(132, 100), DarkBlue) << "inside";
@@ -101,7 +111,7 @@ TEST_F(AboutTest, RegionHoldsTheFigureAndLeavesOutTheKeyColour)
         for (int x = 0; x < 98; ++x) {
             const bool isFigure = (picture.pixel(x, y) & 0xFFFFFF) != (key & 0xFFFFFF);
             (isFigure ? figure : background) += 1;
-            ASSERT_EQ(region.contains(QPoint(x + 2, y + 120)), isFigure) << x << "," << y;
+            ASSERT_EQ(region.contains(QPoint(x, y) + About->img->pos()), isFigure) << x << "," << y;
         }
     EXPECT_GT(figure, 1000) << "the figure reaches out left of the frame";
     EXPECT_GT(background, 1000);
@@ -109,8 +119,8 @@ TEST_F(AboutTest, RegionHoldsTheFigureAndLeavesOutTheKeyColour)
     EXPECT_FALSE(region.contains(QPoint(90, 100)));
     // The rounded corners are cut off; the frame and the controls are in.
     EXPECT_FALSE(region.contains(QPoint(100, 0)));
-    EXPECT_FALSE(region.contains(QPoint(455, 0)));
-    EXPECT_FALSE(region.contains(QPoint(455, 393)));
+    EXPECT_FALSE(region.contains(QPoint(About->width() - 1, 0)));
+    EXPECT_FALSE(region.contains(QPoint(About->width() - 1, About->height() - 1)));
     EXPECT_TRUE(region.contains(QPoint(115, 1)));
     EXPECT_TRUE(region.contains(QPoint(300, 200)));
     for (QWidget* w : {static_cast<QWidget*>(About->laAbout), static_cast<QWidget*>(About->Label4),

@@ -11,6 +11,7 @@
 #include "common/TestUtil.h"
 #include "AppTestUtil.h"
 
+#include <QLayout>
 #include <QDir>
 #include <QEnterEvent>
 #include <QLabel>
@@ -48,19 +49,18 @@ struct TButtonCase {
     TImButton* TStartForm::*Button;
     TImages* TStartForm::*Picture;
     TWelcomePicture Kind;
-    int Top, Height, PictureTop;
     const char* Caption;
     const char* Hint;
 };
 
 const TButtonCase ButtonCases[] = {
-    {"help", &TStartForm::btnHelp, &TStartForm::iHelp, wpHelp, 55, 19, 40, "Знакомство  с программой",
+    {"help", &TStartForm::btnHelp, &TStartForm::iHelp, wpHelp, "Знакомство  с программой",
      "Здесь вы ознакомитесь с основами работы программы"},
-    {"new", &TStartForm::btnNew, &TStartForm::iNew, wpNew, 101, 30, 91, "Начать новую работу",
+    {"new", &TStartForm::btnNew, &TStartForm::iNew, wpNew, "Начать новую работу",
      "Нажмите чтобы начать новую работу с начала"},
-    {"open", &TStartForm::btnOpen, &TStartForm::iOpen, wpOpen, 144, 44, 143, "Открыть сохраненную работу",
+    {"open", &TStartForm::btnOpen, &TStartForm::iOpen, wpOpen, "Открыть сохраненную работу",
      "Нажмите чтобы открыть сохраненную работу"},
-    {"exit", &TStartForm::btnExit, &TStartForm::iExit, wpQuit, 210, 19, 195, "Завершить работу",
+    {"exit", &TStartForm::btnExit, &TStartForm::iExit, wpQuit, "Завершить работу",
      "Если хотите выйти из программы, то нажмите эту кнопку"},
 };
 
@@ -93,24 +93,28 @@ TEST_F(WelcomeTest, LayoutTextsAndPictures)
 {
     TStartForm* f = StartForm;
     ASSERT_NE(f, nullptr);
-    EXPECT_EQ(f->size(), QSize(361, 310));
+    f->layout()->activate();
     EXPECT_TRUE(f->windowFlags() & Qt::FramelessWindowHint);
     EXPECT_EQ(f->Label1->text(), QStringLiteral("Выберите дейтвие"));
-    EXPECT_EQ(f->Label1->pos(), QPoint(40, 10));
     EXPECT_EQ(f->Label1->palette().color(QPalette::WindowText), QColor(0, 0, 160));
-    EXPECT_EQ(f->laCap->geometry(), QRect(30, 250, 301, 51));
     EXPECT_TRUE(f->laCap->text().isEmpty());
+    int lastBottom = f->Label1->geometry().bottom();
     for (const TButtonCase& c : ButtonCases) {
         TImButton* b = f->*c.Button;
         TImages* pic = f->*c.Picture;
-        EXPECT_EQ(b->geometry(), QRect(75, c.Top, 266, c.Height)) << c.Name;
+        // Top to bottom in this order, each picture left of its button, level with it.
+        EXPECT_GT(b->y(), lastBottom) << c.Name;
+        lastBottom = b->geometry().bottom();
+        EXPECT_LT(pic->geometry().right(), b->x()) << c.Name;
+        EXPECT_LE(qAbs(pic->geometry().center().y() - b->geometry().center().y()), 2) << c.Name;
+        EXPECT_EQ(pic->size(), QSize(52, 52)) << c.Name;
+        EXPECT_GE(b->width(), 266) << c.Name;
         EXPECT_EQ(b->Caption(), QString::fromUtf8(c.Caption)) << c.Name;
         EXPECT_EQ(TStartForm::Hint(b), QString::fromUtf8(c.Hint)) << c.Name;
         EXPECT_TRUE(b->WordWrap()) << c.Name;
         EXPECT_EQ(b->FontColor(), 0x000000u) << c.Name;
         EXPECT_EQ(b->font().pixelSize(), 21) << c.Name;
         EXPECT_TRUE(b->font().bold()) << c.Name;
-        EXPECT_EQ(pic->geometry(), QRect(10, c.PictureTop, 52, 52)) << c.Name;
         EXPECT_EQ(pic->BorderWidth(), 0) << c.Name;
         ASSERT_NE(pic->Images(), nullptr);
         EXPECT_EQ(pic->Images()->Count(), 2) << c.Name;
@@ -118,6 +122,7 @@ TEST_F(WelcomeTest, LayoutTextsAndPictures)
         EXPECT_EQ(Shown(pic), Expected(c.Kind, false)) << c.Name;
         EXPECT_NE(WelcomePicture(c.Kind, false), WelcomePicture(c.Kind, true)) << c.Name;
     }
+    EXPECT_GT(f->laCap->y(), lastBottom) << "the hint below the commands";
 }
 
 // While the mouse is over a button (and moves over it) its hint, its yellow
