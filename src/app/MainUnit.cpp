@@ -561,6 +561,19 @@ void TMainForm::ShowHelpText(const QString& text)
 {
     if (!text.isEmpty())
         laHelp->setText(text);
+    // A word cannot wrap: the column widens until the longest one fits.
+    const QFontMetrics fm(laHelp->font());
+    const QString shown = laHelp->text();
+    int word = 0;
+    for (qsizetype start = 0, i = 0; i <= shown.size(); ++i) {
+        if (i == shown.size() || shown[i].isSpace()) {
+            word = qMax(word, fm.horizontalAdvance(shown.mid(start, i - start)));
+            start = i + 1;
+        }
+    }
+    const int needed = word + 2 * kLeftBorder + 2 * laHelp->margin() + 2;
+    if (needed > LeftPanelWidth())
+        SetLeftPanelWidth(needed);
     laHelp->show();
 }
 

@@ -205,6 +205,20 @@ int TCoolBtn::CaptionWidth() const
     return QFontMetrics(CaptionFont()).horizontalAdvance(text());
 }
 
+QSize TCoolBtn::sizeHint() const
+{
+    // The caption in the font it is drawn in, inside the two-pixel frame with
+    // a little air; a vertical button turns it on its side.
+    const QFontMetrics fm(CaptionFont());
+    const QSize room(CaptionWidth() + 16, fm.height() + 6);
+    return FVertical ? room.transposed() : room;
+}
+
+QSize TCoolBtn::minimumSizeHint() const
+{
+    return sizeHint();
+}
+
 void TCoolBtn::DrawCaption(QPainter& p, const QRect& r)
 {
     const QString caption = text();

@@ -39,6 +39,8 @@ public:
     // The font the caption is drawn in, and the caption's width in it.
     QFont CaptionFont() const;
     int CaptionWidth() const;
+    QSize sizeHint() const override;
+    QSize minimumSizeHint() const override;
 
 Q_SIGNALS:
     void OnMouseEnter(QObject* sender, QPoint screenPos);
