@@ -9,16 +9,79 @@
 #include "tables/VDataUnit.h"
 
 #include <QApplication>
-#include <QEvent>
+#include <QFontMetrics>
 #include <QFrame>
+#include <QGridLayout>
 #include <QLabel>
-#include <QLayout>
+#include <QRegularExpression>
 #include <QScrollArea>
+#include <QVBoxLayout>
+
+#include <algorithm>
 
 
 namespace {
 const QString kVariantsSection = QStringLiteral("Варианты");
-}
+
+// The list's look: 24-pixel buttons, 8 pixels apart, starting 24 pixels
+// down, with room at the right.
+constexpr int kButtonHeight = 24;
+constexpr int kButtonGap = 8;
+constexpr int kListTop = 24;
+constexpr int kListRight = 50;
+// Around the caption: the button's border on the left and the hover halo,
+// which reaches two pixels past the text.
+constexpr int kTextPad = 5;
+
+// A variant's button, at least 24 pixels tall and as tall as its caption,
+// wrapped to the list's width, needs; never narrower than its longest word.
+class TVariantButton : public TImButton {
+public:
+    explicit TVariantButton(QWidget* parent) : TImButton(parent)
+    {
+        SetWordWrap(true);
+        QSizePolicy policy(QSizePolicy::Preferred, QSizePolicy::Preferred);
+        policy.setHeightForWidth(true);
+        setSizePolicy(policy);
+    }
+
+    bool hasHeightForWidth() const override { return true; }
+
+    int heightForWidth(int w) const override
+    {
+        if (Caption().isEmpty())
+            return kButtonHeight;
+        const QRect room(0, 0, std::max(1, w - kTextPad), 1 << 20);
+        const int text = QFontMetrics(font()).boundingRect(room, TextFlags(), Caption()).height();
+        return std::max(kButtonHeight, text + 4);
+    }
+
+    // One line as wide as the caption.
+    QSize sizeHint() const override
+    {
+        const int w = TextWidth(Caption()) + kTextPad;
+        return QSize(w, heightForWidth(w));
+    }
+
+    // The height comes from heightForWidth at the width the list gives.
+    QSize minimumSizeHint() const override
+    {
+        int word = 0;
+        for (const QString& part : Caption().split(QRegularExpression(QStringLiteral("\\s+")), Qt::SkipEmptyParts))
+            word = std::max(word, TextWidth(part));
+        return QSize(word + kTextPad, kButtonHeight);
+    }
+
+private:
+    // Rounded up as the text is laid out, so that a line of this width
+    // holds the text without wrapping.
+    int TextWidth(const QString& text) const
+    {
+        const QRect line(0, 0, 1 << 20, 1 << 20);
+        return QFontMetrics(font()).boundingRect(line, Qt::AlignLeft | Qt::AlignTop, text).width();
+    }
+};
+} // namespace
 
 TVarSelForm::TVarSelForm(TIniFile& settings, const QString& dataDir, TMainLayout& layout, QWidget* parent)
     : QWidget(parent), FSettings(settings), FDataDir(dataDir), FLayout(layout), FVariants(new TTableListModel(this))
@@ -30,14 +93,20 @@ TVarSelForm::TVarSelForm(TIniFile& settings, const QString& dataDir, TMainLayout
 
     Scroll = new QScrollArea(this);
     Scroll->setFrameShape(QFrame::NoFrame);
-    Scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    Scroll->setWidgetResizable(false);
+    // A word too long for the view scrolls sideways rather than being cut.
+    Scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    Scroll->setWidgetResizable(true);
     Buttons = new QWidget;
+    FButtonBox = new QVBoxLayout(Buttons);
+    FButtonBox->setContentsMargins(0, kListTop, kListRight, kButtonGap);
+    FButtonBox->setSpacing(kButtonGap);
+    FButtonBox->addStretch(1);   // the buttons stay at the top of a taller view
     Scroll->setWidget(Buttons);
-    Scroll->viewport()->installEventFilter(this);
 
     la = new QLabel(QStringLiteral("Нет Вариантов"), this);
     la->setAlignment(Qt::AlignCenter);
+    // The notice never widens the work area.
+    la->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Ignored);
     QFont lf(QStringLiteral("MS Sans Serif"));
     lf.setPixelSize(32);
     lf.setBold(true);
@@ -46,6 +115,12 @@ TVarSelForm::TVarSelForm(TIniFile& settings, const QString& dataDir, TMainLayout
     pal.setColor(QPalette::WindowText, QColor(166, 0, 4));
     la->setPalette(pal);
     la->hide();
+
+    // The list and the notice both fill the view; the notice lies on top.
+    auto* grid = new QGridLayout(this);
+    grid->setContentsMargins(0, 0, 0, 0);
+    grid->addWidget(Scroll, 0, 0);
+    grid->addWidget(la, 0, 0);
 
     hide();
 }
@@ -112,15 +187,16 @@ bool TVarSelForm::Offer()
         return false;
 
     for (int i = 0; i < count; ++i) {
-        auto* b = new TImButton(Buttons);
+        auto* b = new TVariantButton(Buttons);
         b->SetCaption(FVariants->NameAt(i));
         b->SetTag(i);
         b->setCursor(Qt::PointingHandCursor);
         ConnectGuarded(b, &TImages::OnClick, this, [this](QObject* sender) { btnClick(sender); });
         ConnectGuarded(b, &TImages::OnMouseEnter, this, [this, b] { Q_EMIT VariantPointed(b->Caption()); });
+        FButtonBox->insertWidget(FButtonBox->count() - 1, b);   // above the stretch
         VariantButtons.append(b);
     }
-    LayoutButtons();
+    // Added to a shown view, a button would otherwise show only later.
     for (TImButton* b : VariantButtons)
         b->show();
     FOffering = true;
@@ -154,33 +230,9 @@ void TVarSelForm::btnClick(QObject* sender)
 void TVarSelForm::DestroyButtons()
 {
     for (TImButton* b : VariantButtons) {
+        FButtonBox->removeWidget(b);
         b->hide();
         b->deleteLater();
     }
     VariantButtons.clear();
-}
-
-void TVarSelForm::LayoutButtons()
-{
-    const int vw = Scroll->viewport()->width();
-    Buttons->resize(vw, 24 + 32 * static_cast<int>(VariantButtons.size()));
-    for (int i = 0; i < VariantButtons.size(); ++i)
-        VariantButtons[i]->setGeometry(0, 24 + 32 * i, vw - 50, 24);
-}
-
-void TVarSelForm::resizeEvent(QResizeEvent* event)
-{
-    QWidget::resizeEvent(event);
-    Scroll->setGeometry(rect());
-    la->setGeometry(rect());
-    LayoutButtons();
-}
-
-bool TVarSelForm::eventFilter(QObject* watched, QEvent* event)
-{
-    if (event->type() == QEvent::Resize) {
-        if (watched == Scroll->viewport())
-            LayoutButtons();
-    }
-    return false;
 }

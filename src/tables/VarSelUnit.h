@@ -8,6 +8,7 @@
 
 class QLabel;
 class QScrollArea;
+class QVBoxLayout;
 class TData;
 class TIniFile;
 class TMainLayout;
@@ -33,7 +34,6 @@ public:
     void ShowPrompt();
     // True while the offered buttons wait for the student's click.
     bool Offering() const { return FOffering; }
-    // Places the view over the main window's work area; nothing when already there.
 
     void setVisible(bool visible) override;
 
@@ -53,12 +53,7 @@ Q_SIGNALS:
     // The student chose a variant: its name and its table as stored now.
     void VariantChosen(const QString& name, const TData& table);
 
-protected:
-    bool eventFilter(QObject* watched, QEvent* event) override;
-    void resizeEvent(QResizeEvent* event) override;
-
 private:
-    void LayoutButtons();
     void DestroyButtons();
 
     bool FOffering = false;
@@ -66,5 +61,6 @@ private:
     QString FDataDir;
     TMainLayout& FLayout;
     TTableListModel* FVariants; // the variant store's names
+    QVBoxLayout* FButtonBox;    // the variant buttons, top to bottom
 };
 

@@ -6,6 +6,8 @@
 #include "tables/TableStore.h"
 #include "tables/VarSelUnit.h"
 
+#include <QApplication>
+#include <QFontMetrics>
 #include <QLabel>
 #include <QScrollArea>
 #include <QScrollBar>
@@ -55,28 +57,74 @@ TEST_F(VarSel, OneButtonPerVariantInListOrder)
     for (const char* n : {"Вариант 3", "Вариант 1", "Вариант 2"})
         WriteBytes(VarPath(QString::fromUtf8(n)), TableBytes(5, 5));
     ASSERT_TRUE(V->Offer());
-    QList<int> tops;
+    QApplication::processEvents();   // the layouts run on the next turn of the loop
     QStringList captions;
     QList<int> tags;
+    int below = 0;   // the bottom edge of the button above
     for (TImButton* b : V->VariantButtons) {
-        tops << b->geometry().top();
         captions << b->Caption();
         tags << b->Tag();
-        EXPECT_EQ(b->height(), 24);
+        // One under another, 24 pixels down to the first and 8 between them,
+        // each at least 24 pixels tall; the list's width less a right margin.
+        EXPECT_EQ(b->y(), below == 0 ? 24 : below + 8) << b->Caption().toStdString();
+        EXPECT_GE(b->height(), 24);
         EXPECT_EQ(b->x(), 0);
         EXPECT_EQ(b->width(), V->Scroll->viewport()->width() - 50);
         EXPECT_TRUE(b->isVisibleTo(V));
+        below = b->geometry().bottom() + 1;
     }
     TTableStore store;
     store.Open(Settings, AppDir, QStringLiteral("Варианты"));
     EXPECT_EQ(captions, store.Names());
-    EXPECT_EQ(tops, (QList<int>{24, 56, 88}));
     EXPECT_EQ(captions, (QStringList{QStringLiteral("Вариант 1"), QStringLiteral("Вариант 2"), QStringLiteral("Вариант 3")}));
     EXPECT_EQ(tags, (QList<int>{0, 1, 2}));
     EXPECT_FALSE(V->la->isVisibleTo(V));
     V->hide();
     EXPECT_FALSE(V->Offering());
     EXPECT_TRUE(Chosen.isEmpty()) << "hiding the view chooses nothing";
+}
+
+// The drawn caption, as the font measures it, lies inside its button: at the
+// view's own font and at twice its size, for a short name, a name longer than
+// the view is wide and a single word longer than the view.
+TEST_F(VarSel, CaptionsAreNotCutAtALargerFont)
+{
+    const QStringList names{QStringLiteral("Вариант 1"),
+                            QStringLiteral("Вариант для группы вечернего отделения с длинным названием"),
+                            QStringLiteral("Сверхдлинноеназваниевариантабезпробелов")};
+    for (const QString& n : names)
+        WriteBytes(VarPath(n), TableBytes(5, 5));
+    const QFont normal = V->font();
+    for (const int scale : {1, 2}) {
+        SCOPED_TRACE(scale);
+        QFont f = normal;
+        f.setPixelSize(normal.pixelSize() * scale);
+        V->setFont(f);
+        ASSERT_TRUE(V->Offer());
+        QApplication::processEvents();
+        ASSERT_EQ(V->VariantButtons.size(), names.size());
+        const QFontMetrics fm(f);
+        int below = 0;
+        for (TImButton* b : V->VariantButtons) {
+            SCOPED_TRACE(b->Caption().toStdString());
+            EXPECT_EQ(b->font().pixelSize(), f.pixelSize());
+            b->grab();   // lays the caption out as a paint does
+            int flags = Qt::AlignTop | Qt::AlignHCenter;
+            if (b->WordWrap())
+                flags |= Qt::TextWordWrap;
+            const QRect text = fm.boundingRect(b->TextRect(), flags, b->Caption());
+            EXPECT_TRUE(b->rect().contains(text)) << "text " << text.x() << "," << text.y() << " " << text.width()
+                                                  << "x" << text.height() << " in " << b->width() << "x" << b->height();
+            EXPECT_GE(b->y(), below) << "buttons must not overlap";
+            below = b->geometry().bottom() + 1;
+        }
+        // The tallest caption is the long name wrapped onto more lines.
+        EXPECT_GT(V->VariantButtons[1]->height(), V->VariantButtons[0]->height());
+        // A word wider than the view is reached by scrolling sideways.
+        const int word = fm.horizontalAdvance(names[2]);
+        if (word > V->Scroll->viewport()->width())
+            EXPECT_GT(V->Scroll->horizontalScrollBar()->maximum(), 0);
+    }
 }
 
 TEST_F(VarSel, ChoosingAVariantHandsOnExactlyItsUsedRegion)
@@ -164,6 +212,15 @@ TEST_F(VarSel, ManyVariantsScroll)
     for (int i = 0; i < 30; ++i)
         WriteBytes(VarPath(QStringLiteral("Вариант %1").arg(i, 2, 10, QLatin1Char('0'))), TableBytes(5, 5));
     ASSERT_TRUE(V->Offer());
-    EXPECT_GT(V->Scroll->verticalScrollBar()->maximum(), 0);
-    EXPECT_EQ(V->VariantButtons.last()->y(), 24 + 32 * 29);
+    QApplication::processEvents();
+    QApplication::processEvents();
+    QScrollBar* bar = V->Scroll->verticalScrollBar();
+    ASSERT_GT(bar->maximum(), 0);
+    TImButton* last = V->VariantButtons.last();
+    const QWidget* view = V->Scroll->viewport();
+    auto inView = [&] { return view->rect().contains(QRect(last->mapTo(view, QPoint(0, 0)), last->size())); };
+    EXPECT_FALSE(inView()) << "the last variant is below the view";
+    bar->setValue(bar->maximum());
+    EXPECT_TRUE(inView()) << "scrolled to the end, the last variant is seen whole";
+    EXPECT_EQ(last->Caption(), QStringLiteral("Вариант 29"));
 }
