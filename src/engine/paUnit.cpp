@@ -10,19 +10,102 @@
 #include "engine/WorkSession.h"
 #include "tables/TabEditUnit.h"
 
-#include <QEvent>
+#include <QFontMetrics>
+#include <QVBoxLayout>
+
+#include <algorithm>
 
 
 namespace {
+
 constexpr quint32 LeftPanelColor = 9633792; // the main window's left panel (0, 0, 147)
-}
-
-namespace {
-
 const QString PanelSection = QStringLiteral("Панель навигации");
-constexpr int ButtonLeft = 5;
+constexpr int DesignWidth = 165;
+constexpr int DesignHeight = 88;    // kept while the buttons need less
+constexpr int ButtonGap = 5;        // between the buttons and the panel's edges
 constexpr int ButtonHeight = 18;
-constexpr int ButtonRightGap = 5;   // kept when the panel changes width
+// Around the caption: the button's border on the left and the hover halo,
+// which reaches two pixels past the text.
+constexpr int TextPad = 5;
+
+// A task's button, at least 18 pixels tall and as tall as its caption,
+// wrapped to the panel's width, needs.
+class TTaskButton : public TImButton {
+public:
+    explicit TTaskButton(QWidget* parent) : TImButton(parent)
+    {
+        SetWordWrap(true);
+        QSizePolicy policy(QSizePolicy::Preferred, QSizePolicy::Preferred);
+        policy.setHeightForWidth(true);
+        setSizePolicy(policy);
+    }
+
+    bool hasHeightForWidth() const override { return true; }
+
+    int heightForWidth(int w) const override
+    {
+        if (Caption().isEmpty())
+            return ButtonHeight;
+        const QRect room(0, 0, std::max(1, w - TextPad), 1 << 20);
+        const int text = QFontMetrics(font()).boundingRect(room, TextFlags(), Caption()).height();
+        return std::max(ButtonHeight, text + 4);
+    }
+
+    // One line as wide as the caption (rounded up as the text is laid out,
+    // so that this width holds it without wrapping).
+    QSize sizeHint() const override
+    {
+        const QRect line =
+            QFontMetrics(font()).boundingRect(QRect(0, 0, 1 << 20, 1 << 20), Qt::AlignLeft | Qt::AlignTop, Caption());
+        const int w = line.width() + TextPad;
+        return QSize(w, heightForWidth(w));
+    }
+
+    // The panel's width is the left column's; the caption wraps to it.
+    QSize minimumSizeHint() const override { return QSize(0, ButtonHeight); }
+};
+
+// Stacks the task buttons under the caption bar. The panel rolls up over
+// them: they keep their places while it is shorter, its own height rules in
+// the left column, and its rolled-out height follows what they need.
+class TTaskBox : public QVBoxLayout {
+public:
+    explicit TTaskBox(TToolPanel* panel) : QVBoxLayout(panel), FPanel(panel) {}
+
+    bool hasHeightForWidth() const override { return false; }
+    QSize minimumSize() const override { return QSize(0, 0); }
+
+    void setGeometry(const QRect& r) override
+    {
+        const int need = std::max(DesignHeight, Needed(r.width()));
+        if (need != FNeed) {
+            FNeed = need;
+            FPanel->SetFullHeight(need);
+        }
+        QVBoxLayout::setGeometry(QRect(r.topLeft(), QSize(r.width(), std::max(r.height(), need))));
+    }
+
+private:
+    // The height the buttons need at the panel's width w.
+    int Needed(int w) const
+    {
+        const QMargins m = contentsMargins();
+        const int iw = w - m.left() - m.right();
+        int h = m.top() + m.bottom();
+        int shown = 0;
+        for (int i = 0; i < count(); ++i) {
+            QLayoutItem* item = itemAt(i);
+            if (item->isEmpty())   // the stretch, or a hidden button
+                continue;
+            h += item->hasHeightForWidth() ? item->heightForWidth(iw) : item->sizeHint().height();
+            ++shown;
+        }
+        return h + spacing() * std::max(0, shown - 1);
+    }
+
+    TToolPanel* FPanel;
+    int FNeed = -1;   // the last rolled-out height asked of the panel
+};
 
 } // namespace
 
@@ -30,7 +113,6 @@ TpaForm::TpaForm(TWorkSession& session, TMainLayout& layout, QWidget* parent)
     : QWidget(parent, Qt::FramelessWindowHint), tpSteps(new TToolPanel(this)), FSession(session), FLayout(layout)
 {
     FPanel = tpSteps;
-    FPanelObject = tpSteps;
     tpSteps->SetCaption(QStringLiteral("- Задачи -"));
     QFont capFont(QStringLiteral("MS Sans Serif"));
     capFont.setPixelSize(13);
@@ -41,9 +123,10 @@ TpaForm::TpaForm(TWorkSession& session, TMainLayout& layout, QWidget* parent)
     tpSteps->setPalette(pal);
     tpSteps->CaptionButton()->setFont(capFont);
     tpSteps->CaptionButton()->SetFontColor(0xFFFFFF);
-    // No bevel, a one-pixel border; the parent's dark blue shows through.
+    // No bevel, a one-pixel border (painted by the panel); the parent's dark
+    // blue shows through.
     tpSteps->setFrameShape(QFrame::NoFrame);
-    tpSteps->setContentsMargins(1, 1, 1, 1);
+    tpSteps->setContentsMargins(0, 0, 0, 0);
     tpSteps->setAutoFillBackground(false);
     // The panel paints its body itself: give it the left panel's dark blue,
     // or the white task captions would stand on a light face.
@@ -57,9 +140,12 @@ TpaForm::TpaForm(TWorkSession& session, TMainLayout& layout, QWidget* parent)
     tpSteps->SetCanDrag(false);
     tpSteps->SetCanResize(false);
     tpSteps->SetAutoHide(false);
-    tpSteps->resize(165, 88);
+    tpSteps->resize(DesignWidth, DesignHeight);
     tpSteps->hide();
-    tpSteps->installEventFilter(this);
+    FTaskBox = new TTaskBox(tpSteps);
+    FTaskBox->setContentsMargins(ButtonGap, tpSteps->CapHeight() + ButtonGap, ButtonGap, ButtonGap);
+    FTaskBox->setSpacing(0);
+    FTaskBox->addStretch(1);   // a panel taller than its buttons leaves them as they are
     connect(tpSteps, &TToolPanel::OnPaint, this, &TpaForm::tpStepsPaint);
     resize(tpSteps->size());
 }
@@ -68,10 +154,7 @@ TpaForm::~TpaForm()
 {
     // The panel (with its buttons) belongs to this host even while it sits
     // in the main window.
-    if (TToolPanel* panel = FPanel.data()) {
-        panel->removeEventFilter(this);
-        delete panel;
-    }
+    delete FPanel.data();
 }
 
 int TpaForm::CurrentStep() const
@@ -102,9 +185,7 @@ void TpaForm::BuildTaskList(TIniFile* settings)
     QFont ownFont(QStringLiteral("MS Sans Serif"));
     ownFont.setPixelSize(11);
     for (int i = 1; i <= TaskCount; ++i) {
-        auto* b = new TImButton(this);
-        b->setGeometry(ButtonLeft, (i - 1) * ButtonHeight + tpSteps->CapHeight() + 5,
-                       tpSteps->width() - 2 * ButtonLeft, ButtonHeight);
+        auto* b = new TTaskButton(this);
         b->SetCaption(QString::number(i));
         b->SetAlignment(Qt::AlignLeft);
         b->SetTag(i);
@@ -117,18 +198,14 @@ void TpaForm::BuildTaskList(TIniFile* settings)
         b->SetFontColor(ColorNormal);
         b->SetColorDis(ColorDisabled);
         b->SetColorDisSh(ColorDisabledSh);
-        b->setParent(tpSteps);
-        b->show();
         b->SetCaption(GetTaskName(settings, i));
         b->setToolTip(GetTaskPopupHint(settings, i));
+        FTaskBox->insertWidget(FTaskBox->count() - 1, b);   // onto tpSteps, below the last task
+        b->show();
         TaskButtons << b;
     }
-    if (!TaskButtons.isEmpty()) {
-        const QRect last = TaskButtons.last()->geometry();
-        const int bottom = last.top() + last.height();
-        if (bottom > tpSteps->height())
-            tpSteps->resize(tpSteps->width(), bottom + 5);
-    }
+    // Placed now, hidden panel or not; the panel's height follows the buttons.
+    FTaskBox->activate();
 }
 
 void TpaForm::MarkTasks(int N)
@@ -164,13 +241,4 @@ void TpaForm::tpStepsPaint()
     TImButton* b = TaskButtons[cur - 1];
     if (b->FontColor() != ColorSelected)
         b->SetFontColor(ColorSelected);
-}
-
-bool TpaForm::eventFilter(QObject* watched, QEvent* event)
-{
-    // The task buttons follow the panel's right edge.
-    if (event->type() == QEvent::Resize && watched == FPanelObject && !FPanel.isNull())
-        for (TImButton* b : std::as_const(TaskButtons))
-            b->resize(tpSteps->width() - b->x() - ButtonRightGap, b->height());
-    return QWidget::eventFilter(watched, event);
 }

@@ -3,6 +3,7 @@
 #include <QPointer>
 #include <QWidget>
 
+class QVBoxLayout;
 class TIniFile;
 class TImButton;
 class TToolPanel;
@@ -30,9 +31,6 @@ public:
     quint32 ColorDisabled = 45056;
     quint32 ColorDisabledSh = 16711680;
 
-protected:
-    bool eventFilter(QObject* watched, QEvent* event) override;
-
 private:
     int CurrentStep() const;
 
@@ -40,7 +38,5 @@ private:
     TMainLayout& FLayout;
     // tpSteps moves into the main window; it may be gone before the host.
     QPointer<TToolPanel> FPanel;
-    // The same panel as a plain QObject: events reach the filter while the
-    // panel is being destroyed, when it is no longer a TToolPanel to cast to.
-    QObject* FPanelObject = nullptr;
+    QVBoxLayout* FTaskBox;   // the task buttons under tpSteps' caption bar
 };

@@ -8,7 +8,9 @@
 #include "pages/ViewerUnit.h"
 #include "tables/TabEditUnit.h"
 
+#include <QFontMetrics>
 #include <QImage>
+#include <QLabel>
 #include <QApplication>
 #include <QTest>
 
@@ -57,17 +59,39 @@ TEST_F(TaskPanel, NoStepsGiveNoButtonsAndTheDesignHeight)
         "Color Normal=16777215\r\nColor Selected=65535\r\n"))));
 }
 
-TEST_F(TaskPanel, TenTasksEndAt203AndThePanelGrowsTo208)
+// The buttons of tp stand one under another in task order below the caption
+// bar, with equal gaps at the left and right, and the panel ends a little
+// below the last one.
+void ExpectStackedInOrder(const TToolPanel* tp, const QList<TImButton*>& buttons)
+{
+    ASSERT_FALSE(buttons.isEmpty());
+    int below = tp->CapHeight();
+    for (int i = 0; i < buttons.size(); ++i) {
+        SCOPED_TRACE(i + 1);
+        const QRect g = buttons[i]->geometry();
+        EXPECT_EQ(buttons[i]->parentWidget(), tp);
+        EXPECT_EQ(buttons[i]->Tag(), i + 1);
+        EXPECT_GE(g.top(), below) << "below the caption bar and the task before";
+        EXPECT_LE(g.top(), below + 5) << "without a hole in the list";
+        EXPECT_GE(g.height(), 18);
+        EXPECT_GT(g.left(), 0);
+        EXPECT_EQ(tp->width() - 1 - g.right(), g.left()) << "the same gap at both sides";
+        below = g.bottom() + 1;
+    }
+    EXPECT_GT(tp->height(), below) << "the panel ends below the last task";
+    EXPECT_LE(tp->height(), below + 10) << "with a small gap";
+}
+
+TEST_F(TaskPanel, TenTasksStackInOrderAndThePanelEndsBelowTheLast)
 {
     StartEngine(QStringLiteral("[Название Задачи]\r\nЗадача №1=Выбор варианта\r\nЗадача №10=Адекватность\r\n"
                                "[Всплывающая Подсказака Задачи]\r\nЗадача №2=Второй шаг\r\n"));
+    TToolPanel* tp = paForm->tpSteps;
     ASSERT_EQ(paForm->TaskButtons.size(), 10);
     for (int i = 1; i <= 10; ++i) {
         SCOPED_TRACE(i);
         TImButton* b = Button(i);
-        EXPECT_EQ(b->geometry(), QRect(5, 23 + (i - 1) * 18, 155, 18));
-        EXPECT_EQ(b->parentWidget(), paForm->tpSteps);
-        EXPECT_EQ(b->Tag(), i);
+        EXPECT_EQ(b->height(), 18) << "one line of the task font, as before";
         EXPECT_FALSE(b->isEnabled()) << "disabled until the first marking";
         EXPECT_FALSE(b->isHidden());
         EXPECT_EQ(b->Alignment(), Qt::AlignLeft);
@@ -75,21 +99,107 @@ TEST_F(TaskPanel, TenTasksEndAt203AndThePanelGrowsTo208)
         EXPECT_EQ(b->ColorDis(), 45056u);
         EXPECT_EQ(b->ColorDisSh(), 16711680u);
     }
-    EXPECT_EQ(Button(10)->geometry().bottom() + 1, 203);
-    EXPECT_EQ(paForm->tpSteps->height(), 208);
+    ExpectStackedInOrder(tp, paForm->TaskButtons);
     EXPECT_EQ(Button(1)->Caption(), QStringLiteral("Выбор варианта"));
     EXPECT_EQ(Button(5)->Caption(), QStringLiteral("Нет названия"));
     EXPECT_EQ(Button(10)->Caption(), QStringLiteral("Адекватность"));
     EXPECT_EQ(Button(2)->toolTip(), QStringLiteral("Второй шаг"));
     EXPECT_EQ(Button(3)->toolTip(), QStringLiteral("Нет подсказки"));
-    // Anchored left, top and right: the buttons follow the panel's width.
+    // The buttons follow the panel's width in the main window's left column.
+    const int before = Button(4)->width();
+    const int panelBefore = tp->width();
     MainForm->resize(700, 500);
     MainForm->show();
-    paForm->tpSteps->show();
+    tp->show();
     MainForm->SetLeftPanelWidth(150);
     QApplication::processEvents();
-    ASSERT_EQ(paForm->tpSteps->width(), 140);
-    EXPECT_EQ(Button(4)->geometry(), QRect(5, 77, 130, 18));
+    ASSERT_EQ(tp->width(), 140);
+    ExpectStackedInOrder(tp, paForm->TaskButtons);
+    EXPECT_EQ(Button(4)->width() - before, tp->width() - panelBefore);
+}
+
+// The drawn caption, as the font measures it, lies inside its button, and the
+// panel grows to hold the taller buttons: a long task name wraps onto more
+// lines, at the task font and at twice its size. (A single word wider than
+// the left column cannot be helped by the panel.)
+TEST_F(TaskPanel, ALongTaskNameAtALargerFontIsNotCut)
+{
+    const QString longName = QStringLiteral("Проверка однородности дисперсий опытов по критерию Кохрена");
+    StartEngine(QStringLiteral("[Название Задачи]\r\nЗадача №3=") + longName + QStringLiteral("\r\n"));
+    TToolPanel* tp = paForm->tpSteps;
+    MainForm->resize(800, 900);   // a left column tall enough for the grown panel
+    MainForm->show();
+    tp->show();
+    MainForm->SetLeftPanelWidth(220);
+    MainForm->ShowHelpText(QStringLiteral("Подсказка"));
+    QApplication::processEvents();
+    const int normalHeight = tp->height();
+    const int pixels = Button(1)->font().pixelSize();
+    for (const int scale : {1, 2}) {
+        SCOPED_TRACE(scale);
+        for (TImButton* b : paForm->TaskButtons) {
+            QFont f = b->font();
+            f.setPixelSize(pixels * scale);
+            b->setFont(f);
+        }
+        // The buttons' new heights reach the panel, and the panel's the left
+        // column, each on a turn of the loop.
+        QApplication::processEvents();
+        QApplication::processEvents();
+        ASSERT_EQ(Button(3)->Caption(), longName);
+        for (TImButton* b : paForm->TaskButtons) {
+            SCOPED_TRACE(b->Caption().toStdString());
+            b->grab();   // lays the caption out as a paint does
+            int flags = Qt::AlignTop | Qt::AlignLeft;
+            if (b->WordWrap())
+                flags |= Qt::TextWordWrap;
+            const QRect text = QFontMetrics(b->font()).boundingRect(b->TextRect(), flags, b->Caption());
+            EXPECT_TRUE(b->rect().contains(text)) << "text " << text.x() << "," << text.y() << " " << text.width()
+                                                  << "x" << text.height() << " in " << b->width() << "x" << b->height();
+        }
+        EXPECT_GT(Button(3)->height(), Button(2)->height()) << "the long name takes more lines";
+        ExpectStackedInOrder(tp, paForm->TaskButtons);
+        // The left column makes room for the grown panel above the help text.
+        EXPECT_GT(MainForm->laHelp->y(), tp->geometry().bottom());
+        if (scale == 2)
+            EXPECT_GT(tp->height(), normalHeight);
+    }
+}
+
+// Rolling up, the panel covers its buttons like a blind: they keep their
+// places and sizes while it is shorter, and it rolls out to its full height.
+TEST_F(TaskPanel, RollingUpCoversTheButtonsWithoutSqueezingThem)
+{
+    StartEngine();
+    TToolPanel* tp = paForm->tpSteps;
+    MainForm->resize(700, 500);
+    MainForm->show();
+    tp->show();
+    QApplication::processEvents();
+    const int full = tp->height();
+    QList<QRect> places;
+    for (TImButton* b : paForm->TaskButtons)
+        places << b->geometry();
+    auto expectInPlace = [&](const char* when) {
+        for (int i = 0; i < places.size(); ++i)
+            EXPECT_EQ(paForm->TaskButtons[i]->geometry(), places[i]) << when << ", task " << i + 1;
+    };
+
+    tp->Toggle();
+    for (int tick = 0; tp->Sliding() && tick < 20; ++tick) {
+        tp->SlideTick();
+        QApplication::processEvents();
+        expectInPlace("rolling up");
+    }
+    ASSERT_FALSE(tp->Sliding());
+    EXPECT_LT(tp->height(), Button(1)->geometry().bottom()) << "rolled up to the caption bar";
+    tp->Toggle();
+    for (int tick = 0; tp->Sliding() && tick < 20; ++tick) {
+        tp->SlideTick();
+        QApplication::processEvents();
+        expectInPlace("rolling out");
+    }
+    EXPECT_EQ(tp->height(), full);
 }
 
 TEST_F(TaskPanel, PanelSettings)
