@@ -10,7 +10,6 @@
 #include "engine/WorkSession.h"
 #include "tables/TabEditUnit.h"
 
-#include <QFontMetrics>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -24,47 +23,6 @@ constexpr int DesignWidth = 165;
 constexpr int DesignHeight = 88;    // kept while the buttons need less
 constexpr int ButtonGap = 5;        // between the buttons and the panel's edges
 constexpr int ButtonHeight = 18;
-// Around the caption: the button's border on the left and the hover halo,
-// which reaches two pixels past the text.
-constexpr int TextPad = 5;
-
-// A task's button, at least 18 pixels tall and as tall as its caption,
-// wrapped to the panel's width, needs.
-class TTaskButton : public TImButton {
-public:
-    explicit TTaskButton(QWidget* parent) : TImButton(parent)
-    {
-        SetWordWrap(true);
-        QSizePolicy policy(QSizePolicy::Preferred, QSizePolicy::Preferred);
-        policy.setHeightForWidth(true);
-        setSizePolicy(policy);
-    }
-
-    bool hasHeightForWidth() const override { return true; }
-
-    int heightForWidth(int w) const override
-    {
-        if (Caption().isEmpty())
-            return ButtonHeight;
-        const QRect room(0, 0, std::max(1, w - TextPad), 1 << 20);
-        const int text = QFontMetrics(font()).boundingRect(room, TextFlags(), Caption()).height();
-        return std::max(ButtonHeight, text + 4);
-    }
-
-    // One line as wide as the caption (rounded up as the text is laid out,
-    // so that this width holds it without wrapping).
-    QSize sizeHint() const override
-    {
-        const QRect line =
-            QFontMetrics(font()).boundingRect(QRect(0, 0, 1 << 20, 1 << 20), Qt::AlignLeft | Qt::AlignTop, Caption());
-        const int w = line.width() + TextPad;
-        return QSize(w, heightForWidth(w));
-    }
-
-    // The panel's width is the left column's; the caption wraps to it.
-    QSize minimumSizeHint() const override { return QSize(0, ButtonHeight); }
-};
-
 // Stacks the task buttons under the caption bar. The panel rolls up over
 // them: they keep their places while it is shorter, its own height rules in
 // the left column, and its rolled-out height follows what they need.
@@ -185,7 +143,10 @@ void TpaForm::BuildTaskList(TIniFile* settings)
     QFont ownFont(QStringLiteral("MS Sans Serif"));
     ownFont.setPixelSize(11);
     for (int i = 1; i <= TaskCount; ++i) {
-        auto* b = new TTaskButton(this);
+        auto* b = new TImButton(this);
+        // As tall as the name needs, wrapped to the panel's width.
+        b->SetWordWrap(true);
+        b->setMinimumHeight(ButtonHeight);
         b->SetCaption(QString::number(i));
         b->SetAlignment(Qt::AlignLeft);
         b->SetTag(i);

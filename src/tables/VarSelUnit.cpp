@@ -9,15 +9,12 @@
 #include "tables/VDataUnit.h"
 
 #include <QApplication>
-#include <QFontMetrics>
 #include <QFrame>
 #include <QGridLayout>
 #include <QLabel>
-#include <QRegularExpression>
 #include <QScrollArea>
 #include <QVBoxLayout>
 
-#include <algorithm>
 
 
 namespace {
@@ -29,58 +26,6 @@ constexpr int kButtonHeight = 24;
 constexpr int kButtonGap = 8;
 constexpr int kListTop = 24;
 constexpr int kListRight = 50;
-// Around the caption: the button's border on the left and the hover halo,
-// which reaches two pixels past the text.
-constexpr int kTextPad = 5;
-
-// A variant's button, at least 24 pixels tall and as tall as its caption,
-// wrapped to the list's width, needs; never narrower than its longest word.
-class TVariantButton : public TImButton {
-public:
-    explicit TVariantButton(QWidget* parent) : TImButton(parent)
-    {
-        SetWordWrap(true);
-        QSizePolicy policy(QSizePolicy::Preferred, QSizePolicy::Preferred);
-        policy.setHeightForWidth(true);
-        setSizePolicy(policy);
-    }
-
-    bool hasHeightForWidth() const override { return true; }
-
-    int heightForWidth(int w) const override
-    {
-        if (Caption().isEmpty())
-            return kButtonHeight;
-        const QRect room(0, 0, std::max(1, w - kTextPad), 1 << 20);
-        const int text = QFontMetrics(font()).boundingRect(room, TextFlags(), Caption()).height();
-        return std::max(kButtonHeight, text + 4);
-    }
-
-    // One line as wide as the caption.
-    QSize sizeHint() const override
-    {
-        const int w = TextWidth(Caption()) + kTextPad;
-        return QSize(w, heightForWidth(w));
-    }
-
-    // The height comes from heightForWidth at the width the list gives.
-    QSize minimumSizeHint() const override
-    {
-        int word = 0;
-        for (const QString& part : Caption().split(QRegularExpression(QStringLiteral("\\s+")), Qt::SkipEmptyParts))
-            word = std::max(word, TextWidth(part));
-        return QSize(word + kTextPad, kButtonHeight);
-    }
-
-private:
-    // Rounded up as the text is laid out, so that a line of this width
-    // holds the text without wrapping.
-    int TextWidth(const QString& text) const
-    {
-        const QRect line(0, 0, 1 << 20, 1 << 20);
-        return QFontMetrics(font()).boundingRect(line, Qt::AlignLeft | Qt::AlignTop, text).width();
-    }
-};
 } // namespace
 
 TVarSelForm::TVarSelForm(TIniFile& settings, const QString& dataDir, TMainLayout& layout, QWidget* parent)
@@ -187,7 +132,10 @@ bool TVarSelForm::Offer()
         return false;
 
     for (int i = 0; i < count; ++i) {
-        auto* b = new TVariantButton(Buttons);
+        auto* b = new TImButton(Buttons);
+        // As tall as the name needs, wrapped to the list's width.
+        b->SetWordWrap(true);
+        b->setMinimumHeight(kButtonHeight);
         b->SetCaption(FVariants->NameAt(i));
         b->SetTag(i);
         b->setCursor(Qt::PointingHandCursor);
