@@ -130,6 +130,25 @@ QString TTableEditModel::FilterTyped(const QString& text)
     return out;
 }
 
+bool TTableEditModel::NameKeyRefused(QChar ch)
+{
+    return ch.unicode() >= 33 && ch.unicode() <= 47;
+}
+
+TTableEditModel::TCountKey TTableEditModel::CountKey(const QString& fieldText, QChar ch)
+{
+    // Control keys and space edit the field as usual.
+    if (ch.unicode() <= 32)
+        return TCountKey::Pass;
+    if (!(ch >= QLatin1Char('0') && ch <= QLatin1Char('9')))
+        return TCountKey::Refuse;
+    bool ok = false;
+    const int v = (fieldText + ch).trimmed().toInt(&ok);
+    if (!ok)
+        return TCountKey::NotANumber;
+    return v > kMaxCount ? TCountKey::Refuse : TCountKey::Pass;
+}
+
 QModelIndex TTableEditModel::NextCell(const QModelIndex& current) const
 {
     const int cols = FBlock.Cols;
@@ -182,7 +201,9 @@ bool TTableEditModel::setData(const QModelIndex& index, const QVariant& value, i
 {
     if (role != Qt::EditRole || !IsValueCell(index) || !FHasTable)
         return false;
-    const QString text = FilterTyped(value.toString());
+    // The editor's text as it stands: typed keys were filtered on their way
+    // in, and a pasted text is taken only when it converts as a whole.
+    const QString text = value.toString();
     // A cell being cleared or a number just begun keeps the stored value.
     if (text.isEmpty() || text == QLatin1String("-"))
         return false;

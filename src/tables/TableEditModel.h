@@ -7,7 +7,8 @@
 // One table of a store as the editor's grid shows it: row 0 and column 0 are
 // fixed headers (column and row numbers, empty corner), cell (c, r) below and
 // right of them is the table's value [c][r]. Every accepted change is written
-// to the table's file at once; the store has no save command.
+// to the table's file at once; the store has no save command. The editor's
+// typing rules live here too, so the widgets only forward keys.
 class TTableEditModel : public QAbstractTableModel {
     Q_OBJECT
 public:
@@ -43,10 +44,16 @@ public:
     // The whole block with the counts, cells outside the used region included.
     const TTableBlock& Block() const { return FBlock; }
 
-    // A typed text as the cell's key filter leaves it: "." and "," become the
-    // locale's separator, a space becomes "0", any other character above
-    // space that is not a digit, the separator or "-" is dropped.
+    // Typed characters as the cell's key filter leaves them: "." and ","
+    // become the locale's separator, a space becomes "0", any other character
+    // above space that is not a digit, the separator or "-" is dropped.
     static QString FilterTyped(const QString& text);
+    // The name field refuses "!" to "/" (among them '"', "*", "." and "/").
+    static bool NameKeyRefused(QChar ch);
+    // A character typed into a size field, judged by the field's text with
+    // the character appended at its end (caret and selection aside).
+    enum class TCountKey { Pass, Refuse, NotANumber };
+    static TCountKey CountKey(const QString& fieldText, QChar ch);
     // The cell Enter moves to: the next column, from the last column to
     // column 1 of the next row, from the last cell to (1, 1). Invalid when the
     // table has no cells.
@@ -55,10 +62,10 @@ public:
     int rowCount(const QModelIndex& parent = QModelIndex()) const override;
     int columnCount(const QModelIndex& parent = QModelIndex()) const override;
     QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
-    // A value cell takes the filtered text converted with the locale's
-    // separator; an empty text, "-" or one that does not convert leaves the
-    // value (false). An accepted value is written at once; a failed write is
-    // ignored, as typing never shows a message.
+    // A value cell takes the text of its open editor converted with the
+    // locale's separator; an empty text, "-" or one that does not convert
+    // leaves the value (false). An accepted value is written at once; a
+    // failed write is ignored, as typing never shows a message.
     bool setData(const QModelIndex& index, const QVariant& value, int role = Qt::EditRole) override;
     Qt::ItemFlags flags(const QModelIndex& index) const override;
 

@@ -74,10 +74,11 @@ protected:
 
 // ------------------------------------------------------------ typing
 
+// The text of an open cell editor, typed or pasted, as the model takes it.
 struct TypingCase {
     int Row;
     int Col;
-    const char* Typed;
+    const char* Text;
     const char* Shows;  // what the cell shows afterwards
     bool Accepted;      // the file then holds Value in that cell
     double Value;
@@ -85,27 +86,27 @@ struct TypingCase {
 
 void PrintTo(const TypingCase& c, std::ostream* os)
 {
-    *os << "(" << c.Row << "," << c.Col << ") \"" << c.Typed << "\"";
+    *os << "(" << c.Row << "," << c.Col << ") \"" << c.Text << "\"";
 }
 
 class TypingTest : public TableEditModelTest, public ::testing::WithParamInterface<TypingCase> {};
 
-// Cell (row 3, column 2) holds 7.25 before each case.
+// Cell (row 3, column 2) holds 7.25 before each case; the locale is Russian.
 const TypingCase kTyping[] = {
     {3, 2, "2,5", "2,5", true, 2.5},
-    {3, 2, "2.5", "2,5", true, 2.5},                 // "." stands for the separator
     {3, 2, "-3", "-3", true, -3.0},
-    {3, 2, "1 5", "105", true, 105.0},               // a space is a zero
-    {3, 2, "1e3", "13", true, 13.0},                 // letters never reach the cell
-    {3, 2, "12abc", "12", true, 12.0},
     {3, 2, "0,000001", "1E-6", true, 1e-6},          // shown in the general format
     {3, 2, "123456789012345678", "1,23456789012346E17", true, 123456789012345678.0},
     {3, 2, "0", "0", true, 0.0},
+    {3, 2, "1e3", "1000", true, 1000.0},             // pasted: what the editor shows is stored
+    {3, 2, "12,", "12", true, 12.0},                 // a fraction just begun
     {1, 1, "4", "4", true, 4.0},
     {4, 3, "-0,5", "-0,5", true, -0.5},              // the last cell
     {3, 2, "", "7,25", false, 0},                    // a cleared cell keeps its value
     {3, 2, "-", "7,25", false, 0},                   // a number just begun
     {3, 2, "abc", "7,25", false, 0},
+    {3, 2, "12abc", "7,25", false, 0},               // pasted text that is no number
+    {3, 2, "2.5", "7,25", false, 0},                 // "." is no separator here
     {3, 2, "1,2,3", "7,25", false, 0},
     {3, 2, "1-", "7,25", false, 0},
     {0, 2, "5", "2", false, 0},                      // the header row is fixed
@@ -113,7 +114,7 @@ const TypingCase kTyping[] = {
     {0, 0, "5", "", false, 0},                       // the corner stays empty
 };
 
-TEST_P(TypingTest, TheCellShowsAndTheFileHoldsWhatTheTypingRulesLeave)
+TEST_P(TypingTest, TheCellShowsAndTheFileHoldsWhatTheEditorsTextStandsFor)
 {
     const TypingCase& tc = GetParam();
     TTableBlock before = Block(3, 4);
@@ -130,7 +131,7 @@ TEST_P(TypingTest, TheCellShowsAndTheFileHoldsWhatTheTypingRulesLeave)
         EXPECT_EQ(b, a);
         ++changed;
     });
-    const bool accepted = Model.setData(Model.index(tc.Row, tc.Col), QString::fromUtf8(tc.Typed));
+    const bool accepted = Model.setData(Model.index(tc.Row, tc.Col), QString::fromUtf8(tc.Text));
     EXPECT_EQ(accepted, tc.Accepted);
     EXPECT_EQ(changed, tc.Accepted ? 1 : 0);
     EXPECT_EQ(Shown(tc.Row, tc.Col), QString::fromUtf8(tc.Shows));
@@ -143,6 +144,30 @@ TEST_P(TypingTest, TheCellShowsAndTheFileHoldsWhatTheTypingRulesLeave)
 }
 
 INSTANTIATE_TEST_SUITE_P(Cells, TypingTest, ::testing::ValuesIn(kTyping));
+
+// Keys typed into a cell, one by one as the grid forwards them: each passes
+// the key filter, and the text so far is in the file after every key.
+TEST_F(TableEditModelTest, EveryTypedKeyIsInTheFileAtOnce)
+{
+    Put(QStringLiteral("Таблица"), Block(2, 2));
+    Model.Load(Store, QStringLiteral("Таблица"));
+    const QModelIndex cell = Model.index(1, 2);
+    const struct {
+        const char* Key;
+        const char* Text;  // the editor's text after the key
+        double Stored;     // the file's value after the key
+    } keys[] = {
+        {"-", "-", 120.25}, {"1", "-1", -1.0}, {" ", "-10", -10.0}, {"x", "-10", -10.0}, {".", "-10,", -10.0},
+        {"5", "-10,5", -10.5}, {"e", "-10,5", -10.5}, {",", "-10,5,", -10.5}, {"7", "-10,5,7", -10.5},
+    };
+    QString text;
+    for (const auto& k : keys) {
+        text += TTableEditModel::FilterTyped(QString::fromUtf8(k.Key));
+        Model.setData(cell, text);
+        EXPECT_EQ(text, QString::fromUtf8(k.Text)) << k.Key;
+        EXPECT_EQ(Stored(QStringLiteral("Таблица")).Values[2][1], k.Stored) << k.Key;
+    }
+}
 
 TEST(TableEditModelFilter, TypedCharactersAsTheCellsKeyFilterLeavesThem)
 {
@@ -157,6 +182,32 @@ TEST(TableEditModelFilter, TypedCharactersAsTheCellsKeyFilterLeavesThem)
         EXPECT_EQ(TTableEditModel::FilterTyped(QString::fromUtf8(c.Typed)), QString::fromUtf8(c.Left)) << c.Typed;
     // Letters of other scripts and the locale's group separator are refused too.
     EXPECT_EQ(TTableEditModel::FilterTyped(QStringLiteral("1\u00A0000ж")), QStringLiteral("1000"));
+}
+
+// The name field refuses "!" to "/"; the size fields take digits while the
+// field's text with the digit appended is a count of at most 25.
+TEST(TableEditModelFilter, KeysOfTheNameAndSizeFields)
+{
+    QString refused;
+    for (ushort c = 0; c < 0x500; ++c)
+        if (TTableEditModel::NameKeyRefused(QChar(c)))
+            refused += QChar(c);
+    EXPECT_EQ(refused, QStringLiteral("!\"#$%&'()*+,-./"));
+
+    using K = TTableEditModel::TCountKey;
+    const struct {
+        const char* Field;
+        const char* Key;
+        K Result;
+    } cases[] = {
+        {"", "3", K::Pass},   {"3", "0", K::Refuse},  {"2", "5", K::Pass},     {"2", "6", K::Refuse},
+        {"0", "9", K::Pass},  {"25", "0", K::Refuse}, {"", "a", K::Refuse},    {"1", "-", K::Refuse},
+        {"1", ".", K::Refuse}, {"1", " ", K::Pass},   {"1", "\b", K::Pass},    {"x", "4", K::NotANumber},
+        {"8,", "5", K::NotANumber}, {" ", "7", K::Pass}, // the text is judged trimmed
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(TTableEditModel::CountKey(QString::fromUtf8(c.Field), QString::fromUtf8(c.Key).at(0)), c.Result)
+            << '"' << c.Field << "\" + " << c.Key;
 }
 
 // ------------------------------------------------------------ headers and flags
