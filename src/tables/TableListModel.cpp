@@ -15,6 +15,24 @@ void TTableListModel::Refresh()
     endResetModel();
 }
 
+int TTableListModel::Append(const QString& name)
+{
+    const int row = int(FNames.size());
+    beginInsertRows(QModelIndex(), row, row);
+    FNames.append(name);
+    endInsertRows();
+    return row;
+}
+
+void TTableListModel::SetName(int row, const QString& name)
+{
+    if (row < 0 || row >= FNames.size() || FNames[row] == name)
+        return;
+    FNames[row] = name;
+    const QModelIndex at = index(row);
+    Q_EMIT dataChanged(at, at, {Qt::DisplayRole, Qt::EditRole});
+}
+
 int TTableListModel::rowCount(const QModelIndex& parent) const
 {
     return parent.isValid() ? 0 : int(FNames.size());

@@ -15,6 +15,11 @@ public:
     void SetStore(const TTableStore& store);
     // Reads the store's names again, after files came or went.
     void Refresh();
+    // An entry at the end that need not have a file yet (the editor's new
+    // table); returns its row. Names may repeat.
+    int Append(const QString& name);
+    // The entry in row takes another name (its file was renamed).
+    void SetName(int row, const QString& name);
     const TTableStore& Store() const { return FStore; }
 
     int rowCount(const QModelIndex& parent = QModelIndex()) const override;

@@ -188,4 +188,33 @@ TEST_F(TableStoreTest, TheListModelShowsTheStoresNamesAndFollowsItsFiles)
     EXPECT_EQ(resets, 2);
 }
 
+// The editor's own entries: a new table is listed before it has a file, a
+// name may repeat, and a renamed table keeps its place until the store is
+// listed again.
+TEST_F(TableStoreTest, TheListModelTakesTheEditorsNewAndRenamedEntries)
+{
+    for (const char* name : {"Б.var", "А.var"})
+        Touch(QString::fromUtf8(name));
+    TTableListModel model;
+    model.SetStore(Store);
+    int inserted = 0, changed = 0;
+    QObject::connect(&model, &QAbstractItemModel::rowsInserted, [&] { ++inserted; });
+    QObject::connect(&model, &QAbstractItemModel::dataChanged, [&](const QModelIndex& a) {
+        EXPECT_EQ(a.row(), 0);
+        ++changed;
+    });
+    EXPECT_EQ(model.Append(QStringLiteral("Без названия")), 2);
+    EXPECT_EQ(model.Append(QStringLiteral("Без названия")), 3);
+    model.SetName(0, QStringLiteral("Я"));
+    model.SetName(0, QStringLiteral("Я"));
+    model.SetName(9, QStringLiteral("Вне списка"));
+    EXPECT_EQ(model.Names(), (QStringList{QStringLiteral("Я"), QStringLiteral("Б"), QStringLiteral("Без названия"),
+                                          QStringLiteral("Без названия")}));
+    EXPECT_EQ(model.data(model.index(3)).toString(), QStringLiteral("Без названия"));
+    EXPECT_EQ(inserted, 2);
+    EXPECT_EQ(changed, 1);
+    model.Refresh();
+    EXPECT_EQ(model.Names(), (QStringList{QStringLiteral("А"), QStringLiteral("Б")}));
+}
+
 } // namespace
