@@ -1,25 +1,31 @@
 #pragma once
 #include "tables/TableStore.h"
 
+#include <QPersistentModelIndex>
 #include <QPointer>
 #include <QString>
 #include <QWidget>
 
 class QFrame;
-class QKeyEvent;
-class QLabel;
 class QLineEdit;
-class QListWidget;
-class QTableWidget;
 class TCoolBtn;
 class TDialogs;
+class TImButton;
 class TIniFile;
 class TMainLayout;
-class TImButton;
+class TStoreList;
+class TTabEditHelp;
+class TTabEditSide;
+class TTableEditModel;
+class TTableGrid;
+class TTableListModel;
 class TToolPanel;
 
 // The single table store object: the open store, its current table, and the
-// interactive editor shown over the main window's right panel.
+// interactive editor shown in the main window's work area. The current table
+// is Model, shown by Grid; the store's entries are Items, listed by the side
+// column paLeft, which the main window puts into its left column. Every
+// change is written to the table's file at once.
 class TTabEditForm : public QWidget {
     Q_OBJECT
 public:
@@ -32,55 +38,53 @@ public:
     // Shows the editor over the work with the variant or the table store.
     void OpenVariants();
     void OpenTables();
+
+    // ---- The store (TabEditStore.cpp).
     void OpenStore();
+    // The named table of the open store becomes the current one (a name
+    // without a file changes nothing); the grid shows it.
     void LoadTable(const QString& name);
+    // Entry n (1-based): its table is loaded, or its file made from the
+    // current table when it has none.
     void LoadItem(int n);
+    // Writes entry n's file (below 1: the selected entry's) from the current
+    // table.
     void SaveItem(int n);
     void ResetValues();
     void ShowTable();
+    // The selected entry becomes the current table, as a click on it does.
     void lbClick();
-    void edMChange();
+    // A size field's text changed.
+    void edMChange(QLineEdit* field);
     // Puts the current table's counts back into a size field left empty or
     // half-typed.
     void RestoreSizeFields();
+    void btnAddClick();
+    void btnDelClick();
+    void edNameChange();
 
-    // Counts held by the size fields, clamped to 0..25; raise EKalmira when a
-    // field does not hold a whole number.
+    // The current table's counts, 0..25.
     int ColCount() const;
     int RowCount() const;
     // The file of a table of the open store; raises EKalmira for a name that
     // is empty or would leave the store's directory.
     QString TablePath(const QString& name) const;
-    // Selects list entry index (-1: none) without running the click handling.
+    // Selects entry index (-1: none) without running the click handling.
     void SelectItem(int index);
-    // Places the editor over the main window's work area and its left panel at
-    // the top of the main window's left panel; nothing when already in place.
-    // Makes the grid, the list panel and the information panel; every
+    // The selected entry, -1 when none is.
+    int SelectedRow() const;
+    // A setting of the open store's section.
+    QString SettingText(const QString& key, const QString& def) const;
+
+    // ---- The view (TabEditUnit.cpp).
+    // Makes the grid, the side column's panels and the help texts; every
     // operation that needs them makes them first. Nothing when made.
     void BuildEditor();
-
-    // Editor handlers.
-    void btnAddClick();
-    void btnDelClick();
-    void edNameChange();
-    void GridClick();
-    void GridSetEditText(int col, int row, const QString& text);
-    // The grid's key filter: the character to insert, or an empty text when
-    // the key is refused or handled (Enter).
-    QString GridKeyPress(const QString& text);
-    // Enter in the grid: the next cell, wrapping to the next row and to (1, 1).
-    void GridEnter();
-    // Key filter of an open cell editor; true when the key was consumed.
-    bool GridEditorKeyPress(QLineEdit* editor, QKeyEvent* key);
     void FormShow();
     void FormHide();
     void PlaceButtons();
     void btnCloseClick();
     void ReturnToWork();
-    void tpInfSlide(QObject* sender, quint16 step, bool hiding);
-    void tpTabSlide(QObject* sender, quint16 step, bool hiding);
-    void tpInfPaint();
-    void tpTabPaint();
 
     void setVisible(bool visible) override;
 
@@ -88,63 +92,40 @@ public:
     TTableStore Store;    // the open store's file operations
     QString StoreDir;     // with a trailing "/"
     QString StoreExt;     // "." + Ext
-    double Values[26][26] = {};
+    TTableEditModel* const Model;   // the current table
+    TTableListModel* const Items;   // the open store's entries
+    // The current table's whole block, as readers outside the editor see it.
+    const double (&Values)[26][26];
 
+    QWidget* const paLeft;          // the side column, put into the main window's left column
+    QWidget* paBtn;                 // holds btnClose until the main window's bar takes it
+    TCoolBtn* btnClose;
+    QString EditorCaption;
+    QFrame* paRight;                // the editor's client area holding the grid
+    TTableGrid* Grid = nullptr;
+
+    // The side column's parts, once made.
+    TToolPanel* tpTab = nullptr;
+    TToolPanel* tpInf = nullptr;
+    TStoreList* lb = nullptr;
+    TImButton* btnAdd = nullptr;
+    TImButton* btnDel = nullptr;
     QLineEdit* edName = nullptr;
     QLineEdit* edN = nullptr;       // column count
     QLineEdit* edM = nullptr;       // row count
-    QListWidget* lb = nullptr;
-    QTableWidget* Grid = nullptr;
-    QWidget* paLeft;      // moved into the main window's left panel
-    QWidget* paBtn;
-    TToolPanel* tpTab = nullptr;
-    TToolPanel* tpInf = nullptr;
-    TImButton* btnAdd = nullptr;
-    TImButton* btnDel = nullptr;
-    TCoolBtn* btnClose;
-    QString EditorCaption;
-
-    QFrame* paRight;      // the editor's client area holding the grid
-    QWidget* Panel1 = nullptr;      // spacer between the two tool panels
-    QLabel* laName = nullptr;
-    QLabel* laN = nullptr;
-    QLabel* laM = nullptr;
-
-protected:
-    bool eventFilter(QObject* watched, QEvent* event) override;
-    void resizeEvent(QResizeEvent* event) override;
 
 private:
     void OpenEditor(const QString& section);
-    void StackLeftPanel();
-    void LayoutToolPanels();
-    void FitListPanel();
-    void WatchLeftColumn();
-    void UpdateInfEnabled();
-    QString SettingText(const QString& key, const QString& def) const;
+    void ShowCounts();
 
     TIniFile& FSettings;
     QString FDataDir;
     TDialogs& FDialogs;
     TMainLayout& FLayout;
+    TTabEditSide* const FSide;      // paLeft as the editor drives it
+    TTabEditHelp* FHelp = nullptr;
 
-    int FTabHeight = 177;        // the list panel's rolled-out height
-    QPointer<QWidget> FLeftHost; // the main window's left panel
-    int FCols = 5;               // the current table's own counts
-    int FRows = 5;
-    bool FRestoring = false;     // RestoreSizeFields is setting the size fields
-    bool FLoading = false;       // LoadTable is setting the size fields
-    bool FLoadChanged = false;   // a size field changed during LoadTable
-    bool FSelecting = false;     // selection changed by the program
-    bool FCoupling = false;      // panel coupling in progress
-    bool FSettingEditor = false; // the grid editor is being filled
-    int FLoadedRow = -1;         // the entry whose table was last selected
-    bool FStacking = false;      // the left column is being stacked
-    QLineEdit* FChangedField = nullptr; // the size field whose change runs edMChange
+    QPersistentModelIndex FLoadedEntry; // the entry whose table was last chosen
     QPointer<QWidget> FLeftGuard;
     QPointer<QWidget> FCloseGuard;
-
-    friend class TGridDelegate;
 };
-
-

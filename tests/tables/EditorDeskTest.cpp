@@ -42,13 +42,6 @@ protected:
         MainForm->resize(800, 600);
         MainForm->show();
     }
-    QStringList Entries() const
-    {
-        QStringList names;
-        for (int i = 0; i < E->lb->count(); ++i)
-            names << E->lb->item(i)->text();
-        return names;
-    }
 };
 
 // Clearing "Столбцов" and closing once locked every later store opening.
@@ -66,7 +59,7 @@ TEST_F(EditorDesk, AnEmptyColumnCountThenCloseLeavesTheStoresUsable)
     ASSERT_TRUE(E->edN->text().isEmpty());
     EXPECT_TRUE(ShownErrors.isEmpty());
     // A cell typed meanwhile is kept, with the table's own column count.
-    E->GridSetEditText(2, 2, QStringLiteral("7"));
+    E->Model->setData(E->Model->index(2, 2), QStringLiteral("7"));
     const QByteArray saved = ReadBytes(VarPath(QStringLiteral("Альфа")));
     ASSERT_EQ(saved.size(), 5416);
     EXPECT_EQ(qFromLittleEndian<qint32>(saved.constData()), 3);
@@ -216,8 +209,8 @@ TEST_F(EditorDesk, TheListUsesTheRoomOfTheLeftPanel)
     QCoreApplication::processEvents();
     auto fullyShown = [this] {
         int n = 0;
-        for (int i = 0; i < E->lb->count(); ++i)
-            if (E->lb->viewport()->rect().contains(E->lb->visualItemRect(E->lb->item(i))))
+        for (int i = 0; i < E->Items->rowCount(); ++i)
+            if (E->lb->viewport()->rect().contains(E->lb->visualRect(E->Items->index(i))))
                 ++n;
         return n;
     };
@@ -268,7 +261,7 @@ TEST_F(EditorDesk, OpenedBeforeStartUpIsOverItIsTheSameEditor)
     const QImage early = openAndShoot(false);
     EXPECT_EQ(Entries(), (QStringList{QStringLiteral("Альфа"), QStringLiteral("Бета")}));
     EXPECT_EQ(E->edN->text(), QStringLiteral("4"));
-    EXPECT_EQ(E->Grid->rowCount(), 7);
+    EXPECT_EQ(GridRows(), 7);
     EXPECT_TRUE(E->edName->isVisible());
     const QImage usual = openAndShoot(true);
     EXPECT_EQ(early, usual);

@@ -1,6 +1,9 @@
 #include "common/TestUtil.h"
 #include "app/MainUnit.h"
+#include "tables/TabEditGrid.h"
+#include "tables/TabEditSide.h"
 #include "tables/TabEditUnit.h"
+#include "tables/TableListModel.h"
 #include "tables/VDataUnit.h"
 #include "tables/VarSelUnit.h"
 #include "controls/CoolBtn.h"
@@ -11,8 +14,6 @@
 #include <QImage>
 #include <QLabel>
 #include <QLineEdit>
-#include <QListWidget>
-#include <QTableWidget>
 #include <QTest>
 #include <QTimer>
 
@@ -40,7 +41,7 @@ TEST_F(Look, EditorWithATableOpen)
 {
     TabEditForm->OpenVariants();
     TTabEditForm* E = TabEditForm;
-    ASSERT_GT(E->lb->count(), 0) << "no shipped variants";
+    ASSERT_GT(E->Items->rowCount(), 0) << "no shipped variants";
     auto settle = [E] {
         for (int i = 0; i < 100 && (E->tpTab->Sliding() || E->tpInf->Sliding()); ++i)
             QTest::qWait(20);
@@ -62,9 +63,9 @@ TEST_F(Look, EditorWithATableOpen)
     EXPECT_TRUE(E->tpTab->Hiding());
     EXPECT_EQ(E->tpTab->height(), 21);
     EXPECT_TRUE(E->edName->isVisible());
-    EXPECT_EQ(E->edName->text(), E->lb->item(0)->text());
+    EXPECT_EQ(E->edName->text(), E->Items->NameAt(0));
     EXPECT_TRUE(MainForm->paCap->isVisible());
-    EXPECT_TRUE(MainForm->laCap->text().endsWith(E->lb->item(0)->text()));
+    EXPECT_TRUE(MainForm->laCap->text().endsWith(E->Items->NameAt(0)));
     // The header cell of column 1 is drawn sky blue.
     const QRect cell = E->Grid->visualRect(E->Grid->model()->index(0, 1));
     const QPoint at = E->Grid->viewport()->mapTo(MainForm, cell.center() + QPoint(0, 4));

@@ -7,6 +7,7 @@
 #include "controls/ToolPanel.h"
 
 #include <QLabel>
+#include <QStyle>
 #include <QTest>
 #include <QtEndian>
 #include <functional>
@@ -23,13 +24,6 @@ protected:
         E->resize(600, 400);
     }
 
-    QStringList Entries() const
-    {
-        QStringList names;
-        for (int i = 0; i < E->lb->count(); ++i)
-            names << E->lb->item(i)->text();
-        return names;
-    }
     QStringList StoreFiles() const
     {
         return QDir(AppDirPath + QStringLiteral("/Варианты")).entryList(QDir::Files | QDir::Hidden, QDir::Name);
@@ -95,7 +89,7 @@ TEST_F(Editor, AddingTwiceGivesTwoEntriesSharingOneFile)
     EXPECT_FALSE(E->Grid->isHidden());
     E->btnAddClick();
     EXPECT_EQ(Entries(), (QStringList{QStringLiteral("Без названия"), QStringLiteral("Без названия")}));
-    EXPECT_EQ(E->lb->currentRow(), 1);
+    EXPECT_EQ(E->SelectedRow(), 1);
     EXPECT_EQ(StoreFiles(), QStringList{QStringLiteral("Без названия.var")});
     EXPECT_EQ(FileInt(VarPath(QStringLiteral("Без названия")), 0), 5);
     EXPECT_EQ(FileInt(VarPath(QStringLiteral("Без названия")), 4), 5);
@@ -106,26 +100,26 @@ TEST_F(Editor, TypingANameRenamesTheFileOnEveryKeystroke)
     WriteBytes(VarPath(QStringLiteral("Занято")), TableBytes(2, 2, 9.0));
     TabEditForm->OpenVariants();
     E->btnAddClick();
-    const int i = E->lb->currentRow();
+    const int i = E->SelectedRow();
     E->edName->selectAll();
     Type(E->edName, QStringLiteral("З"));
-    EXPECT_EQ(E->lb->item(i)->text(), QStringLiteral("З"));
+    EXPECT_EQ(E->Items->NameAt(i), QStringLiteral("З"));
     EXPECT_TRUE(QFileInfo::exists(VarPath(QStringLiteral("З"))));
     EXPECT_FALSE(QFileInfo::exists(VarPath(QStringLiteral("Без названия"))));
     Type(E->edName, QStringLiteral("аня"));
-    EXPECT_EQ(E->lb->item(i)->text(), QStringLiteral("Заня"));
+    EXPECT_EQ(E->Items->NameAt(i), QStringLiteral("Заня"));
     Type(E->edName, QStringLiteral("т"));
-    EXPECT_EQ(E->lb->item(i)->text(), QStringLiteral("Занят"));
+    EXPECT_EQ(E->Items->NameAt(i), QStringLiteral("Занят"));
     const QByteArray ours = ReadBytes(VarPath(QStringLiteral("Занят")));
     // "Занято" is taken: the entry keeps its name and both files stay as they were.
     Type(E->edName, QStringLiteral("о"));
     EXPECT_EQ(E->edName->text(), QStringLiteral("Занято"));
-    EXPECT_EQ(E->lb->item(i)->text(), QStringLiteral("Занят"));
+    EXPECT_EQ(E->Items->NameAt(i), QStringLiteral("Занят"));
     EXPECT_EQ(ReadBytes(VarPath(QStringLiteral("Занято"))), TableBytes(2, 2, 9.0));
     EXPECT_EQ(ReadBytes(VarPath(QStringLiteral("Занят"))), ours);
     // The next keystroke tries again from the entry's name.
     Type(E->edName, QStringLiteral("й"));
-    EXPECT_EQ(E->lb->item(i)->text(), QStringLiteral("Занятой"));
+    EXPECT_EQ(E->Items->NameAt(i), QStringLiteral("Занятой"));
     EXPECT_TRUE(QFileInfo::exists(VarPath(QStringLiteral("Занятой"))));
     EXPECT_FALSE(QFileInfo::exists(VarPath(QStringLiteral("Занят"))));
 }
@@ -146,12 +140,12 @@ TEST_F(Editor, NamesThatLeaveTheStoreAreRefusedLikeAFailedRename)
     TabEditForm->OpenVariants();
     E->btnAddClick();
     E->edName->setText(QStringLiteral("Мой"));
-    ASSERT_EQ(E->lb->currentItem()->text(), QStringLiteral("Мой"));
+    ASSERT_EQ(E->Items->NameAt(E->SelectedRow()), QStringLiteral("Мой"));
     for (const QString& name : {QStringLiteral("../Мой"), QStringLiteral("sub/Мой"), QStringLiteral("..\\Мой"),
                                 QStringLiteral(".."), QStringLiteral("/tmp/Мой")}) {
         SCOPED_TRACE(name.toStdString());
         E->edName->setText(name); // as pasted
-        EXPECT_EQ(E->lb->currentItem()->text(), QStringLiteral("Мой"));
+        EXPECT_EQ(E->Items->NameAt(E->SelectedRow()), QStringLiteral("Мой"));
         EXPECT_EQ(StoreFiles(), QStringList{QStringLiteral("Мой.var")});
     }
     EXPECT_FALSE(QFileInfo::exists(AppDirPath + QStringLiteral("/Мой.var")));
@@ -176,8 +170,8 @@ TEST_F(Editor, SizeFieldsTakeDigitsUpTo25)
     Type(E->edM, QStringLiteral("5"));
     EXPECT_EQ(E->edM->text(), QStringLiteral("25"));
     EXPECT_EQ(FileInt(path, 4), 25);
-    EXPECT_EQ(E->Grid->rowCount(), 26);
-    EXPECT_EQ(E->Grid->columnCount(), 4);
+    EXPECT_EQ(GridRows(), 26);
+    EXPECT_EQ(GridColumns(), 4);
     EXPECT_TRUE(ShownErrors.isEmpty());
 }
 
@@ -198,24 +192,84 @@ TEST_F(Editor, TheGridLooksLikeAStringGrid)
     WriteBytes(VarPath(QStringLiteral("Т")), TableBytes(3, 2));
     TabEditForm->OpenVariants();
     Select(QStringLiteral("Т"));
-    QTableWidget* g = E->Grid;
-    EXPECT_EQ(g->columnCount(), 4);
-    EXPECT_EQ(g->rowCount(), 3);
-    EXPECT_EQ(g->columnWidth(1), 40);
+    QCoreApplication::processEvents(); // the layouts place the grid
+    TTableGrid* g = E->Grid;
+    EXPECT_EQ(GridColumns(), 4);
+    EXPECT_EQ(GridRows(), 3);
+    // The string grid's cells: 18 pixels high, 40 wide or as wide as their
+    // numbers need ("110,5" needs a little more).
     EXPECT_EQ(g->rowHeight(1), 18);
+    for (int c = 0; c < 4; ++c)
+        EXPECT_GE(g->columnWidth(c), 40) << c;
     EXPECT_EQ(g->geometry(), QRect(10, 10, E->width() - 20, E->height() - 20));
-    EXPECT_EQ(g->item(0, 2)->text(), QStringLiteral("2"));
-    EXPECT_EQ(g->item(2, 0)->text(), QStringLiteral("2"));
-    EXPECT_EQ(g->item(0, 0)->text(), QString());
-    EXPECT_EQ(g->item(0, 1)->background().color(), QColor(166, 202, 240));
-    EXPECT_FALSE(g->item(0, 1)->flags() & Qt::ItemIsEditable);
-    EXPECT_FALSE(g->item(1, 0)->flags() & Qt::ItemIsEditable);
-    EXPECT_TRUE(g->item(1, 1)->flags() & Qt::ItemIsEditable);
-    EXPECT_EQ(g->item(2, 3)->text(), QStringLiteral("131")); // 100 + 30 + 1
+    EXPECT_EQ(Cell(0, 2), QStringLiteral("2"));
+    EXPECT_EQ(Cell(2, 0), QStringLiteral("2"));
+    EXPECT_EQ(Cell(0, 0), QString());
+    // The header cells are drawn sky blue.
+    const QImage shot = g->viewport()->grab().toImage();
+    const QPoint inHeader = g->visualRect(g->model()->index(0, 1)).topLeft() + QPoint(3, 3);
+    EXPECT_EQ(QColor(shot.pixel(inHeader * shot.devicePixelRatio())), QColor(166, 202, 240));
+    const QPoint inCell = g->visualRect(g->model()->index(1, 1)).topLeft() + QPoint(3, 3);
+    EXPECT_NE(QColor(shot.pixel(inCell * shot.devicePixelRatio())), QColor(166, 202, 240));
+    EXPECT_FALSE(g->model()->index(0, 1).flags() & Qt::ItemIsEditable);
+    EXPECT_FALSE(g->model()->index(1, 0).flags() & Qt::ItemIsEditable);
+    EXPECT_TRUE(g->model()->index(1, 1).flags() & Qt::ItemIsEditable);
+    EXPECT_EQ(Cell(2, 3), QStringLiteral("131")); // 100 + 30 + 1
     // The header row and column stay when the counts are 0.
     E->edN->setText(QStringLiteral("0"));
-    EXPECT_EQ(g->columnCount(), 1);
-    EXPECT_FALSE(g->item(1, 0)->flags() & Qt::ItemIsEditable);
+    EXPECT_EQ(GridColumns(), 1);
+    EXPECT_FALSE(g->model()->index(1, 0).flags() & Qt::ItemIsEditable);
+}
+
+// Every number is shown whole: its column is as wide as the longest number in
+// it, also while one is being typed, and each typed key is in the file at once.
+TEST_F(Editor, NumbersAreShownWholeAndEveryKeyIsInTheFileAtOnce)
+{
+    TTableBlock b;
+    b.Cols = 3;
+    b.Rows = 2;
+    b.Values[1][1] = 1234.5;
+    b.Values[2][2] = -0.000123456789;
+    b.Values[3][1] = 7;
+    WriteBytes(VarPath(QStringLiteral("Т")), b.ToBytes());
+    TabEditForm->OpenVariants();
+    Select(QStringLiteral("Т"));
+    QCoreApplication::processEvents();
+    TTableGrid* g = E->Grid;
+    // The room a cell's text has: the cell less the style's text margins.
+    const int margins = 2 * (g->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, g) + 1);
+    auto shownWhole = [&](int row, int col) {
+        const QModelIndex cell = g->model()->index(row, col);
+        const int room = g->visualRect(cell).width() - margins;
+        const int needed = g->fontMetrics().horizontalAdvance(cell.data().toString());
+        return ::testing::AssertionResult(needed <= room)
+            << cell.data().toString().toStdString() << " needs " << needed << ", has " << room;
+    };
+    ASSERT_EQ(Cell(1, 1), QStringLiteral("1234,5"));
+    EXPECT_TRUE(shownWhole(1, 1));
+    EXPECT_TRUE(shownWhole(2, 2));
+    EXPECT_EQ(g->columnWidth(3), 40) << "a short number keeps the design's width";
+
+    const QString path = VarPath(QStringLiteral("Т"));
+    ClickCell(1, 3);
+    QLineEdit* ed = CellEditor();
+    ASSERT_NE(ed, nullptr);
+    ed->selectAll();
+    const struct {
+        const char* Key;
+        double Stored;
+    } keys[] = {{"9", 9}, {"8", 98}, {"7", 987}, {"6", 9876}, {"5", 98765}, {",", 98765}, {"2", 98765.2},
+                {"5", 98765.25}};
+    for (const auto& k : keys) {
+        Type(ed, QString::fromUtf8(k.Key));
+        EXPECT_EQ(FileValue(path, 3, 1), k.Stored) << "after " << k.Key;
+    }
+    EXPECT_EQ(ed->text(), QStringLiteral("98765,25"));
+    EXPECT_TRUE(shownWhole(1, 3));
+    // The open editor follows its column once the view has placed it.
+    const int typed = ed->fontMetrics().horizontalAdvance(ed->text());
+    QTest::qWaitFor([&] { return ed->width() >= typed; });
+    EXPECT_GE(ed->width(), typed);
 }
 
 TEST_F(Editor, CellEditingSavesOnEveryChange)
@@ -247,7 +301,7 @@ TEST_F(Editor, CellEditingSavesOnEveryChange)
     EXPECT_EQ(E->Values[2][1], -1.5);
     EXPECT_EQ(FileValue(path, 2, 1), -1.5);
     E->ShowTable();
-    EXPECT_EQ(E->Grid->item(1, 2)->text(), QStringLiteral("-1,5"));
+    EXPECT_EQ(Cell(1, 2), QStringLiteral("-1,5"));
     EXPECT_EQ(FileInt(path, 0), 3);
 }
 
@@ -256,7 +310,7 @@ TEST_F(Editor, TypingOnTheGridOpensTheCellWithTheFilteredKey)
     WriteBytes(VarPath(QStringLiteral("Т")), TableBytes(3, 3));
     TabEditForm->OpenVariants();
     Select(QStringLiteral("Т"));
-    E->Grid->setCurrentCell(3, 3);
+    E->Grid->setCurrentIndex(E->Grid->model()->index(3, 3));
     Type(E->Grid, QStringLiteral("x"));
     EXPECT_EQ(CellEditor(), nullptr);
     Type(E->Grid, QStringLiteral(" "));
@@ -273,15 +327,15 @@ TEST_F(Editor, EnterMovesTheCurrentCellAndWraps)
     WriteBytes(VarPath(QStringLiteral("Т")), TableBytes(3, 2));
     TabEditForm->OpenVariants();
     Select(QStringLiteral("Т"));
-    QTableWidget* g = E->Grid;
+    TTableGrid* g = E->Grid;
     struct Move {
         int row, col, toRow, toCol;
     };
     for (const Move m : {Move{1, 1, 1, 2}, Move{1, 3, 2, 1}, Move{2, 3, 1, 1}}) {
-        g->setCurrentCell(m.row, m.col);
+        g->setCurrentIndex(g->model()->index(m.row, m.col));
         PressEnter(g);
-        EXPECT_EQ(g->currentRow(), m.toRow) << m.row << "," << m.col;
-        EXPECT_EQ(g->currentColumn(), m.toCol) << m.row << "," << m.col;
+        EXPECT_EQ(g->currentIndex().row(), m.toRow) << m.row << "," << m.col;
+        EXPECT_EQ(g->currentIndex().column(), m.toCol) << m.row << "," << m.col;
     }
     // Enter inside an open cell editor commits and moves on as well.
     ClickCell(2, 3);
@@ -289,11 +343,30 @@ TEST_F(Editor, EnterMovesTheCurrentCellAndWraps)
     ASSERT_NE(ed, nullptr);
     ed->setText(QStringLiteral("7"));
     PressEnter(ed);
-    EXPECT_EQ(g->currentRow(), 1);
-    EXPECT_EQ(g->currentColumn(), 1);
+    EXPECT_EQ(g->currentIndex().row(), 1);
+    EXPECT_EQ(g->currentIndex().column(), 1);
     QCoreApplication::processEvents();
-    EXPECT_EQ(g->item(2, 3)->text(), QStringLiteral("7"));
+    EXPECT_EQ(Cell(2, 3), QStringLiteral("7"));
     EXPECT_EQ(E->Values[3][2], 7.0);
+}
+
+// Moving in the list with the keys chooses like a click; the program's own
+// selection chooses nothing.
+TEST_F(Editor, TheListsKeysChooseATable)
+{
+    WriteBytes(VarPath(QStringLiteral("Альфа")), TableBytes(3, 3));
+    WriteBytes(VarPath(QStringLiteral("Бета")), TableBytes(4, 2, 2.0));
+    TabEditForm->OpenVariants();
+    E->SelectItem(0);
+    EXPECT_TRUE(E->Grid->isHidden());
+    QTest::keyClick(E->lb, Qt::Key_Down);
+    EXPECT_EQ(E->SelectedRow(), 1);
+    EXPECT_EQ(E->edName->text(), QStringLiteral("Бета"));
+    EXPECT_EQ(E->edN->text(), QStringLiteral("4"));
+    EXPECT_FALSE(E->Grid->isHidden());
+    QTest::keyClick(E->lb, Qt::Key_Up);
+    EXPECT_EQ(E->edName->text(), QStringLiteral("Альфа"));
+    EXPECT_EQ(Cell(3, 3), QStringLiteral("131,5"));
 }
 
 TEST_F(Editor, DeletingAsksAndThenRemovesTheFileAtOnce)
@@ -314,7 +387,7 @@ TEST_F(Editor, DeletingAsksAndThenRemovesTheFileAtOnce)
     EXPECT_EQ(asked, QStringList{QStringLiteral("Удалить «Бета»?")});
     EXPECT_TRUE(QFileInfo::exists(VarPath(QStringLiteral("Бета"))));
     EXPECT_EQ(Entries(), (QStringList{QStringLiteral("Альфа"), QStringLiteral("Бета")}));
-    EXPECT_EQ(E->lb->currentRow(), 1);
+    EXPECT_EQ(E->SelectedRow(), 1);
     EXPECT_FALSE(E->Grid->isHidden());
     EXPECT_EQ(E->edName->text(), QStringLiteral("Бета"));
 
@@ -327,14 +400,14 @@ TEST_F(Editor, DeletingAsksAndThenRemovesTheFileAtOnce)
     EXPECT_TRUE(E->edName->text().isEmpty());
     EXPECT_EQ(StoreFiles(), QStringList{QStringLiteral("Альфа.var")});
     EXPECT_EQ(Entries(), QStringList{QStringLiteral("Альфа")});
-    EXPECT_EQ(E->lb->currentRow(), -1);
+    EXPECT_EQ(E->SelectedRow(), -1);
     EXPECT_TRUE(E->Grid->isHidden());
     EXPECT_FALSE(E->edName->isEnabled());
     // The list getting the focus back after the question selects nothing.
     E->lb->setFocus(Qt::OtherFocusReason);
     QFocusEvent focusIn(QEvent::FocusIn, Qt::OtherFocusReason);
     QCoreApplication::sendEvent(E->lb, &focusIn);
-    EXPECT_EQ(E->lb->currentRow(), -1);
+    EXPECT_EQ(E->SelectedRow(), -1);
     EXPECT_TRUE(E->Grid->isHidden());
     // Nothing selected: nothing more is asked or deleted.
     E->btnDelClick();

@@ -1,16 +1,18 @@
 #pragma once
 #include "common/TestUtil.h"
+#include "tables/TabEditGrid.h"
+#include "tables/TabEditSide.h"
 #include "tables/TabEditUnit.h"
+#include "tables/TableEditModel.h"
 #include "tables/TableFile.h"
+#include "tables/TableListModel.h"
 
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QKeyEvent>
-#include <QListWidget>
 #include <QLineEdit>
-#include <QTableWidget>
 #include <QCoreApplication>
 #include <cstring>
 
@@ -53,13 +55,13 @@ protected:
         E->OpenStore();
     }
 
-    int IndexOf(const QString& name) const
-    {
-        for (int i = 0; i < E->lb->count(); ++i)
-            if (E->lb->item(i)->text() == name)
-                return i;
-        return -1;
-    }
+    int IndexOf(const QString& name) const { return E->Items->RowOf(name); }
+    // The entries of the list, in its order.
+    QStringList Entries() const { return E->Items->Names(); }
+    // What the grid shows in a cell (row 0 and column 0 are the headers).
+    QString Cell(int row, int col) const { return E->Grid->model()->index(row, col).data().toString(); }
+    int GridRows() const { return E->Grid->model()->rowCount(); }
+    int GridColumns() const { return E->Grid->model()->columnCount(); }
 
     // Selects an entry as a click in the list does.
     void Select(const QString& name)

@@ -12,8 +12,8 @@ TEST_F(Store, MissingDirectoryIsCreatedAndListedEmpty)
     ASSERT_FALSE(QFileInfo(AppDirPath + QStringLiteral("/Варианты")).exists());
     OpenVariants();
     EXPECT_TRUE(QFileInfo(AppDirPath + QStringLiteral("/Варианты")).isDir());
-    EXPECT_EQ(E->lb->count(), 0);
-    EXPECT_EQ(E->lb->currentRow(), -1);
+    EXPECT_TRUE(Entries().isEmpty());
+    EXPECT_EQ(E->SelectedRow(), -1);
     EXPECT_EQ(E->StoreExt, QStringLiteral(".var"));
 }
 
@@ -25,30 +25,31 @@ TEST_F(Store, ListsTableNamesWithoutTheExtension)
     WriteBytes(AppDirPath + QStringLiteral("/Таблицы/Прописные.TBL"), TableBytes(5, 5));
     E->StoreSection = QStringLiteral("Таблицы");
     E->OpenStore();
-    QStringList names;
-    for (int i = 0; i < E->lb->count(); ++i)
-        names << E->lb->item(i)->text();
-    EXPECT_EQ(names, (QStringList{QStringLiteral("Кохрена"), QStringLiteral("Фишера")}));
+    EXPECT_EQ(Entries(), (QStringList{QStringLiteral("Кохрена"), QStringLiteral("Фишера")}));
 }
 
 TEST_F(Store, LoadingAMissingNameKeepsTheTableAndLaysTheGridOut)
 {
+    TTableBlock b;
+    b.Cols = 3;
+    b.Rows = 4;
+    b.Values[2][3] = 7.25;
+    b.Values[0][0] = 9;
+    WriteBytes(VarPath(QStringLiteral("Образец")), b.ToBytes());
     OpenVariants();
-    E->edN->setText(QStringLiteral("3"));
-    E->edM->setText(QStringLiteral("4"));
-    E->Values[2][3] = 7.25;
-    E->Values[0][0] = 9;
+    E->LoadTable(QStringLiteral("Образец"));
+    E->Grid->hide();
     const QByteArray before = ValuesBytes();
     E->LoadTable(QStringLiteral("Нет такой"));
     EXPECT_EQ(E->edN->text(), QStringLiteral("3"));
     EXPECT_EQ(E->edM->text(), QStringLiteral("4"));
     EXPECT_EQ(ValuesBytes(), before);
     EXPECT_FALSE(E->Grid->isHidden());
-    EXPECT_EQ(E->Grid->columnCount(), 4);
-    EXPECT_EQ(E->Grid->rowCount(), 5);
-    EXPECT_EQ(E->Grid->item(3, 2)->text(), QStringLiteral("7,25"));
-    EXPECT_EQ(E->Grid->item(0, 3)->text(), QStringLiteral("3"));
-    EXPECT_EQ(E->Grid->item(4, 0)->text(), QStringLiteral("4"));
+    EXPECT_EQ(GridColumns(), 4);
+    EXPECT_EQ(GridRows(), 5);
+    EXPECT_EQ(Cell(3, 2), QStringLiteral("7,25"));
+    EXPECT_EQ(Cell(0, 3), QStringLiteral("3"));
+    EXPECT_EQ(Cell(4, 0), QStringLiteral("4"));
     EXPECT_FALSE(QFileInfo::exists(VarPath(QStringLiteral("Нет такой"))));
 }
 
@@ -71,8 +72,7 @@ TEST_F(Store, TableFileRoundTripsBitForBit)
     EXPECT_EQ(E->edM->text(), QStringLiteral("25"));
     EXPECT_EQ(ValuesBytes(), original.mid(8));
     // Written back under another name by SaveItem, the file is the same bytes.
-    E->lb->addItem(QStringLiteral("Копия"));
-    E->SaveItem(E->lb->count());
+    E->SaveItem(E->Items->Append(QStringLiteral("Копия")) + 1);
     EXPECT_EQ(ReadBytes(VarPath(QStringLiteral("Копия"))), original);
 }
 
@@ -167,7 +167,7 @@ TEST_F(Store, AMalformedFileLeavesTheCurrentTableExactlyAsItWas)
         OpenVariants();
         Select(QStringLiteral("Хорошая"));
         const QByteArray values = ValuesBytes();
-        const QString gridText = E->Grid->item(2, 3)->text();
+        const QString gridText = Cell(2, 3);
 
         // Directly.
         try {
@@ -179,7 +179,7 @@ TEST_F(Store, AMalformedFileLeavesTheCurrentTableExactlyAsItWas)
         EXPECT_EQ(ValuesBytes(), values);
         EXPECT_EQ(E->edN->text(), QStringLiteral("3"));
         EXPECT_EQ(E->edM->text(), QStringLiteral("4"));
-        EXPECT_EQ(E->Grid->item(2, 3)->text(), gridText);
+        EXPECT_EQ(Cell(2, 3), gridText);
 
         // By selecting it in the list.
         EXPECT_THROW(Select(QStringLiteral("Плохая")), EKalmira);
@@ -187,11 +187,11 @@ TEST_F(Store, AMalformedFileLeavesTheCurrentTableExactlyAsItWas)
         EXPECT_EQ(E->edN->text(), QStringLiteral("3"));
         EXPECT_EQ(E->edM->text(), QStringLiteral("4"));
         EXPECT_EQ(E->edName->text(), QStringLiteral("Хорошая"));
-        EXPECT_EQ(E->lb->currentRow(), IndexOf(QStringLiteral("Хорошая")));
+        EXPECT_EQ(E->SelectedRow(), IndexOf(QStringLiteral("Хорошая")));
         EXPECT_EQ(ReadBytes(VarPath(QStringLiteral("Плохая"))), c.bytes);
         EXPECT_EQ(ReadBytes(VarPath(QStringLiteral("Хорошая"))), good);
         // An edit after the failure goes to the table still shown.
-        E->GridSetEditText(1, 1, QStringLiteral("4,5"));
+        E->Model->setData(E->Model->index(1, 1), QStringLiteral("4,5"));
         EXPECT_EQ(ReadBytes(VarPath(QStringLiteral("Плохая"))), c.bytes);
         EXPECT_EQ(FromLE(ReadBytes(VarPath(QStringLiteral("Хорошая"))), 1, 1), 4.5);
         WriteBytes(VarPath(QStringLiteral("Хорошая")), good);
@@ -226,8 +226,8 @@ TEST_F(Store, PastedCountsAreBroughtIntoRange)
     ASSERT_EQ(saved.size(), 5416);
     EXPECT_EQ(qFromLittleEndian<qint32>(saved.constData()), 25);
     EXPECT_EQ(qFromLittleEndian<qint32>(saved.constData() + 4), 0);
-    EXPECT_EQ(E->Grid->columnCount(), 26);
-    EXPECT_EQ(E->Grid->rowCount(), 1);
+    EXPECT_EQ(GridColumns(), 26);
+    EXPECT_EQ(GridRows(), 1);
 }
 
 TEST_F(Store, GrowingTheCountsShowsWhatTheBlockHeld)
@@ -236,7 +236,7 @@ TEST_F(Store, GrowingTheCountsShowsWhatTheBlockHeld)
     OpenVariants();
     Select(QStringLiteral("Т"));
     E->edN->setText(QStringLiteral("5"));
-    EXPECT_EQ(E->Grid->item(2, 5)->text(), QStringLiteral("551")); // 500 + 50 + 1
+    EXPECT_EQ(Cell(2, 5), QStringLiteral("551")); // 500 + 50 + 1
 }
 
 TEST_F(Store, NamesThatLeaveTheStoreAreRefused)
@@ -259,7 +259,7 @@ TEST_F(Store, NamesThatLeaveTheStoreAreRefused)
 TEST_F(Store, AnEntryWithoutANameCannotBeLoadedOrSaved)
 {
     OpenVariants();
-    E->lb->addItem(QString());
+    E->Items->Append(QString());
     try {
         E->LoadItem(1);
         ADD_FAILURE() << "no error";
@@ -272,12 +272,15 @@ TEST_F(Store, AnEntryWithoutANameCannotBeLoadedOrSaved)
 
 TEST_F(Store, ResetValuesZeroesOnlyTheUsedRegion)
 {
-    OpenVariants();
+    TTableBlock ones;
+    ones.Cols = 2;
+    ones.Rows = 3;
     for (int c = 0; c < 26; ++c)
         for (int r = 0; r < 26; ++r)
-            E->Values[c][r] = 1.0;
-    E->edN->setText(QStringLiteral("2"));
-    E->edM->setText(QStringLiteral("3"));
+            ones.Values[c][r] = 1.0;
+    WriteBytes(VarPath(QStringLiteral("Единицы")), ones.ToBytes());
+    OpenVariants();
+    E->LoadTable(QStringLiteral("Единицы"));
     E->ResetValues();
     int zeros = 0;
     for (int c = 0; c < 26; ++c)
@@ -286,4 +289,5 @@ TEST_F(Store, ResetValuesZeroesOnlyTheUsedRegion)
     EXPECT_EQ(zeros, 6);
     EXPECT_EQ(E->Values[2][3], 0.0);
     EXPECT_EQ(E->Values[0][1], 1.0);
+    EXPECT_EQ(Cell(3, 2), QStringLiteral("0")) << "the grid shows the zeros";
 }
