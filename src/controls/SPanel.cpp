@@ -135,8 +135,10 @@ void TSPanel::SetFullHeight(int h)
     // A rolled-up or moving panel keeps its roll; it returns to the new height.
     if (FHiding || FTimer->isActive())
         FSaved.setHeight(h);
-    else if (height() != h)
+    else if (height() != h) {
         resize(width(), h);
+        updateGeometry();   // a hidden panel gets no resize event to say so
+    }
 }
 
 void TSPanel::Resized()

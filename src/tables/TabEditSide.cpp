@@ -63,27 +63,6 @@ private:
     QPointer<QLayout> FContents;
 };
 
-// A panel's rolled-out height. The column's layout takes the new height also
-// when the change comes while the column is hidden (a hidden panel gets no
-// resize event to tell it).
-void SetPanelHeight(TToolPanel* panel, int h)
-{
-    panel->SetFullHeight(h);
-    panel->updateGeometry();
-}
-
-// An image button without pictures, as big as its caption needs and at
-// least as tall as the design's 24 pixels.
-class TTextButton : public TImButton {
-public:
-    using TImButton::TImButton;
-    QSize sizeHint() const override
-    {
-        const QFontMetrics fm(font());
-        return QSize(fm.horizontalAdvance(Caption()) + 2 * Offset() + 8, qMax(24, fm.height() + 8));
-    }
-};
-
 // A size field: room for a few digits, not for a line of text.
 class TCountEdit : public QLineEdit {
 public:
@@ -222,7 +201,7 @@ void TTabEditSide::Build(QAbstractItemModel* entries)
         UpdateInfEnabled();
     });
 
-    SetPanelHeight(tpInf, qMax(kInfDesignHeight, tpInf->layout()->sizeHint().height()));
+    tpInf->SetFullHeight(qMax(kInfDesignHeight, tpInf->layout()->sizeHint().height()));
     FitListPanel();
     UpdateInfEnabled();
 }
@@ -234,12 +213,14 @@ void TTabEditSide::BuildListPanel()
     lb->setSelectionMode(QAbstractItemView::SingleSelection);
     lb->setEditTriggers(QAbstractItemView::NoEditTriggers);
     lb->viewport()->setMouseTracking(true);
-    btnAdd = new TTextButton(tpTab);
+    btnAdd = new TImButton(tpTab);
     btnAdd->SetCaption(QStringLiteral("Добавить"));
-    btnDel = new TTextButton(tpTab);
+    btnDel = new TImButton(tpTab);
     btnDel->SetCaption(QStringLiteral("Удалить"));
-    for (TImButton* b : {btnAdd, btnDel})
+    for (TImButton* b : {btnAdd, btnDel}) {
         b->setCursor(Qt::PointingHandCursor);
+        b->setMinimumHeight(24);   // the design's height; taller when the caption needs it
+    }
 
     FButtonRow = new QHBoxLayout;
     FButtonRow->setSpacing(6);
@@ -303,7 +284,7 @@ void TTabEditSide::FitListPanel()
     const QMargins around = FListBox->contentsMargins();
     const int needed = rows * row + 2 * lb->frameWidth() + around.top() + around.bottom() + FListBox->spacing()
         + FButtonRow->sizeHint().height();
-    SetPanelHeight(tpTab, qMax(kListDesignHeight, qMin(needed, room)));
+    tpTab->SetFullHeight(qMax(kListDesignHeight, qMin(needed, room)));
     // The column takes the new height now, so the host has one layout pass
     // to make rather than two.
     layout()->activate();
