@@ -2,7 +2,74 @@
 #include "controls/EffectsUnit.h"
 #include "controls/ImButton.h"
 
+#include <QEvent>
+#include <QFontMetrics>
+#include <QLayout>
 #include <QPainter>
+#include <QPointer>
+
+namespace {
+
+// A tool panel's one layout: its contents under the caption bar at the
+// rolled-out height. The panel's own height (its roll) rules in the layout
+// it stands in; the contents only widen it.
+class TPanelBody : public QLayout {
+public:
+    TPanelBody(TToolPanel* panel, QLayout* contents, bool follow)
+        : QLayout(panel), FPanel(panel), FContents(contents), FFollow(follow), FLeast(panel->height())
+    {
+        setContentsMargins(0, 0, 0, 0);
+        setSizeConstraint(QLayout::SetNoConstraint);
+        addChildLayout(contents);
+    }
+
+    void addItem(QLayoutItem* item) override { delete item; }   // holds its one layout only
+    int count() const override { return FContents ? 1 : 0; }
+    QLayoutItem* itemAt(int i) const override { return i == 0 ? FContents.data() : nullptr; }
+    QLayoutItem* takeAt(int i) override
+    {
+        if (i != 0)
+            return nullptr;
+        QLayout* taken = FContents.data();
+        FContents = nullptr;
+        return taken;
+    }
+    QSize sizeHint() const override { return FContents ? FContents->sizeHint() : QSize(); }
+    QSize minimumSize() const override { return QSize(FContents ? FContents->minimumSize().width() : 0, 0); }
+    Qt::Orientations expandingDirections() const override { return {}; }
+
+    void setGeometry(const QRect& r) override
+    {
+        QLayout::setGeometry(r);
+        if (!FContents)
+            return;
+        const int cap = FPanel->CapHeight();
+        int full = r.height();
+        if (FFollow) {
+            const int need = cap + (FContents->hasHeightForWidth() ? FContents->heightForWidth(r.width())
+                                                                    : FContents->sizeHint().height());
+            const int height = qMax(FLeast, need);
+            if (height != FAsked) {
+                FAsked = height;
+                FPanel->SetFullHeight(height);
+            }
+            full = qMax(full, height);
+        }
+        // While rolling, and rolled up, the contents keep the rolled-out height.
+        if (FPanel->Hiding() || FPanel->Sliding())
+            full = qMax(full, FPanel->SavedGeometry().height());
+        FContents->setGeometry(QRect(r.left(), r.top() + cap, r.width(), qMax(0, full - cap)));
+    }
+
+private:
+    TToolPanel* FPanel;
+    QPointer<QLayout> FContents;
+    bool FFollow;
+    int FLeast;        // the least rolled-out height
+    int FAsked = -1;   // the rolled-out height last asked of the panel
+};
+
+} // namespace
 
 TToolPanel::TToolPanel(QWidget* parent) : TSPanel(parent), FCapButton(nullptr)
 {
@@ -114,11 +181,33 @@ void TToolPanel::SetFontColor(quint32 v) { FCapButton->SetFontColor(v); }
 
 void TToolPanel::SetCapHeight(int v)
 {
-    FCapHeight = v;
+    FCapDesign = v;
+    FitCaption();
+}
+
+void TToolPanel::FitCaption()
+{
+    // The caption's letters and a pixel above and below them.
+    FCapHeight = qMax(FCapDesign, QFontMetrics(font()).height() + 2);
     if (FCapButton)
-        FCapButton->resize(FCapButton->width(), v);
-    FMinHeight = static_cast<quint16>(v + 3);
+        FCapButton->resize(FCapButton->width(), FCapHeight);
+    FMinHeight = static_cast<quint16>(FCapHeight + 3);
+    if (layout())
+        layout()->invalidate();
     update();
+}
+
+void TToolPanel::changeEvent(QEvent* e)
+{
+    TSPanel::changeEvent(e);
+    if (e->type() == QEvent::FontChange)
+        FitCaption();
+}
+
+void TToolPanel::SetContents(QLayout* contents, bool heightFollowsContents)
+{
+    delete layout();
+    new TPanelBody(this, contents, heightFollowsContents);
 }
 
 void TToolPanel::SetColor_Border(quint32 v)

@@ -3,6 +3,7 @@
 
 #include <memory>
 
+class QLayout;
 class TImButton;
 class TImageList;
 
@@ -19,8 +20,16 @@ public:
 
     QString Caption() const;
     void SetCaption(const QString& text);
+    // The caption bar's height: the design's, taller when the panel's font needs it.
     int CapHeight() const { return FCapHeight; }
     void SetCapHeight(int v);
+
+    // Lays contents out under the caption bar at the panel's rolled-out
+    // height, so that rolling up covers them rather than squeezing them; the
+    // panel is never narrower than they need. With heightFollowsContents the
+    // rolled-out height is what they need at the panel's width, and at least
+    // the height the panel has now.
+    void SetContents(QLayout* contents, bool heightFollowsContents);
     quint32 Color_Border() const { return FColorBorder; }
     void SetColor_Border(quint32 v);
     quint32 Color_Hi() const;
@@ -59,6 +68,9 @@ protected:
 
     TImButton* FCapButton;
     int FCapHeight = 18;
+    int FCapDesign = 18;   // the height asked for, before the font's need
+    void FitCaption();
+    void changeEvent(QEvent* e) override;
     quint32 FColorBorder = 0xFB7D59;
     bool FAutoHide = false;
 

@@ -12,7 +12,6 @@
 
 #include <QVBoxLayout>
 
-#include <algorithm>
 
 
 namespace {
@@ -23,48 +22,6 @@ constexpr int DesignWidth = 165;
 constexpr int DesignHeight = 88;    // kept while the buttons need less
 constexpr int ButtonGap = 5;        // between the buttons and the panel's edges
 constexpr int ButtonHeight = 18;
-// Stacks the task buttons under the caption bar. The panel rolls up over
-// them: they keep their places while it is shorter, its own height rules in
-// the left column, and its rolled-out height follows what they need.
-class TTaskBox : public QVBoxLayout {
-public:
-    explicit TTaskBox(TToolPanel* panel) : QVBoxLayout(panel), FPanel(panel) {}
-
-    bool hasHeightForWidth() const override { return false; }
-    QSize minimumSize() const override { return QSize(0, 0); }
-
-    void setGeometry(const QRect& r) override
-    {
-        const int need = std::max(DesignHeight, Needed(r.width()));
-        if (need != FNeed) {
-            FNeed = need;
-            FPanel->SetFullHeight(need);
-        }
-        QVBoxLayout::setGeometry(QRect(r.topLeft(), QSize(r.width(), std::max(r.height(), need))));
-    }
-
-private:
-    // The height the buttons need at the panel's width w.
-    int Needed(int w) const
-    {
-        const QMargins m = contentsMargins();
-        const int iw = w - m.left() - m.right();
-        int h = m.top() + m.bottom();
-        int shown = 0;
-        for (int i = 0; i < count(); ++i) {
-            QLayoutItem* item = itemAt(i);
-            if (item->isEmpty())   // the stretch, or a hidden button
-                continue;
-            h += item->hasHeightForWidth() ? item->heightForWidth(iw) : item->sizeHint().height();
-            ++shown;
-        }
-        return h + spacing() * std::max(0, shown - 1);
-    }
-
-    TToolPanel* FPanel;
-    int FNeed = -1;   // the last rolled-out height asked of the panel
-};
-
 } // namespace
 
 TpaForm::TpaForm(TWorkSession& session, TMainLayout& layout, QWidget* parent)
@@ -100,10 +57,13 @@ TpaForm::TpaForm(TWorkSession& session, TMainLayout& layout, QWidget* parent)
     tpSteps->SetAutoHide(false);
     tpSteps->resize(DesignWidth, DesignHeight);
     tpSteps->hide();
-    FTaskBox = new TTaskBox(tpSteps);
-    FTaskBox->setContentsMargins(ButtonGap, tpSteps->CapHeight() + ButtonGap, ButtonGap, ButtonGap);
+    // The task buttons under the caption bar; the rolled-out panel is as
+    // tall as they need, at least its design height.
+    FTaskBox = new QVBoxLayout;
+    FTaskBox->setContentsMargins(ButtonGap, ButtonGap, ButtonGap, ButtonGap);
     FTaskBox->setSpacing(0);
     FTaskBox->addStretch(1);   // a panel taller than its buttons leaves them as they are
+    tpSteps->SetContents(FTaskBox, true);
     connect(tpSteps, &TToolPanel::OnPaint, this, &TpaForm::tpStepsPaint);
     resize(tpSteps->size());
 }

@@ -19,50 +19,6 @@ constexpr int kInfDesignHeight = 124;
 constexpr int kGap = 8;                // between the two panels
 constexpr int kHelpRoom = 120;         // kept below the column for the help text
 
-// Lays a tool panel's contents out below its caption bar at the panel's
-// rolled-out height, so that rolling the panel up covers them instead of
-// squeezing them. It asks no size of the panel: the panel's height is its
-// own, set by its roll.
-class TPanelBody : public QLayout {
-public:
-    TPanelBody(TSPanel* panel, QLayout* contents) : QLayout(panel), FPanel(panel), FContents(contents)
-    {
-        setContentsMargins(0, 0, 0, 0);
-        setSizeConstraint(QLayout::SetNoConstraint);
-        addChildLayout(contents);
-    }
-
-    void addItem(QLayoutItem* item) override { delete item; } // holds its one layout only
-    int count() const override { return FContents ? 1 : 0; }
-    QLayoutItem* itemAt(int i) const override { return i == 0 ? FContents.data() : nullptr; }
-    QLayoutItem* takeAt(int i) override
-    {
-        if (i != 0)
-            return nullptr;
-        QLayout* taken = FContents.data();
-        FContents = nullptr;
-        return taken;
-    }
-    QSize sizeHint() const override { return FContents ? FContents->sizeHint() : QSize(); }
-    QSize minimumSize() const override { return QSize(0, 0); }
-    Qt::Orientations expandingDirections() const override { return {}; }
-
-    void setGeometry(const QRect& r) override
-    {
-        QLayout::setGeometry(r);
-        if (!FContents)
-            return;
-        // While rolling, and rolled up, the panel keeps its rolled-out height.
-        const bool out = !FPanel->Hiding() && !FPanel->Sliding();
-        const int full = out ? r.height() : qMax(r.height(), FPanel->SavedGeometry().height());
-        FContents->setGeometry(QRect(r.left(), r.top(), r.width(), full));
-    }
-
-private:
-    TSPanel* FPanel;
-    QPointer<QLayout> FContents;
-};
-
 // A size field: room for a few digits, not for a line of text.
 class TCountEdit : public QLineEdit {
 public:
@@ -227,11 +183,11 @@ void TTabEditSide::BuildListPanel()
     FButtonRow->addWidget(btnAdd, 1);
     FButtonRow->addWidget(btnDel, 1);
     FListBox = new QVBoxLayout;
-    FListBox->setContentsMargins(6, tpTab->CapHeight() + 6, 6, 6);
+    FListBox->setContentsMargins(6, 6, 6, 6);
     FListBox->setSpacing(6);
     FListBox->addWidget(lb, 1);
     FListBox->addLayout(FButtonRow);
-    new TPanelBody(tpTab, FListBox);
+    tpTab->SetContents(FListBox, false);
 }
 
 // The table's name above, its two counts below, each with its label.
@@ -249,7 +205,7 @@ void TTabEditSide::BuildInfoPanel()
     }
 
     auto* grid = new QGridLayout;
-    grid->setContentsMargins(8, tpInf->CapHeight() + 4, 8, 8);
+    grid->setContentsMargins(8, 4, 8, 8);
     grid->setHorizontalSpacing(8);
     grid->setVerticalSpacing(4);
     grid->addWidget(laName, 0, 0, 1, 2);
@@ -260,7 +216,7 @@ void TTabEditSide::BuildInfoPanel()
     grid->addWidget(edM, 3, 1);
     grid->setColumnStretch(0, 1);
     grid->setRowStretch(4, 1);
-    new TPanelBody(tpInf, grid);
+    tpInf->SetContents(grid, false);
 }
 
 void TTabEditSide::UpdateInfEnabled()
@@ -282,8 +238,8 @@ void TTabEditSide::FitListPanel()
     const int rows = lb->model() ? lb->model()->rowCount() : 0;
     const int row = rows > 0 ? lb->sizeHintForRow(0) : lb->fontMetrics().height();
     const QMargins around = FListBox->contentsMargins();
-    const int needed = rows * row + 2 * lb->frameWidth() + around.top() + around.bottom() + FListBox->spacing()
-        + FButtonRow->sizeHint().height();
+    const int needed = tpTab->CapHeight() + rows * row + 2 * lb->frameWidth() + around.top() + around.bottom()
+        + FListBox->spacing() + FButtonRow->sizeHint().height();
     tpTab->SetFullHeight(qMax(kListDesignHeight, qMin(needed, room)));
     // The column takes the new height now, so the host has one layout pass
     // to make rather than two.
