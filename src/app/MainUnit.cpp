@@ -571,7 +571,8 @@ void TMainForm::ShowHelpText(const QString& text)
             start = i + 1;
         }
     }
-    const int needed = word + 2 * kLeftBorder + 2 * laHelp->margin() + 2;
+    // The views above it may need more room too (a larger font).
+    const int needed = qMax(word + 2 * kLeftBorder + 2 * laHelp->margin() + 2, FLeftBox->minimumSize().width());
     if (needed > LeftPanelWidth())
         SetLeftPanelWidth(needed);
     laHelp->show();
