@@ -121,9 +121,10 @@ void TTabEditForm::FormShow()
     Grid->hide(); // nothing is selected yet
     PlaceButtons();
     FLayout.ShowCaption(EditorCaption);
-    FLayout.ShowHelpText(QStringLiteral("В этом окне можно добавлять и изменять варианты работ"));
     if (paLeft->parentWidget())
         paLeft->show();
+    // After the side column: the left column makes room for both.
+    FLayout.ShowHelpText(QStringLiteral("В этом окне можно добавлять и изменять варианты работ"));
     tpTab->SlideOut();
     tpInf->SlideOut();
 }
