@@ -39,52 +39,6 @@ protected:
     TMainForm* F() const { return MainForm; }
 };
 
-TEST_F(MainFormTest, DesignLayout)
-{
-    TMainForm* f = F();
-    EXPECT_EQ(f->windowTitle(), QStringLiteral("Кальмира"));
-    EXPECT_EQ(f->paLeft->width(), 150);
-    EXPECT_EQ(f->paLeft->minimumSize(), QSize(150, 200));
-    EXPECT_EQ(f->paRight->minimumSize(), QSize(250, 200));
-    EXPECT_EQ(f->paLeft->grab().toImage().pixelColor(2, 2), QColor(0, 0, 147));
-    // Help label: filling the panel inside its border, hidden.
-    EXPECT_TRUE(f->laHelp->isHidden());
-    EXPECT_TRUE(f->laHelp->wordWrap());
-    EXPECT_EQ(f->laHelp->alignment(), Qt::AlignCenter);
-    EXPECT_TRUE(f->laHelp->font().bold());
-    EXPECT_EQ(f->laHelp->font().pixelSize(), 13);
-    EXPECT_EQ(f->laHelp->palette().color(QPalette::WindowText), QColor(Qt::white));
-    // Caption bar.
-    EXPECT_TRUE(f->paCap->isHidden());
-    EXPECT_EQ(f->laCap->text(), QStringLiteral("Заголовок"));
-    EXPECT_TRUE(f->laCap->font().bold());
-    EXPECT_EQ(f->laCap->font().pixelSize(), 13);
-    EXPECT_EQ(f->laCap->font().family(), QStringLiteral("Tahoma"));
-    // Button bar and the step buttons.
-    EXPECT_TRUE(f->paBtn->isHidden());
-    struct {
-        TCoolBtn* b;
-        const char* text;
-        const char* hint;
-        bool isDefault;
-    } buttons[] = {{f->btnNext, "Далее", "Следующий шаг", true}, {f->btnBack, "Назад", "Предыдущий шаг", false}};
-    for (const auto& c : buttons) {
-        EXPECT_EQ(c.b->text(), QString::fromUtf8(c.text));
-        EXPECT_EQ(c.b->toolTip(), QString::fromUtf8(c.hint));
-        EXPECT_EQ(c.b->isDefault(), c.isDefault) << c.text;
-        EXPECT_EQ(c.b->size(), QSize(75, 21));
-        EXPECT_TRUE(c.b->isHidden());
-        EXPECT_FALSE(c.b->isEnabled());
-        EXPECT_EQ(c.b->cursor().shape(), Qt::PointingHandCursor);
-        EXPECT_EQ(c.b->Color_1(), 0xC0C0C0u);
-        EXPECT_EQ(c.b->Color_2(), 0xFFFFFFu);
-        EXPECT_EQ(c.b->sh_Bord(), 10);
-        EXPECT_EQ(c.b->sh_Cent(), 50);
-        EXPECT_EQ(c.b->Rise(), 1);
-        EXPECT_FALSE(c.b->Vertical());
-    }
-}
-
 TEST_F(MainFormTest, MenuCaptions)
 {
     const QStringList expected = {

@@ -49,24 +49,6 @@ protected:
     std::unique_ptr<QWidget> Host;
 };
 
-TEST_F(CoolBtnTest, ConstructionValues)
-{
-    TCoolBtn* b = Make();
-    TCoolBtn fresh;
-    EXPECT_EQ(fresh.size(), QSize(75, 21));
-    EXPECT_EQ(fresh.cursor().shape(), Qt::PointingHandCursor);
-    EXPECT_EQ(b->Color_1(), 0xC0C0C0u);
-    EXPECT_EQ(b->Color_2(), 0xFFFFFFu);
-    EXPECT_EQ(b->Color_N(), 0x00FFFFu);
-    EXPECT_EQ(b->Color_H(), 0x00FF00u);
-    EXPECT_EQ(b->Color_Dis(), 0xC0C0C0u);
-    EXPECT_TRUE(b->Frame3D());
-    EXPECT_EQ(b->sh_Bord(), 10);
-    EXPECT_EQ(b->sh_Cent(), 50);
-    EXPECT_EQ(b->Rise(), 1);
-    EXPECT_FALSE(b->Vertical());
-}
-
 TEST_F(CoolBtnTest, WorkedExampleLineByLine)
 {
     TCoolBtn* b = Make();

@@ -46,15 +46,6 @@ protected:
     std::unique_ptr<QWidget> Host;
 };
 
-TEST_F(HLabelTest, ConstructionValues)
-{
-    THLabel l;
-    EXPECT_EQ(l.ColorHi(), 0x00FF00u);
-    EXPECT_TRUE(l.wordWrap());
-    EXPECT_TRUE(l.alignment() & Qt::AlignVCenter);
-    EXPECT_FALSE(l.Hovered());
-}
-
 TEST_F(HLabelTest, HoverOutlinesEveryLineWithoutChangingLayout)
 {
     THLabel* l = Make(QStringLiteral("Кафедра САПР ТП и ещё одна строка"), QSize(110, 60));

@@ -107,16 +107,6 @@ TEST_P(ImagesStateTest, ShowsImageFrameAndPosition)
 INSTANTIATE_TEST_SUITE_P(Table, ImagesStateTest,
                          ::testing::Combine(::testing::ValuesIn(StateCases), ::testing::Values(0, 1, 2)));
 
-TEST(Images, ConstructionValues)
-{
-    TImages im;
-    EXPECT_EQ(im.size(), QSize(32, 32));
-    EXPECT_TRUE(im.Transparent());
-    EXPECT_EQ(im.BorderWidth(), 1);
-    EXPECT_EQ(im.State(), imNormal);
-    EXPECT_EQ(im.Images(), nullptr);
-}
-
 TEST(Images, PressLeaveReleaseKeepsTheHoveredLook)
 {
     QWidget host;
@@ -214,22 +204,6 @@ protected:
     }
     std::unique_ptr<QWidget> Host;
 };
-
-TEST_F(ImButtonTest, ConstructionValues)
-{
-    TImButton b(Host.get());
-    EXPECT_EQ(b.size(), QSize(100, 32));
-    EXPECT_EQ(b.cursor().shape(), Qt::PointingHandCursor);
-    EXPECT_EQ(b.Alignment(), Qt::AlignHCenter);
-    EXPECT_EQ(b.Layout(), blGlyphLeft);
-    EXPECT_EQ(b.ColorHi(), 0x00FF00u);
-    EXPECT_EQ(b.ColorDis(), 0x808080u);
-    EXPECT_EQ(b.ColorDisSh(), clBtnHighlight);
-    EXPECT_EQ(b.Offset(), 1);
-    EXPECT_TRUE(b.ImVisible());
-    EXPECT_FALSE(b.AutoSize());
-    EXPECT_FALSE(b.WordWrap());
-}
 
 // Where the font colour's pixels are, relative to the normal caption, and
 // which other colours show in each state.

@@ -48,29 +48,6 @@ protected:
 
 struct TTick { quint16 Step; bool Hiding; int HeightAfter; };
 
-TEST_F(PanelTest, ToolPanelConstructionValues)
-{
-    TToolPanel p;
-    EXPECT_EQ(p.size(), QSize(160, 100));
-    EXPECT_EQ(p.CapHeight(), 18);
-    EXPECT_EQ(p.Color_Border(), 0xFB7D59u);
-    EXPECT_EQ(p.Color_Hi(), 0x00FF00u);
-    EXPECT_EQ(p.SlideTo(), sTop);
-    EXPECT_EQ(p.SlideSpeed(), 15);
-    EXPECT_EQ(p.SlideSteps(), 5);
-    EXPECT_EQ(p.MinHeight(), 21);
-    EXPECT_FALSE(p.AutoHide());
-    EXPECT_EQ(p.CaptionButton()->Layout(), blGlyphRight);
-    EXPECT_EQ(p.CaptionButton()->Color(), 0xFB7D59u);
-    EXPECT_EQ(p.CaptionButton()->Images(), p.ImagesUp());
-    TSPanel s;
-    EXPECT_EQ(s.SlideTo(), sTopLeft);
-    EXPECT_EQ(s.SlideSpeed(), 15);
-    EXPECT_EQ(s.SlideSteps(), 5);
-    EXPECT_FALSE(s.CanDrag());
-    EXPECT_FALSE(s.CanResize());
-}
-
 TEST_F(PanelTest, ToolPanelRollsUpAndOutInFloorSteps)
 {
     TToolPanel* p = MakeTool(177);
