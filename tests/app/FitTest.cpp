@@ -28,7 +28,11 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QPointer>
 #include <QPushButton>
+#include <QMouseEvent>
+#include <QEnterEvent>
+#include <QMap>
 #include <QSet>
 #include <QStyle>
 #include <QStyleOption>
@@ -204,8 +208,9 @@ public:
 
     // Texts measured here, for the check that the data set's longest were among them.
     QSet<QString> Texts;
-    // Widgets whose font is their own, not the application's.
-    QStringList OwnFonts;
+    // Widgets whose font is their own, not the application's: the widget and
+    // font, with one of its texts.
+    QMap<QString, QString> OwnFonts;
 
 private:
     void Fail(const QWidget* w, const QString& what)
@@ -228,7 +233,7 @@ private:
     {
         Texts.insert(text);
         if (font.pixelSize() > 0 || font.pointSizeF() != QApplication::font().pointSizeF())
-            OwnFonts << WidgetName(w) + QLatin1Char(' ') + Quoted(text) + QStringLiteral(": ") + FontText(font);
+            OwnFonts.insert(WidgetName(w) + QStringLiteral(": ") + FontText(font), text);
         const bool cut = room.intersects(visible) && (room & visible) != room;
         room &= visible;
         if (needed.width() > room.width() || needed.height() > room.height())
@@ -395,15 +400,14 @@ protected:
             if (!shots.isEmpty())
                 window->grab().save(QStringLiteral("%1/fit-%2-%3.png").arg(shots, windowName).arg(++FShot, 2, 10, QLatin1Char('0')));
             Texts.unite(check.Texts);
-            for (const QString& own : std::as_const(check.OwnFonts))
-                OwnFonts.insert(windowName + QStringLiteral(": ") + own);
+            for (auto it = check.OwnFonts.cbegin(); it != check.OwnFonts.cend(); ++it)
+                if (!OwnFonts.contains(windowName + QStringLiteral(": ") + it.key()))
+                    OwnFonts.insert(windowName + QStringLiteral(": ") + it.key(), it.value());
         }
         // With a larger application font, which texts keep a font of their own.
         if (qEnvironmentVariable("KAL_FIT_FONT_POINTS").toDouble() != 0) {
-            QStringList own = OwnFonts.values();
-            own.sort();
-            for (const QString& line : std::as_const(own))
-                std::printf("[ own font ] %s\n", line.toUtf8().constData());
+            for (auto it = OwnFonts.cbegin(); it != OwnFonts.cend(); ++it)
+                std::printf("[ own font ] %s (%s)\n", it.key().toUtf8().constData(), Quoted(it.value()).toUtf8().constData());
         }
     }
 
@@ -424,9 +428,23 @@ protected:
         QCoreApplication::processEvents();
     }
 
+    // The pointer leaves what it was over and comes over w, as the window
+    // system reports it (sent straight to the widgets: QTest's pointer moves
+    // land elsewhere under a screen scale).
     void Hover(QWidget* w, QPoint at = QPoint(-1, -1))
     {
-        QTest::mouseMove(w, at.x() < 0 ? w->rect().center() : at);
+        if (at.x() < 0)
+            at = w->rect().center();
+        if (FHovered && FHovered != w) {
+            QEvent leave(QEvent::Leave);
+            QApplication::sendEvent(FHovered, &leave);
+        }
+        const QPointF local(at), scene(w->mapTo(w->window(), at)), global(w->mapToGlobal(at));
+        QEnterEvent enter(local, scene, global);
+        QApplication::sendEvent(w, &enter);
+        QMouseEvent move(QEvent::MouseMove, local, scene, global, Qt::NoButton, Qt::NoButton, Qt::NoModifier);
+        QApplication::sendEvent(w, &move);
+        FHovered = w;
         QCoreApplication::processEvents();
     }
 
@@ -547,10 +565,11 @@ protected:
     }
 
     QSet<QString> Texts;
-    QSet<QString> OwnFonts;
+    QMap<QString, QString> OwnFonts;
 
 private:
     int FShot = 0;
+    QPointer<QWidget> FHovered;
 };
 
 TEST_F(FitTest, WelcomeWindow)
