@@ -23,16 +23,16 @@
 #include <QAbstractScrollArea>
 #include <QAction>
 #include <QApplication>
-#include <QFrame>
+#include <QEnterEvent>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMap>
+#include <QMouseEvent>
 #include <QPointer>
 #include <QPushButton>
-#include <QMouseEvent>
-#include <QEnterEvent>
-#include <QMap>
+#include <QRegularExpression>
 #include <QSet>
 #include <QStyle>
 #include <QStyleOption>
@@ -40,6 +40,7 @@
 #include <QTableWidget>
 #include <QTest>
 #include <QTextDocument>
+#include <algorithm>
 #include <cstdio>
 #include <functional>
 #include <vector>
@@ -165,14 +166,14 @@ QRect ImButtonRoom(const TImButton* b)
     return t;
 }
 
-// The text's size in font, wrapped at the room's width when wrap.
-QSize TextSize(const QString& text, const QFont& font, const QWidget* device, bool wrap, int width)
+// The text's size in font as drawn with flags (Qt::TextWordWrap: wrapped at
+// width); the height counts whole lines, descenders included.
+QSize TextSize(const QString& text, const QFont& font, const QWidget* device, int flags, int width = 0)
 {
     const QFontMetrics fm(font, device);
-    if (!wrap)
-        return fm.size(Qt::TextShowMnemonic, text);
-    return fm.boundingRect(QRect(0, 0, qMax(width, 1), 1 << 20), Qt::TextWordWrap | Qt::AlignLeft | Qt::AlignTop, text)
-        .size();
+    if (!(flags & Qt::TextWordWrap))
+        return fm.size(flags, text);
+    return fm.boundingRect(QRect(0, 0, qMax(width, 1), 1 << 20), flags | Qt::AlignLeft | Qt::AlignTop, text).size();
 }
 
 QSize RichTextSize(const QString& html, const QFont& font, bool wrap, int width)
@@ -193,8 +194,6 @@ public:
 
     void Run()
     {
-        // A paint first: the image buttons place their captions while painting.
-        FWindow->grab();
         for (QWidget* w : FWindow->findChildren<QWidget*>()) {
             if (w->window() != FWindow || !w->isVisible())
                 continue;
@@ -229,17 +228,27 @@ private:
     }
 
     void Measured(const QWidget* w, const QString& text, const QFont& font, QSize needed, QRect room,
-                  const QRect& visible)
+                  const QRect& visible, bool wrapped = false)
     {
         Texts.insert(text);
         if (font.pixelSize() > 0 || font.pointSizeF() != QApplication::font().pointSizeF())
             OwnFonts.insert(WidgetName(w) + QStringLiteral(": ") + FontText(font), text);
         const bool cut = room.intersects(visible) && (room & visible) != room;
         room &= visible;
-        if (needed.width() > room.width() || needed.height() > room.height())
-            Fail(w, QStringLiteral("%1 (%2) needs %3, has %4%5")
-                        .arg(Quoted(text), FontText(font), SizeText(needed), SizeText(room.size()),
-                             cut ? QStringLiteral(" (cut by a parent)") : QString()));
+        if (needed.width() <= room.width() && needed.height() <= room.height())
+            return;
+        QString note = cut ? QStringLiteral(" (cut by a parent)") : QString();
+        // Too wide for a wrapped text: a word that no line holds.
+        const QStringList words = text.split(QRegularExpression(QStringLiteral("\\s+")), Qt::SkipEmptyParts);
+        if (wrapped && needed.width() > room.width() && words.size() > 1) {
+            const QFontMetrics fm(font, w);
+            const auto widest = std::max_element(words.begin(), words.end(), [&](const QString& a, const QString& b) {
+                return fm.horizontalAdvance(a) < fm.horizontalAdvance(b);
+            });
+            note += QStringLiteral(" (the word %1 is %2 wide)").arg(Quoted(*widest)).arg(fm.horizontalAdvance(*widest));
+        }
+        Fail(w, QStringLiteral("%1 (%2) needs %3, has %4%5")
+                    .arg(Quoted(text), FontText(font), SizeText(needed), SizeText(room.size()), note));
     }
 
     void CheckText(QWidget* w, const QRect& visible)
@@ -251,35 +260,36 @@ private:
             const bool rich = l->textFormat() == Qt::RichText
                 || (l->textFormat() == Qt::AutoText && Qt::mightBeRichText(l->text()));
             const QSize need = rich ? RichTextSize(l->text(), l->font(), l->wordWrap(), room.width())
-                                    : TextSize(l->text(), l->font(), l, l->wordWrap(), room.width());
-            Measured(l, l->text(), l->font(), need, room, visible);
+                                    : TextSize(l->text(), l->font(), l, l->wordWrap() ? Qt::TextWordWrap : 0,
+                                               room.width());
+            Measured(l, l->text(), l->font(), need, room, visible, l->wordWrap());
         } else if (auto* c = qobject_cast<TCoolBtn*>(w)) {
             if (c->text().isEmpty())
                 return;
-            // Inside the 2-pixel raised frame the button draws around its face;
-            // a caption wider than the face wraps.
+            // Inside the 2-pixel raised frame the button draws around its face,
+            // in the caption font it draws with.
             const QRect room = c->rect().adjusted(2, 2, -2, -2);
             const QFont f = c->CaptionFont();
-            Measured(c, c->text(), f, TextSize(c->text(), f, c, true, room.width()), room, visible);
+            Measured(c, c->text(), f, TextSize(c->text(), f, c, 0), room, visible);
         } else if (auto* b = qobject_cast<QPushButton*>(w)) {
             if (b->text().isEmpty())
                 return;
-            QSize need = TextSize(b->text(), b->font(), b, false, 0);
+            QSize need = TextSize(b->text(), b->font(), b, Qt::TextShowMnemonic);
             if (!b->icon().isNull())
                 need.rwidth() += b->iconSize().width() + 4;
             Measured(b, b->text(), b->font(), need, PushButtonRoom(b), visible);
         } else if (auto* i = qobject_cast<TImButton*>(w)) {
             if (i->Caption().isEmpty() || !i->ImVisible())
                 return;
-            i->grab();   // places the caption, also where the window's paint does not reach
+            i->grab();   // the button places its caption while it paints
             const QRect room = ImButtonRoom(i);
-            Measured(i, i->Caption(), i->font(), TextSize(i->Caption(), i->font(), i, i->WordWrap(), room.width()),
-                     room, visible);
+            const QSize need = TextSize(i->Caption(), i->font(), i, i->WordWrap() ? Qt::TextWordWrap : 0, room.width());
+            Measured(i, i->Caption(), i->font(), need, room, visible, i->WordWrap());
         } else if (auto* e = qobject_cast<QLineEdit*>(w)) {
             if (e->displayText().isEmpty())
                 return;
-            Measured(e, e->displayText(), e->font(), TextSize(e->displayText(), e->font(), e, false, 0),
-                     LineEditRoom(e), visible);
+            Measured(e, e->displayText(), e->font(), TextSize(e->displayText(), e->font(), e, 0), LineEditRoom(e),
+                     visible);
         } else if (auto* v = qobject_cast<QAbstractItemView*>(w)) {
             if (!qobject_cast<QHeaderView*>(v))
                 CheckCells(v);
@@ -328,7 +338,8 @@ private:
             }
         }
         if (cut > 0)
-            Fail(v, QStringLiteral("%1 of %2 cells do not fit their cell; the worst: %3").arg(cut).arg(cells).arg(worst));
+            Fail(v, QStringLiteral("%1 of %2 cells do not fit their cell; the worst: %3")
+                        .arg(cut).arg(cells).arg(worst));
     }
 
     QWidget* FWindow;
@@ -398,7 +409,9 @@ protected:
             // Pictures of each state for a person to look at, when KAL_SHOT_DIR is set.
             const QString shots = qEnvironmentVariable("KAL_SHOT_DIR");
             if (!shots.isEmpty())
-                window->grab().save(QStringLiteral("%1/fit-%2-%3.png").arg(shots, windowName).arg(++FShot, 2, 10, QLatin1Char('0')));
+                window->grab().save(QStringLiteral("%1/fit-%2-%3.png")
+                                        .arg(shots, windowName)
+                                        .arg(++FShot, 2, 10, QLatin1Char('0')));
             Texts.unite(check.Texts);
             for (auto it = check.OwnFonts.cbegin(); it != check.OwnFonts.cend(); ++it)
                 if (!OwnFonts.contains(windowName + QStringLiteral(": ") + it.key()))
@@ -407,7 +420,8 @@ protected:
         // With a larger application font, which texts keep a font of their own.
         if (qEnvironmentVariable("KAL_FIT_FONT_POINTS").toDouble() != 0) {
             for (auto it = OwnFonts.cbegin(); it != OwnFonts.cend(); ++it)
-                std::printf("[ own font ] %s (%s)\n", it.key().toUtf8().constData(), Quoted(it.value()).toUtf8().constData());
+                std::printf("[ own font ] %s (%s)\n", it.key().toUtf8().constData(),
+                            Quoted(it.value()).toUtf8().constData());
         }
     }
 
@@ -517,8 +531,10 @@ protected:
             {"pointer over the column count", [this] { return TabEditForm->edN; },
              [] { return QStringLiteral("Введите чилсо не более 25"); }},
             {"pointer over the grid", [this] { return TabEditForm->Grid->viewport(); },
-             [] { return QStringLiteral("Данную таблицу можно изменять.\r  Чтобы изменить значение ячейки, выберите её и "
-                                        "введите число"); }},
+             [] {
+                 return QStringLiteral("Данную таблицу можно изменять.\r  Чтобы изменить значение ячейки, "
+                                       "выберите её и введите число");
+             }},
             {"pointer over the close button", [this] { return static_cast<QWidget*>(TabEditForm->btnClose); },
              [this] { return QStringLiteral("Нажмите чтобы ") + EditorSetting("btnClose Hint"); }},
         };
