@@ -13,6 +13,8 @@
 #include "engine/paUnit.h"
 #include "pages/PageText.h"
 #include "pages/ViewerUnit.h"
+#include "tables/TabEditGrid.h"
+#include "tables/TabEditSide.h"
 #include "tables/TabEditUnit.h"
 #include "tables/TableStore.h"
 #include "tables/VarSelUnit.h"
@@ -27,7 +29,6 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
-#include <QListWidget>
 #include <QMap>
 #include <QMouseEvent>
 #include <QPointer>
@@ -37,7 +38,6 @@
 #include <QStyle>
 #include <QStyleOption>
 #include <QTableView>
-#include <QTableWidget>
 #include <QTest>
 #include <QTextDocument>
 #include <algorithm>
@@ -506,14 +506,15 @@ protected:
                                       UserAction([this] { TabEditForm->tpTab->Toggle(); });
                                       SettlePanels();
                                   }
-                                  const auto found = TabEditForm->lb->findItems(entry, Qt::MatchExactly);
+                                  TStoreList* lb = TabEditForm->lb;
+                                  const QModelIndexList found = lb->model()->match(
+                                      lb->model()->index(0, 0), Qt::DisplayRole, entry, -1, Qt::MatchExactly);
                                   EXPECT_EQ(found.size(), 1) << entry.toStdString();
                                   if (found.isEmpty())
                                       return MainForm;
-                                  QListWidget* lb = TabEditForm->lb;
-                                  lb->scrollToItem(found.first());
+                                  lb->scrollTo(found.first());
                                   QTest::mouseClick(lb->viewport(), Qt::LeftButton, Qt::NoModifier,
-                                                    lb->visualItemRect(found.first()).center());
+                                                    lb->visualRect(found.first()).center());
                                   SettlePanels();
                                   EXPECT_EQ(TabEditForm->edName->text(), entry);
                                   return MainForm;
