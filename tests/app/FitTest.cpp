@@ -288,8 +288,10 @@ private:
         } else if (auto* e = qobject_cast<QLineEdit*>(w)) {
             if (e->displayText().isEmpty())
                 return;
-            Measured(e, e->displayText(), e->font(), TextSize(e->displayText(), e->font(), e, 0), LineEditRoom(e),
-                     visible);
+            // A field scrolls a text longer than itself, with the caret; its
+            // letters must still be whole from top to bottom.
+            const QSize need(0, TextSize(e->displayText(), e->font(), e, 0).height());
+            Measured(e, e->displayText(), e->font(), need, LineEditRoom(e), visible);
         } else if (auto* v = qobject_cast<QAbstractItemView*>(w)) {
             if (!qobject_cast<QHeaderView*>(v))
                 CheckCells(v);
@@ -303,9 +305,9 @@ private:
         if (!model)
             return;
         auto* table = qobject_cast<QTableView*>(v);
-        // The style's item text margin, and the grid line drawn in the cell.
+        // The style's item text margin; a table's visualRect already leaves
+        // out the grid line.
         const int margin = v->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, v) + 1;
-        const int grid = table && table->showGrid() ? 1 : 0;
         int cells = 0, cut = 0;
         QString worst;
         int worstOver = 0;
@@ -324,7 +326,7 @@ private:
                 const QVariant fontData = index.data(Qt::FontRole);
                 const QFont font = fontData.isValid() ? qvariant_cast<QFont>(fontData) : v->font();
                 const QRect cell = v->visualRect(index);
-                const QSize room(cell.width() - grid - 2 * margin, cell.height() - grid);
+                const QSize room(cell.width() - 2 * margin, cell.height());
                 const QSize need = QFontMetrics(font, v).size(0, text);
                 const int over = qMax(need.width() - room.width(), need.height() - room.height());
                 if (over > 0) {
