@@ -7,13 +7,18 @@ namespace {
 
 // Reads a task text with its default and writes it straight back, so a fresh
 // settings file fills itself with the defaults.
-QString TaskText(TIniFile* settings, const QString& section, int N, const QString& def)
+// A settings file written before a section was renamed keeps its texts under
+// the old name: they are read from there when the new section lacks them,
+// and written under the new name.
+QString TaskText(TIniFile* settings, const QString& section, int N, const QString& def,
+                 const QString& oldSection = QString())
 {
     // There is no task below 1: nothing is written for it.
     if (!settings || N < 1)
         return def;
     const QString key = QStringLiteral("Задача №") + QString::number(N);
-    const QString value = settings->ReadString(section, key, def);
+    const QString fallback = oldSection.isEmpty() ? def : settings->ReadString(oldSection, key, def);
+    const QString value = settings->ReadString(section, key, fallback);
     settings->WriteString(section, key, value);
     return value;
 }
@@ -44,12 +49,14 @@ QString GetTaskMessageFile(TIniFile* settings, int N)
 
 QString GetTaskHint(TIniFile* settings, int N)
 {
-    return TaskText(settings, QStringLiteral("Подсказака Задачи"), N, QStringLiteral("Нет подсказки"));
+    return TaskText(settings, QStringLiteral("Подсказка Задачи"), N, QStringLiteral("Нет подсказки"),
+                    QStringLiteral("Подсказака Задачи"));
 }
 
 QString GetTaskPopupHint(TIniFile* settings, int N)
 {
-    return TaskText(settings, QStringLiteral("Всплывающая Подсказака Задачи"), N, QStringLiteral("Нет подсказки"));
+    return TaskText(settings, QStringLiteral("Всплывающая Подсказка Задачи"), N, QStringLiteral("Нет подсказки"),
+                    QStringLiteral("Всплывающая Подсказака Задачи"));
 }
 
 int ReadStepCount(TIniFile* settings)

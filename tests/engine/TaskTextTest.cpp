@@ -24,8 +24,8 @@ struct TextCase {
 const TextCase TextCases[] = {
     {"Name", GetTaskName, "Название Задачи", "Нет названия"},
     {"MessageFile", GetTaskMessageFile, "Сообщение Задачи", "Default.htm"},
-    {"Hint", GetTaskHint, "Подсказака Задачи", "Нет подсказки"},
-    {"PopupHint", GetTaskPopupHint, "Всплывающая Подсказака Задачи", "Нет подсказки"},
+    {"Hint", GetTaskHint, "Подсказка Задачи", "Нет подсказки"},
+    {"PopupHint", GetTaskPopupHint, "Всплывающая Подсказка Задачи", "Нет подсказки"},
 };
 
 class TaskTexts : public AppFixture, public ::testing::WithParamInterface<TextCase> {};
@@ -61,6 +61,52 @@ TEST_P(TaskTexts, ExistingValueIsReadFreshOnEveryCall)
 }
 
 INSTANTIATE_TEST_SUITE_P(Sections, TaskTexts, ::testing::ValuesIn(TextCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// Settings files written before the hint sections got their spelling right
+// keep working: the old section is read, the text is written under the new one.
+struct RenamedCase {
+    const char* name;
+    std::function<QString(TIniFile*, int)> get;
+    const char* oldSection;
+    const char* newSection;
+};
+
+const RenamedCase RenamedCases[] = {
+    {"Hint", GetTaskHint, "Подсказака Задачи", "Подсказка Задачи"},
+    {"PopupHint", GetTaskPopupHint, "Всплывающая Подсказака Задачи", "Всплывающая Подсказка Задачи"},
+};
+
+class RenamedSections : public AppFixture, public ::testing::WithParamInterface<RenamedCase> {};
+
+TEST_P(RenamedSections, OldSectionIsReadAndItsTextWrittenUnderTheNewName)
+{
+    const RenamedCase& c = GetParam();
+    const QString oldSection = QString::fromUtf8(c.oldSection);
+    const QString newSection = QString::fromUtf8(c.newSection);
+    WriteSettings(QLatin1Char('[') + oldSection + QStringLiteral("]\r\nЗадача №4=Старый текст\r\n"));
+    StartApp(false);
+    EXPECT_EQ(c.get(Settings, 4), QStringLiteral("Старый текст"));
+    const QString ini = FromCp1251(ReadBytes(IniPath));
+    EXPECT_TRUE(ini.contains(QLatin1Char('[') + newSection + QStringLiteral("]\r\nЗадача №4=Старый текст\r\n")))
+        << ini.toStdString();
+    // The old section stays as it was, for an older program reading the same file.
+    EXPECT_TRUE(ini.contains(QLatin1Char('[') + oldSection + QStringLiteral("]\r\nЗадача №4=Старый текст\r\n")));
+    // A step the old file has no text for gets the default, under the new name only.
+    EXPECT_EQ(c.get(Settings, 5), QStringLiteral("Нет подсказки"));
+    EXPECT_EQ(TIniFile(IniPath).ReadString(oldSection, QStringLiteral("Задача №5"), QStringLiteral("нет")), QStringLiteral("нет"));
+}
+
+TEST_P(RenamedSections, NewSectionWinsOverTheOld)
+{
+    const RenamedCase& c = GetParam();
+    WriteSettings(QLatin1Char('[') + QString::fromUtf8(c.oldSection) + QStringLiteral("]\r\nЗадача №4=Старый\r\n[")
+                  + QString::fromUtf8(c.newSection) + QStringLiteral("]\r\nЗадача №4=Новый\r\n"));
+    StartApp(false);
+    EXPECT_EQ(c.get(Settings, 4), QStringLiteral("Новый"));
+}
+
+INSTANTIATE_TEST_SUITE_P(Sections, RenamedSections, ::testing::ValuesIn(RenamedCases),
                          [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(AppFixture, ReadStepCountWritesTheCountBack)

@@ -55,8 +55,8 @@ TEST(ShippedSettings, StepCountsAndTheTenTasks)
         EXPECT_TRUE(QFileInfo(Messages() + QStringLiteral("/~") + name + QStringLiteral(".htm")).isFile()) << name.toStdString();
         const QString message = ini.ReadString(QStringLiteral("Сообщение Задачи"), key, QString());
         EXPECT_TRUE(QFileInfo(Messages() + QLatin1Char('/') + message).isFile()) << message.toStdString();
-        EXPECT_FALSE(ini.ReadString(QStringLiteral("Подсказака Задачи"), key, QString()).isEmpty());
-        EXPECT_FALSE(ini.ReadString(QStringLiteral("Всплывающая Подсказака Задачи"), key, QString()).isEmpty());
+        EXPECT_FALSE(ini.ReadString(QStringLiteral("Подсказка Задачи"), key, QString()).isEmpty());
+        EXPECT_FALSE(ini.ReadString(QStringLiteral("Всплывающая Подсказка Задачи"), key, QString()).isEmpty());
     }
     EXPECT_EQ(names.size(), 10) << "every task has its own template";
 }
