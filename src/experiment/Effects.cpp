@@ -12,10 +12,10 @@ namespace {
 constexpr double SignificanceLevel = 0.05;
 constexpr int FirstReplicateColumn = PlanColumns + 1;
 
-// Names in the planning matrix's column order X1..X1X2X3 (columns 2..8).
-const char* const EffectNames[EffectCount] = {"X1", "X2", "X3", "X1X2", "X2X3", "X1X3", "X1X2X3"};
+// Names of the coded factors in the planning matrix's column order x1..x1x2x3 (columns 2..8).
+const char* const EffectNames[EffectCount] = {"x1", "x2", "x3", "x1x2", "x2x3", "x1x3", "x1x2x3"};
 const char* const CoefficientNames[EffectCount] = {"b1", "b2", "b3", "b12", "b23", "b13", "b123"};
-const char* const FactorNames[FactorCount] = {"X1", "X2", "X3"};
+const char* const FactorNames[FactorCount] = {"x1", "x2", "x3"};
 // The interaction plots: the factor along the axis, the factor of the lines.
 const int InteractionPairs[3][2] = {{0, 1}, {0, 2}, {1, 2}};
 
@@ -59,7 +59,7 @@ void CurvatureSentences(TEffects& e)
     const QString level = FixedText(SignificanceLevel, 2);
     if (!std::isfinite(e.CurvatureP)) {
         e.CurvatureAdequacyText = QStringLiteral(
-            "Проверить кривизну нельзя: дисперсия воспроизводимости равна нулю или в таблице опыта есть "
+            "Проверить кривизну нельзя: дисперсия воспроизводимости равна нулю или в таблице опытов есть "
             "недопустимые числа.");
         e.CurvatureModelText = QStringLiteral("О необходимости модели второго порядка по этим данным судить нельзя.");
         return;
@@ -70,15 +70,16 @@ void CurvatureSentences(TEffects& e)
             "искривлён, а уравнение с линейными членами и взаимодействиями кривизну не передаёт, поэтому его "
             "адекватность сомнительна, даже если критерий Фишера её не отверг.").arg(level);
         e.CurvatureModelText = QStringLiteral(
-            "Для описания отклика нужна модель второго порядка с членами X1², X2², X3²; чтобы оценить их порознь, "
+            "Для описания отклика нужна модель второго порядка с членами x1², x2², x3²; чтобы оценить их порознь, "
             "план достраивают опытами в «звёздных» точках (центральный композиционный план).");
     } else {
         e.CurvatureAdequacyText = QStringLiteral(
-            "Среднее в центре плана значимо не отличается от среднего в вершинах куба (p\u00a0≥\u00a0%1): признаков кривизны "
-            "нет, и если уравнение признано неадекватным, причина не в кривизне отклика.").arg(level);
+            "Среднее в центре плана не отличается значимо от среднего в вершинах куба (p\u00a0≥\u00a0%1): признаков кривизны "
+            "не обнаружено. Если уравнение признано неадекватным, причину вероятнее искать не в кривизне, а, например, "
+            "в ошибочно исключённом члене.").arg(level);
         e.CurvatureModelText = QStringLiteral(
-            "Модель второго порядка по этим данным не требуется: суммарный квадратичный эффект факторов не обнаружен "
-            "(по опытам в центре плана члены X1², X2², X3² порознь не различить).");
+            "Оснований переходить к модели второго порядка по этим данным нет: суммарный квадратичный эффект факторов "
+            "не обнаружен, хотя и не исключён (по опытам в центре плана члены x1², x2², x3² порознь не различить).");
     }
 }
 
@@ -263,7 +264,7 @@ PageValues EffectsPageValues(const TEffects& e)
     for (int i = 0; i < EffectCount; ++i) {
         const TEffect& effect = e.Effects[i];
         values << SignedFixedText(effect.B, 3) << e.EffectTexts[i] << SignedFixedText(effect.T, 3)
-               << (effect.Significant ? QStringLiteral("Значимый") : QStringLiteral("Не значимый"));
+               << (effect.Significant ? QStringLiteral("Значимый") : QStringLiteral("Незначимый"));
     }
     values << (std::isfinite(e.Critical) ? FloatText(e.Critical) : QStringLiteral("—"))
            << SignedFixedText(e.HalfNormalLine, 3)

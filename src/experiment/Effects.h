@@ -15,7 +15,7 @@
 namespace Experiment {
 
 constexpr int EffectCount = PlanColumns - 1;          // b1..b123
-constexpr int FactorCount = 3;                        // X1, X2, X3
+constexpr int FactorCount = 3;                        // x1, x2, x3
 constexpr int CentreRuns = Experiments - TwoLevelRuns; // runs 9..11
 constexpr int Measurements = Experiments * Replicates; // every y_ui, 55
 
@@ -37,7 +37,7 @@ QString EffectsTemplateName();
 
 // One effect of the plan: the change of the mean response from level −1 to +1.
 struct TEffect {
-    QString Name;          // "X1", "X1X2", ... in the planning matrix's column order
+    QString Name;          // "x1", "x1x2", ... in the planning matrix's column order
     QString Coefficient;   // "b1", "b12", ...
     double B = 0;          // the coefficient, step 4
     double Value = 0;      // 2·b
@@ -47,7 +47,7 @@ struct TEffect {
 
 // Mean response of the eight two-level runs at each level of one factor.
 struct TMainEffect {
-    QString Name;          // "X1"
+    QString Name;          // "x1"
     double Low = 0;        // at −1
     double High = 0;       // at +1
 };
@@ -55,16 +55,16 @@ struct TMainEffect {
 // Means at the 2×2 level combinations of two factors; First runs along the
 // plot's axis, each level of Second gives a line.
 struct TInteraction {
-    QString Name;          // "X1X2"
-    QString First;         // "X1"
-    QString Second;        // "X2"
+    QString Name;          // "x1x2"
+    QString First;         // "x1"
+    QString Second;        // "x2"
     double Means[2][2] = {}; // [level of Second][level of First], index 0 is −1, 1 is +1
 };
 
 // A run of the 2³ plan at its corner of the cube.
 struct TCubeCorner {
     int Run = 0;           // 1..8
-    int Level[FactorCount] = {}; // −1 or +1 for X1, X2, X3 (0 when the plan cell holds neither sign)
+    int Level[FactorCount] = {}; // −1 or +1 for x1, x2, x3 (0 when the plan cell holds neither sign)
     double Mean = 0;       // ȳu
 };
 
@@ -87,7 +87,7 @@ struct TEffects {
     double ReproducibilityVariance = 0; // s²воспр, step 5
 
     std::array<TMainEffect, FactorCount> Main;
-    std::array<TInteraction, 3> Interactions; // X1X2, X1X3, X2X3
+    std::array<TInteraction, 3> Interactions; // x1x2, x1x3, x2x3
     std::array<TCubeCorner, TwoLevelRuns> Cube;
     double FactorialMean = 0;        // ȳф, mean of ȳ1..ȳ8
     double CentreMean = 0;           // ȳц, mean of ȳ9..ȳ11

@@ -70,7 +70,7 @@ TStepChart StepChart(int step, TData* const* tables, double cochranCritical)
         c.Df2 = ReproducibilityDf;
         c.Caption = QStringLiteral("Плотность F(%1, %2); F = %3, Fкр = %4")
                         .arg(FixedText(c.Df1, 0)).arg(ReproducibilityDf)
-                        .arg(FixedText(c.Statistic, 4), FloatText(c.Critical));
+                        .arg(FixedText(c.Statistic, FisherDecimals), FixedText(c.Critical, FisherDecimals));
         break;
     }
     default: break;

@@ -1,4 +1,5 @@
 #include "experiment/Steps.h"
+#include "experiment/Effects.h"
 #include "experiment/Probability.h"
 #include "base/KalError.h"
 #include "pages/PageFiles.h"
@@ -42,9 +43,15 @@ void CopyBlock(const TTableBlock& from, TData& to)
             to.Cells[c][r] = from.Values[c][r];
 }
 
-QString SubX(const char* digit)
+// The coded factors of the term with planning-matrix column j (2..8), as the
+// pages write them: x1, x1x2, ...
+QString TermFactors(int j)
 {
-    return QStringLiteral("*X<font size=\"-3\">%1</font>").arg(QLatin1String(digit));
+    static const char* const digits[] = {"1", "2", "3", "12", "23", "13", "123"};
+    QString text;
+    for (const char* d = digits[j - 2]; *d; ++d)
+        text += QStringLiteral("<i>x</i><sub>%1</sub>").arg(QLatin1Char(*d));
+    return text;
 }
 
 } // namespace
@@ -77,9 +84,9 @@ void CheckExperimentSizes(const TData& variant, const TTableBlock& plan)
                            QString::number(plan.Cols), QString::number(plan.Rows));
     // The exact sizes above keep K + N + 2 within a table; the guard stays for clarity.
     if (faults.isEmpty() && qint64(variant.ColCount) + plan.Cols + 2 > TData::Size - 1)
-        faults << QStringLiteral("таблица опыта не может иметь больше %1 столбцов").arg(TData::Size - 1);
+        faults << QStringLiteral("таблица опытов не может иметь больше %1 столбцов").arg(TData::Size - 1);
     if (!faults.isEmpty())
-        throw EKalmira(QStringLiteral("Таблица опыта не построена: ") + faults.join(QStringLiteral("; ")) + u'.');
+        throw EKalmira(QStringLiteral("Таблица опытов не построена: ") + faults.join(QStringLiteral("; ")) + u'.');
 }
 
 void ComputeExperimentTable(const TData& variant, const TTableBlock& plan, TData& t2)
@@ -127,7 +134,7 @@ void ComputeCochran(const TData& t2, TData& t3)
     t3.Cells[1][0] = largest;
     t3.Cells[2][0] = sum;
     if (sum == 0)
-        throw EKalmira(QStringLiteral("Ошибка - Сумма дисперсий=0"));
+        throw EKalmira(QStringLiteral("Ошибка: сумма дисперсий равна 0."));
     t3.Cells[3][0] = largest / sum;
 }
 
@@ -197,32 +204,32 @@ void ComputePredictions(const TData& t2, const TData& t4, const TData& t7, TData
     t8.Cells[0][0] = Replicates * t8.Cells[0][0] / (11 - t7.Cells[0][9]);
 }
 
-void FindFisherCell(const TTableBlock& fisher, double k1, double k2, int& col, int& row)
+void FindFisherCell(const TTableBlock& fisher, double f1, double f2, int& col, int& row)
 {
     const int cols = Bounded(fisher.Cols, TTableBlock::MaxCount);
     const int rows = Bounded(fisher.Rows, TTableBlock::MaxCount);
     col = -1;
     row = -1;
     for (int c = 2; c <= cols && col < 0; ++c)
-        if (fisher.Values[c][1] == k1)
+        if (fisher.Values[c][1] == f1)
             col = c;
     for (int r = 2; r <= rows && row < 0; ++r)
-        if (fisher.Values[1][r] == k2)
+        if (fisher.Values[1][r] == f2)
             row = r;
     if (col > 0 && row > 0)
         return;
-    const QString k1Text = QStringLiteral("k1 = ") + FloatText(k1);
-    const QString k2Text = QStringLiteral("k2 = ") + FloatText(k2);
+    const QString f1Text = QStringLiteral("f1 = ") + FloatText(f1);
+    const QString f2Text = QStringLiteral("f2 = ") + FloatText(f2);
     QString missing;
     if (col < 0 && row < 0)
-        missing = QStringLiteral("столбца %1 и строки %2").arg(k1Text, k2Text);
+        missing = QStringLiteral("столбца %1 и строки %2").arg(f1Text, f2Text);
     else if (col < 0)
-        missing = QStringLiteral("столбца ") + k1Text;
+        missing = QStringLiteral("столбца ") + f1Text;
     else
-        missing = QStringLiteral("строки ") + k2Text;
+        missing = QStringLiteral("строки ") + f2Text;
     throw EKalmira(QStringLiteral("В таблице «%1» нет %2. Критическое значение берётся из столбца, в первой строке "
-                                  "которого стоит k1 = f1 = 11 − L, и из строки, в первом столбце которой стоит "
-                                  "k2 = f2 = %3.")
+                                  "которого стоит f1 = 11 − L, и из строки, в первом столбце которой стоит "
+                                  "f2 = %3.")
                        .arg(FisherTableName(), missing, QString::number(ReproducibilityDf)));
 }
 
@@ -263,25 +270,25 @@ void ComputeAllSteps(TData* const* tables, const TTableBlock& plan, const TTable
 
 QString RegressionEquationText(const TData& t4, const TData& t7)
 {
+    const QChar minus(0x2212);
     QString text;
-    int count = 0;
     for (int j = 1; j <= PlanColumns; ++j) {
         if (t7.Cells[0][j] != 1.0)
             continue;
-        text += Fixed(t4.Cells[0][j], 2);
-        switch (j) {
-        case 1: break;
-        case 2: case 3: case 4: text += SubX(j == 2 ? "1" : j == 3 ? "2" : "3"); break;
-        case 5: text += SubX("1") + SubX("2"); break;
-        case 6: text += SubX("2") + SubX("3"); break;
-        case 7: text += SubX("1") + SubX("3"); break;
-        case 8: text += SubX("1") + SubX("2") + SubX("3"); break;
+        // The coefficient as the table of step 4 shows it, its sign as the operator.
+        QString term = SignedFixedText(t4.Cells[0][j], CoefficientDecimals);
+        const bool negative = term.startsWith(minus);
+        if (!text.isEmpty()) {
+            if (negative)
+                term.remove(0, 1);
+            text += negative ? QStringLiteral(" − ") : QStringLiteral(" + ");
         }
-        ++count;
-        if (count < t7.Cells[0][9])
-            text += QStringLiteral(" + ");
+        text += term;
+        if (j > 1)
+            text += QChar(0x00B7) + TermFactors(j);
     }
-    return text;
+    // With no significant term the equation predicts zero everywhere.
+    return text.isEmpty() ? QStringLiteral("0") : text;
 }
 
 PageValues ExperimentTableValues(const TData& t2)
@@ -328,7 +335,7 @@ PageValues CoefficientValues(const TData& t4)
 {
     PageValues values;
     for (int j = 1; j <= PlanColumns; ++j)
-        values << Fixed(t4.Cells[0][j], 3);
+        values << Fixed(t4.Cells[0][j], CoefficientDecimals);
     return values;
 }
 
@@ -367,7 +374,7 @@ PageValues StudentTableValues(const TData& t6)
         for (int c = 1; c <= C; ++c)
             values << Fixed(t6.Cells[c][r], c == 1 ? 0 : 3);
     if (!values.isEmpty())
-        values[0] = PageValue(QStringLiteral("k\\q"));
+        values[0] = PageValue(QStringLiteral("f\\q"));
     return values;
 }
 
@@ -376,7 +383,7 @@ PageValues StudentVerdictValues(const TData& t5, const TData& t6)
     const double critical = t6.Cells[0][0];
     PageValues values{PageValue(critical)};
     for (int j = 1; j <= PlanColumns; ++j)
-        values << (t5.Cells[0][j] > critical ? QStringLiteral("Значимый") : QStringLiteral("Не значимый"));
+        values << (t5.Cells[0][j] > critical ? QStringLiteral("Значимый") : QStringLiteral("Незначимый"));
     return values;
 }
 
@@ -385,7 +392,7 @@ PageValues PredictionValues(const TData& t5, const TData& t8)
     PageValues values;
     for (int r = 1; r <= Experiments; ++r)
         values << Fixed(t8.Cells[0][r], 2);
-    values << Fixed(t8.Cells[0][0], 4) << Fixed(t8.Cells[0][0] / t5.Cells[1][0], 4);
+    values << Fixed(t8.Cells[0][0], 4) << Fixed(t8.Cells[0][0] / t5.Cells[1][0], FisherDecimals);
     return values;
 }
 
@@ -400,18 +407,36 @@ PageValues FisherTableValues(const TData& t9)
             values << Fixed(t9.Cells[c][r], (c == 1 || r == 1) ? 0 : 3);
     if (!values.isEmpty())
         values[0] = PageValue(QStringLiteral(
-            "k<font size=\"-3\">1</font> ><p>k<font size=\"-3\">2</font>"));
-    values << Fixed(t9.Cells[24][24], 0) << Fixed(t9.Cells[0][0], 4);
+            "f<font size=\"-3\">1</font> ><p>f<font size=\"-3\">2</font>"));
+    values << Fixed(t9.Cells[24][24], 0) << Fixed(t9.Cells[0][0], FisherDecimals);
     return values;
+}
+
+PageValues CochranVerdictValues(const TData& t3, const TTableBlock& cochran)
+{
+    const double G = t3.Cells[3][0];
+    const double Gc = CochranCriticalValue(cochran);
+    const QString critical = QStringLiteral(" Gкр = ") + Fixed(Gc, 3);
+    if (G < Gc)
+        return {Fixed(G, 3) + QStringLiteral(" <") + critical,
+                QStringLiteral("Нет оснований считать дисперсии неоднородными: опыты можно обрабатывать вместе")};
+    return {Fixed(G, 3) + QStringLiteral(" ≥") + critical,
+            QStringLiteral("Дисперсии неоднородны: один из опытов выполнен заметно хуже остальных — "
+                           "покажите результат преподавателю")};
 }
 
 PageValues VerdictValues(const TData& t5, const TData& t8, const TData& t9)
 {
     const double F = t8.Cells[0][0] / t5.Cells[1][0];
     const double Fc = t9.Cells[0][0];
+    const QString critical = QStringLiteral(" Fкр = ") + Fixed(Fc, FisherDecimals);
+    // Not rejecting is no proof: the verdict says what it allows, no more.
     if (Fc > F)
-        return {Fixed(F, 5) + QStringLiteral(" < ") + FloatText(Fc), QStringLiteral("Нуль-гипотеза принимается")};
-    return {Fixed(F, 5) + QStringLiteral(" > ") + FloatText(Fc), QStringLiteral("Нуль-гипотеза отвергается")};
+        return {Fixed(F, FisherDecimals) + QStringLiteral(" <") + critical,
+                QStringLiteral("Нуль-гипотеза принимается: гипотеза об адекватности не отвергается, "
+                               "уравнение можно считать адекватным")};
+    return {Fixed(F, FisherDecimals) + QStringLiteral(" ≥") + critical,
+            QStringLiteral("Нуль-гипотеза отвергается: уравнение неадекватно")};
 }
 
 TPagePlan CochranTablePage(TData& t3, const TTableBlock& cochran)
@@ -427,9 +452,11 @@ TPagePlan CochranTablePage(TData& t3, const TTableBlock& cochran)
     TPageOp cells;
     cells.Name = WorkingPageName();
     cells.Values = CochranTableValues(cochran);
+    // The verdict follows the critical value, so a page made before it had
+    // one simply drops it.
     TPageOp critical;
     critical.Name = WorkingPageName();
-    critical.Values = CochranCriticalValues(cochran);
+    critical.Values = CochranCriticalValues(cochran) + CochranVerdictValues(t3, cochran);
     return {table, cells, critical};
 }
 

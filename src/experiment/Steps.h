@@ -16,11 +16,16 @@ namespace Experiment {
 constexpr int Replicates = 5;     // columns of a variant
 constexpr int Experiments = 11;   // rows of a variant and of the planning matrix
 constexpr int TwoLevelRuns = 8;   // rows entering b1..b7
-constexpr int PlanColumns = 8;    // X0, X1, X2, X3, X1X2, X2X3, X1X3, X1X2X3
+constexpr int PlanColumns = 8;    // x0, x1, x2, x3, x1x2, x2x3, x1x3, x1x2x3
 constexpr int MeanColumn = 14;
 constexpr int VarianceColumn = 15;
 // Degrees of freedom of the reproducibility variance: 11 x (5 - 1).
 constexpr int ReproducibilityDf = Experiments * (Replicates - 1);
+// Decimals of the coefficients wherever a page shows them: the table of step 4
+// and the equation, so a student recomputing a response gets the table's figures.
+constexpr int CoefficientDecimals = 3;
+// Decimals of Fisher's F and of its critical value wherever they are shown.
+constexpr int FisherDecimals = 4;
 
 // Names of the stored reference tables (section "Таблицы").
 QString PlanTableName();      // "Матрица планирования"
@@ -39,7 +44,7 @@ void CheckExperimentSizes(const TData& variant, const TTableBlock& plan);
 // Checks the sizes first; on a refusal t2 is untouched.
 void ComputeExperimentTable(const TData& variant, const TTableBlock& plan, TData& t2);
 // Step 3: largest variance and the sum into t3(1,0), t3(2,0), then Cochran's G
-// into t3(3,0). Raises "Ошибка - Сумма дисперсий=0" before writing G.
+// into t3(3,0). Raises "Ошибка: сумма дисперсий равна 0." before writing G.
 void ComputeCochran(const TData& t2, TData& t3);
 // Step 4: coefficients b0..b7 into t4(0,1..8).
 void ComputeCoefficients(const TData& t2, TData& t4);
@@ -54,10 +59,10 @@ void ComputeSignificance(const TData& t5, const TData& t6, TData& t7);
 // Step 8: predictions t8(0,1..11) and the adequacy variance t8(0,0), per
 // single measurement: 5 x the squared deviations of the row means / (11 - L).
 void ComputePredictions(const TData& t2, const TData& t4, const TData& t7, TData& t8);
-// The cell of the Fisher table in the column headed k1 (row 1) and the row
-// headed k2 (column 1), as a student reads a printed table. Raises EKalmira
+// The cell of the Fisher table in the column headed f1 (row 1) and the row
+// headed f2 (column 1), as a student reads a printed table. Raises EKalmira
 // naming the missing heading(s).
-void FindFisherCell(const TTableBlock& fisher, double k1, double k2, int& col, int& row);
+void FindFisherCell(const TTableBlock& fisher, double f1, double f2, int& col, int& row);
 // Step 9: copy of the Fisher table, f1 in t9(24,24), critical F for f1 and
 // f2 = 44 in t9(0,0). Raises before writing anything when the table lacks
 // the column or the row.
@@ -72,7 +77,9 @@ void ComputeAllSteps(TData* const* tables, const TTableBlock& plan, const TTable
 
 // ---- Pages ----
 
-// Right-hand side of the regression equation from the significant terms.
+// Right-hand side of the regression equation from the significant terms, as
+// page markup: "25,430 − 1,050·x1x3" with the coded factors as subscripts;
+// "0" when no term is significant.
 QString RegressionEquationText(const TData& t4, const TData& t7);
 
 // One page operation: a table laid out in a page, or a page filled and shown.
@@ -100,7 +107,10 @@ PageValues StudentTableValues(const TData& t6);        // page 6, the table
 PageValues StudentVerdictValues(const TData& t5, const TData& t6); // page 6, after it
 PageValues PredictionValues(const TData& t5, const TData& t8);    // page 8
 PageValues FisherTableValues(const TData& t9);         // page 9, table + f1 + critical F
-PageValues VerdictValues(const TData& t5, const TData& t8, const TData& t9); // page 10
+// Page 3 after its critical value: G against Gкр, and what the comparison allows.
+PageValues CochranVerdictValues(const TData& t3, const TTableBlock& cochran);
+// Page 10: F against Fкр, and the verdict on the null hypothesis with what it means.
+PageValues VerdictValues(const TData& t5, const TData& t8, const TData& t9);
 
 // Page 3 after its three results: sets t3's counts to the Cochran table's
 // size, lays the table out in "Temp.htm" and fills it and the critical value.

@@ -3,6 +3,7 @@
 #include "base/FileErrors.h"
 #include "base/KalError.h"
 #include "experiment/Probability.h"
+#include "experiment/Steps.h"
 #include "pages/PageText.h"
 
 #include <QBuffer>
@@ -325,7 +326,7 @@ void DrawFisher(QPainter& p, const TStepChart& c, QSize size)
     p.setPen(QPen(SignificantColor(), 3));
     p.drawLine(QPointF(fx, plot.top() + 20), QPointF(fx, plot.bottom()));
     p.setFont(ChartFont(12, true));
-    const QString label = (F > xmax ? QStringLiteral("F = %1 →") : QStringLiteral("F = %1")).arg(FixedText(F, 3));
+    const QString label = (F > xmax ? QStringLiteral("F = %1 →") : QStringLiteral("F = %1")).arg(FixedText(F, Experiment::FisherDecimals));
     const bool left = fx > plot.center().x();
     p.drawText(QRectF(left ? fx - 164 : fx + 4, plot.top() + 20, 160, 16), (left ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignVCenter, label);
 }
@@ -401,7 +402,7 @@ void WriteChartFile(const QImage& image, const QString& path)
     // A chart is drawn again whenever its page is: written in place.
     QFile f(path);
     if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate) || f.write(bytes) != bytes.size() || !f.flush())
-        throw EKalmira(QStringLiteral("Не удалось записать график \"%1\": %2.")
+        throw EKalmira(QStringLiteral("Не удалось записать график «%1»: %2.")
                            .arg(QDir::toNativeSeparators(path), FileErrorText(f)));
 }
 

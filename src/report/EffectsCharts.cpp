@@ -464,9 +464,9 @@ void PaintCube(QPainter& p, const TEffects& e, QSize size)
     p.drawText(QRectF(x3b.x() + 6, x3b.y() - 8, 30, 16), Qt::AlignLeft | Qt::AlignVCenter, plus);
     p.setFont(ChartFont(13, true));
     const QPointF mid1 = (x1a + x1b) / 2, mid2 = (x2a + x2b) / 2, mid3 = (x3a + x3b) / 2;
-    p.drawText(QRectF(mid1.x() - 20, mid1.y() + 3, 40, 16), Qt::AlignCenter, QStringLiteral("X1"));
-    p.drawText(QRectF(mid2.x() - 44, mid2.y() - 8, 40, 16), Qt::AlignRight | Qt::AlignVCenter, QStringLiteral("X2"));
-    p.drawText(QRectF(mid3.x() + 8, mid3.y() + 2, 40, 16), Qt::AlignLeft | Qt::AlignVCenter, QStringLiteral("X3"));
+    p.drawText(QRectF(mid1.x() - 20, mid1.y() + 3, 40, 16), Qt::AlignCenter, QStringLiteral("x1"));
+    p.drawText(QRectF(mid2.x() - 44, mid2.y() - 8, 40, 16), Qt::AlignRight | Qt::AlignVCenter, QStringLiteral("x2"));
+    p.drawText(QRectF(mid3.x() + 8, mid3.y() + 2, 40, 16), Qt::AlignLeft | Qt::AlignVCenter, QStringLiteral("x3"));
 
     // The run means at their corners, each on the side away from the cube;
     // the two corners inside the outline keep their numbers on the front face.

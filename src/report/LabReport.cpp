@@ -69,7 +69,8 @@ QString StyleOf(const QString& page)
 }
 
 // The body of a page without what only makes sense on screen: the hints that
-// tell which button to press next.
+// tell which button to press next. The pages keep their decision rules out of
+// these hints, so the report keeps every rule.
 QString BodyOf(const QString& page)
 {
     static const QRegularExpression body(QStringLiteral("<body[^>]*>(.*?)(</body>|$)"),
@@ -122,8 +123,8 @@ std::unique_ptr<QTextDocument> ReportDocument(const TReportInfo& info, const QLi
     const QString group = info.Group.trimmed().isEmpty() ? QStringLiteral("—") : Escaped(info.Group.trimmed());
     html += QStringLiteral(
                 "<p class=\"title\" style=\"font-size: 18pt\">Отчёт о лабораторной работе</p>"
-                "<p class=\"section\">Полный факторный эксперимент: три фактора на двух уровнях, 11 опытов, "
-                "5 параллельных измерений</p>"
+                "<p class=\"section\">Полный факторный эксперимент 2<sup>3</sup>: три фактора, 8 опытов на двух "
+                "уровнях и 3 в центре плана, всего 11 опытов по 5 параллельных измерений</p>"
                 "<table border=\"1\" cellspacing=\"0\" cellpadding=\"5\">"
                 "<tr><td>Программа</td><td><b>Кальмира</b></td></tr>"
                 "<tr><td>Вариант</td><td><b>%1</b></td></tr>"
@@ -184,7 +185,7 @@ void WriteReportFile(const QString& path, const QByteArray& pdf)
 {
     QSaveFile f(path);
     if (!f.open(QIODevice::WriteOnly) || f.write(pdf) != pdf.size() || !f.commit())
-        throw EKalmira(QStringLiteral("Не удалось записать отчёт \"%1\": %2. Проверьте, что каталог существует "
+        throw EKalmira(QStringLiteral("Не удалось записать отчёт «%1»: %2. Проверьте, что каталог существует "
                                       "и доступен для записи, а файл не открыт в другой программе.")
                            .arg(QDir::toNativeSeparators(path), f.errorString()));
 }

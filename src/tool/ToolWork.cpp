@@ -321,7 +321,7 @@ QList<TStepCheck> CheckWork(const TWorkInt& work, const TReferenceTables& refs, 
             // Nothing is computed on step 10; its verdict follows from steps 5, 8, 9.
             check.Result = TStepCheck::Agrees;
             const PageValues verdict = Experiment::VerdictValues(*work.Tables[5], *work.Tables[8], *work.Tables[9]);
-            check.Note = QStringLiteral("вычислений нет; вывод работы: %1 (%2)")
+            check.Note = QStringLiteral("вычислений нет; вывод работы: %1 (F = %2)")
                              .arg(verdict.value(1).ToText(), verdict.value(0).ToText());
         } else {
             CompareStep(step, *work.Tables[step], *t[step], check);

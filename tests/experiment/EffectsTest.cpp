@@ -52,7 +52,7 @@ TEST(Effects, HandFixtureEffectsMeansAndFit)
     const double effect[7] = {6, -4, 0.5, 2, 0, -0.25, 1};
     const double t[7] = {12, 8, 1, 4, 0, 0.5, 2};
     const bool significant[7] = {true, true, false, true, false, false, false};
-    const char* const names[7] = {"X1", "X2", "X3", "X1X2", "X2X3", "X1X3", "X1X2X3"};
+    const char* const names[7] = {"x1", "x2", "x3", "x1x2", "x2x3", "x1x3", "x1x2x3"};
     const char* const texts[7] = {"6,000", "−4,000", "0,500", "2,000", "0,000", "−0,250", "1,000"};
     for (int i = 0; i < 7; ++i) {
         SCOPED_TRACE(names[i]);
@@ -78,7 +78,7 @@ TEST(Effects, HandFixtureEffectsMeansAndFit)
     EXPECT_DOUBLE_EQ(e.CentreMean, 21);
 
     // X1X2: (x1, x2) = (−,−) runs 1, 5: 20; (+,−) runs 2, 6: 24; (−,+) runs 3, 7: 14; (+,+) runs 4, 8: 22.
-    EXPECT_EQ(e.Interactions[0].Name, QStringLiteral("X1X2"));
+    EXPECT_EQ(e.Interactions[0].Name, QStringLiteral("x1x2"));
     EXPECT_DOUBLE_EQ(e.Interactions[0].Means[0][0], 20);
     EXPECT_DOUBLE_EQ(e.Interactions[0].Means[0][1], 24);
     EXPECT_DOUBLE_EQ(e.Interactions[0].Means[1][0], 14);
@@ -127,7 +127,7 @@ TEST(Effects, HandFixtureEffectsMeansAndFit)
     EXPECT_EQ(e.AdjustedRSquaredText, QStringLiteral("R² скорр. = 0,7834"));
 
     // Half-normal: |effects| ascending, quantiles Φ⁻¹(0.5 + 0.5 (i − 0.5) / 7) checked through Φ.
-    const char* const order[7] = {"X2X3", "X1X3", "X3", "X1X2X3", "X1X2", "X2", "X1"};
+    const char* const order[7] = {"x2x3", "x1x3", "x3", "x1x2x3", "x1x2", "x2", "x1"};
     const double abs[7] = {0, 0.25, 0.5, 1, 2, 4, 6};
     ASSERT_EQ(e.HalfNormal.size(), 7);
     for (int i = 0; i < 7; ++i) {
@@ -188,9 +188,9 @@ TEST_P(Curvature, TAndPAgainstTheExactStudentDistribution)
     EXPECT_EQ(e.CurvaturePText, *c.PText ? QString::fromUtf8(c.PText) : QStringLiteral("p = ") + FixedText(p, 4));
     // The sentences follow the verdict at 5 %.
     EXPECT_EQ(e.CurvatureAdequacyText.contains(QStringLiteral("значимо отличается")), c.Significant);
-    EXPECT_EQ(e.CurvatureAdequacyText.contains(QStringLiteral("значимо не отличается")), !c.Significant);
+    EXPECT_EQ(e.CurvatureAdequacyText.contains(QStringLiteral("не отличается значимо")), !c.Significant);
     EXPECT_EQ(e.CurvatureModelText.contains(QStringLiteral("нужна модель второго порядка")), c.Significant);
-    EXPECT_EQ(e.CurvatureModelText.contains(QStringLiteral("не требуется")), !c.Significant);
+    EXPECT_EQ(e.CurvatureModelText.contains(QStringLiteral("Оснований переходить")), !c.Significant);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -282,7 +282,7 @@ TEST(Effects, TheTemplateTakesEveryValueAndNamesEveryPlot)
         "<td align=\"right\" class=\"value\">6,000</td><td align=\"right\">12,000</td><td align=\"center\">Значимый</td>")));
     EXPECT_TRUE(filled.contains(QStringLiteral(
         "<td align=\"center\"><i>b</i><sub>123</sub></td><td align=\"right\">0,500</td>"
-        "<td align=\"right\" class=\"value\">1,000</td><td align=\"right\">2,000</td><td align=\"center\">Не значимый</td>")));
+        "<td align=\"right\" class=\"value\">1,000</td><td align=\"right\">2,000</td><td align=\"center\">Незначимый</td>")));
     EXPECT_TRUE(filled.contains(QStringLiteral("R&#178; = 0,7954")));
     EXPECT_TRUE(filled.contains(QStringLiteral("<span class=\"value\">Кривизна: t = 2,0889</span>")));
     EXPECT_TRUE(filled.contains(QStringLiteral("<p class=\"note\">") + w.E.CurvatureAdequacyText.left(20)));

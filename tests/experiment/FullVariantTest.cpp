@@ -155,8 +155,9 @@ TEST(FullVariant, EveryStepAgreesWithAnIndependentComputation)
     const long double F = residual / sRep;
     const PageValues verdict = VerdictValues(t[5], t[8], t[9]);
     const bool accepted = Fc > F;
-    EXPECT_EQ(verdict[0].ToText(), FixedText(double(F), 5) + (accepted ? " < " : " > ") + FloatText(Fc));
-    EXPECT_EQ(verdict[1].ToText(),
-              accepted ? QStringLiteral("Нуль-гипотеза принимается") : QStringLiteral("Нуль-гипотеза отвергается"));
+    EXPECT_EQ(verdict[0].ToText(),
+              FixedText(double(F), 4) + (accepted ? QStringLiteral(" < Fкр = ") : QStringLiteral(" ≥ Fкр = ")) + FixedText(Fc, 4));
+    EXPECT_TRUE(verdict[1].ToText().startsWith(accepted ? QStringLiteral("Нуль-гипотеза принимается")
+                                                        : QStringLiteral("Нуль-гипотеза отвергается")));
     EXPECT_EQ(PredictionValues(t[5], t[8])[12].ToText(), FixedText(double(F), 4));
 }

@@ -117,7 +117,7 @@ TEST(Probability, PagesVerdictsAgreeWithThePValues)
     const double F = t[8].Cells[0][0] / t[5].Cells[1][0];
     const double p = FisherUpperP(F, t[9].Cells[24][24], 44);
     const QStringList verdict = Fx::Texts(VerdictValues(t[5], t[8], t[9]));
-    EXPECT_EQ(verdict[1] == QStringLiteral("Нуль-гипотеза принимается"), p >= 0.05) << "F = " << F << " p = " << p;
+    EXPECT_EQ(verdict[1].startsWith(QStringLiteral("Нуль-гипотеза принимается")), p >= 0.05) << "F = " << F << " p = " << p;
     EXPECT_EQ(Fx::Texts(FisherPValues(t[5], t[8], t[9])), QStringList{PValueText(p)});
 
     // Both pages pass their p-values after what they passed before.

@@ -11,7 +11,8 @@ using namespace Experiment;
 
 namespace {
 
-QString Sub(int d) { return QStringLiteral("*X<font size=\"-3\">%1</font>").arg(d); }
+// A coded factor as the equation writes it: "x" with its number below.
+QString X(int d) { return QStringLiteral("<i>x</i><sub>%1</sub>").arg(d); }
 
 bool SameBytes(const TData& a, const TData& b) { return a.ToBytes() == b.ToBytes(); }
 
@@ -189,7 +190,7 @@ TEST(Cochran, ZeroSumRaisesAndLeavesGUnwritten)
         ComputeCochran(t2, t3);
         FAIL() << "no error";
     } catch (const EKalmira& e) {
-        EXPECT_EQ(e.Message, QStringLiteral("Ошибка - Сумма дисперсий=0"));
+        EXPECT_EQ(e.Message, QStringLiteral("Ошибка: сумма дисперсий равна 0."));
     }
     EXPECT_EQ(t3.Cells[1][0], 0);
     EXPECT_EQ(t3.Cells[2][0], 0);
@@ -227,7 +228,11 @@ TEST(Cochran, TablePageShowsWholeHeadingsAndThreeDecimals)
     EXPECT_EQ(cells.mid(0, 3), (QStringList{"1", "2", "3"}));          // heading row
     EXPECT_EQ(cells.mid(3, 3), (QStringList{"1", "2,020", "3,020"}));  // row 2
     EXPECT_EQ(cells[6 * 3 + 1], QStringLiteral("2,070"));              // V(2,7)
-    EXPECT_EQ(Fx::Texts(plan[2].Values), QStringList{"2,070"});
+    // The critical value first, as pages made before the verdict expect it.
+    const QStringList critical = Fx::Texts(plan[2].Values);
+    ASSERT_EQ(critical.size(), 3);
+    EXPECT_EQ(critical[0], QStringLiteral("2,070"));
+    EXPECT_EQ(critical[1], QStringLiteral("0,400 < Gкр = 2,070"));
 
     Fx::Tables t;
     t[3] = t3;
@@ -243,7 +248,33 @@ TEST(Cochran, CriticalValueIsReadEvenFromATableTooSmallToHoldIt)
     TData t3;
     const TPagePlan plan = CochranTablePage(t3, small);
     EXPECT_EQ(Fx::Texts(plan[1].Values), QStringList{"1"});
-    EXPECT_EQ(Fx::Texts(plan[2].Values), QStringList{"2,070"});
+    EXPECT_EQ(Fx::Texts(plan[2].Values).value(0), QStringLiteral("2,070"));
+}
+
+TEST(Cochran, VerdictSaysWhatTheComparisonAllows)
+{
+    struct Case {
+        double g;
+        const char* comparison;
+        const char* verdict;
+    };
+    const char* homogeneous = "Нет оснований считать дисперсии неоднородными: опыты можно обрабатывать вместе";
+    const char* inhomogeneous = "Дисперсии неоднородны: один из опытов выполнен заметно хуже остальных — "
+                                "покажите результат преподавателю";
+    const Case cases[] = {
+        {0.2, "0,200 < Gкр = 0,308", homogeneous},
+        {0.308, "0,308 ≥ Gкр = 0,308", inhomogeneous}, // equal: the variances are not taken as one
+        {0.5, "0,500 ≥ Gкр = 0,308", inhomogeneous},
+    };
+    TTableBlock cochran = Fx::Block(3, 8);
+    cochran.Values[2][7] = 0.308;
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.g);
+        TData t3;
+        t3.Cells[3][0] = k.g;
+        EXPECT_EQ(Fx::Texts(CochranVerdictValues(t3, cochran)),
+                  (QStringList{QString::fromUtf8(k.comparison), QString::fromUtf8(k.verdict)}));
+    }
 }
 
 // ---- Steps 4 to 7: coefficients and Student ----
@@ -349,7 +380,7 @@ TEST(Student, TableCopyAndCriticalValue)
 
     const QStringList cells = Fx::Texts(StudentTableValues(t6));
     ASSERT_EQ(cells.size(), 60);
-    EXPECT_EQ(cells.mid(0, 4), (QStringList{"k\\q", "2,010", "3,010", "4,010"})); // heading row: three decimals
+    EXPECT_EQ(cells.mid(0, 4), (QStringList{"f\\q", "2,010", "3,010", "4,010"})); // heading row: three decimals
     EXPECT_EQ(cells.mid(4, 4), (QStringList{"1", "2,020", "3,020", "4,020"}));    // heading column: whole
     EXPECT_EQ(cells[0].size(), 3);
 
@@ -390,10 +421,10 @@ TEST(Student, VerdictIsStrictlyAboveTheCriticalValue)
         const char* verdict;
     };
     const double critical = 2.228;
-    const Case cases[8] = {{2.228, 0.0, "Не значимый"},  {2.2280000001, 1.0, "Значимый"},
-                           {2.2279999999, 0.0, "Не значимый"}, {0.0, 0.0, "Не значимый"},
-                           {100, 1.0, "Значимый"},         {2.228, 0.0, "Не значимый"},
-                           {3, 1.0, "Значимый"},           {2.228, 0.0, "Не значимый"}};
+    const Case cases[8] = {{2.228, 0.0, "Незначимый"},  {2.2280000001, 1.0, "Значимый"},
+                           {2.2279999999, 0.0, "Незначимый"}, {0.0, 0.0, "Незначимый"},
+                           {100, 1.0, "Значимый"},        {2.228, 0.0, "Незначимый"},
+                           {3, 1.0, "Значимый"},          {2.228, 0.0, "Незначимый"}};
     TData t5, t6, t7 = Filled(5);
     t6.Cells[0][0] = critical;
     for (int j = 1; j <= 8; ++j)
@@ -409,24 +440,28 @@ TEST(Student, VerdictIsStrictlyAboveTheCriticalValue)
     EXPECT_EQ(t7.Cells[1][1], 5);
 }
 
+// The equation as a student copies it: a minus for a negative term, the
+// coefficients with the table's three decimals, the coded factors x.
 TEST(Equation, TextOfTheSignificantTerms)
 {
     struct Case {
+        const char* label;
         QList<int> significant; // columns j
         QString text;
     };
-    const double b[9] = {0, 12.345, -1.5, 2, -0.25, 0.5, 1, -2, 3.333};
+    const double b[9] = {0, 25.43, -1.05, 2, -0.25, 0.5, 1, -2.0004, 3.3336};
     const Case cases[] = {
-        {{}, QString()},
-        {{1}, QStringLiteral("12,35")},
-        {{2}, QStringLiteral("-1,50") + Sub(1)},
-        {{1, 2}, QStringLiteral("12,35 + -1,50") + Sub(1)},
-        {{3, 4}, QStringLiteral("2,00") + Sub(2) + QStringLiteral(" + -0,25") + Sub(3)},
-        {{5, 6, 7, 8},
-         QStringLiteral("0,50") + Sub(1) + Sub(2) + QStringLiteral(" + 1,00") + Sub(2) + Sub(3)
-             + QStringLiteral(" + -2,00") + Sub(1) + Sub(3) + QStringLiteral(" + 3,33") + Sub(1) + Sub(2) + Sub(3)},
+        {"nothing significant predicts zero", {}, QStringLiteral("0")},
+        {"b0 alone", {1}, QStringLiteral("25,430")},
+        {"a negative first term keeps its minus", {2}, QStringLiteral("−1,050·") + X(1)},
+        {"a negative term after b0", {1, 2}, QStringLiteral("25,430 − 1,050·") + X(1)},
+        {"b0 not significant", {3, 4}, QStringLiteral("2,000·") + X(2) + QStringLiteral(" − 0,250·") + X(3)},
+        {"no zero term and no '+ -'", {5, 6, 7, 8},
+         QStringLiteral("0,500·") + X(1) + X(2) + QStringLiteral(" + 1,000·") + X(2) + X(3) + QStringLiteral(" − 2,000·")
+             + X(1) + X(3) + QStringLiteral(" + 3,334·") + X(1) + X(2) + X(3)},
     };
     for (const Case& k : cases) {
+        SCOPED_TRACE(k.label);
         TData t4, t7;
         for (int j = 1; j <= 8; ++j)
             t4.Cells[0][j] = b[j];
@@ -439,16 +474,35 @@ TEST(Equation, TextOfTheSignificantTerms)
         const TPagePlan plan = StepPage(7, t.T, TTableBlock(), QStringLiteral("~eq.htm"));
         ASSERT_EQ(plan.size(), 1);
         ASSERT_EQ(plan[0].Values.size(), 1);
-        EXPECT_EQ(plan[0].Values[0].ToText(), RegressionEquationText(t4, t7));
-        EXPECT_EQ(RegressionEquationText(t4, t7), k.text);
+        EXPECT_EQ(plan[0].Values[0].ToText(), k.text);
+        // Every coefficient reads as in the table of step 4.
+        const QStringList table = Fx::Texts(CoefficientValues(t4));
+        for (int j : k.significant)
+            EXPECT_TRUE(k.text.contains(QString(table[j - 1]).remove(u'-'))) << table[j - 1].toStdString();
     }
+}
+
+// A coefficient that rounds to zero is written without a sign, and a page
+// made of the equation has only characters the page's code page can carry or
+// references to them.
+TEST(Equation, RoundedZeroAndPageBytes)
+{
+    TData t4, t7;
+    t4.Cells[0][1] = 1;
+    t4.Cells[0][2] = -0.0004;
+    t7.Cells[0][1] = t7.Cells[0][2] = 1.0;
+    const QString text = RegressionEquationText(t4, t7);
+    EXPECT_EQ(text, QStringLiteral("1,000 + 0,000·") + X(1));
+    t4.Cells[0][2] = -3;
+    const QByteArray bytes = PageValue(RegressionEquationText(t4, t7)).ToPageBytes();
+    EXPECT_EQ(bytes, QByteArray("1,000 &#8722; 3,000\xB7<i>x</i><sub>1</sub>"));
 }
 
 // ---- Steps 8 to 10: Fisher ----
 
 TEST(Fisher, CriticalValueIsUnderTheHeadingsF1And44)
 {
-    // The column headed k1 = f1 = 11 - L and the row headed k2 = 44 (row 3 of
+    // The column headed f1 = 11 - L and the row headed f2 = 44 (row 3 of
     // the fixture): f1 = 3 reads 2.8165, f1 = 7 reads 2.2263, f1 = 11 reads 2.014.
     const double expected[9] = {2.014, 2.0539, 2.1009, 2.1572, 2.2263, 2.3133, 2.427, 2.5837, 2.8165};
     const TTableBlock fisher = Fx::FisherTable();
@@ -511,21 +565,21 @@ INSTANTIATE_TEST_SUITE_P(
                                b.Values[8][1] = 70; // heading 7 mistyped
                                return b;
                            },
-                           "В таблице «Фишера» нет столбца k1 = 7."},
+                           "В таблице «Фишера» нет столбца f1 = 7."},
         MissingHeadingCase{"ColumnBeyondTheCount", 0,
                            [] {
                                TTableBlock b = Fx::FisherTable();
-                               b.Cols = 11; // k1 = 1..10 only, f1 = 11 stored beyond
+                               b.Cols = 11; // f1 = 1..10 only, f1 = 11 stored beyond
                                return b;
                            },
-                           "В таблице «Фишера» нет столбца k1 = 11."},
+                           "В таблице «Фишера» нет столбца f1 = 11."},
         MissingHeadingCase{"NoRow44", 3,
                            [] {
                                TTableBlock b = Fx::FisherTable();
                                b.Values[1][3] = 40;
                                return b;
                            },
-                           "В таблице «Фишера» нет строки k2 = 44."},
+                           "В таблице «Фишера» нет строки f2 = 44."},
         MissingHeadingCase{"Neither", 6,
                            [] {
                                TTableBlock b = Fx::FisherTable();
@@ -533,9 +587,9 @@ INSTANTIATE_TEST_SUITE_P(
                                b.Cols = 4;
                                return b;
                            },
-                           "В таблице «Фишера» нет столбца k1 = 5 и строки k2 = 44."},
-        MissingHeadingCase{"Empty", 2, [] { return TTableBlock(); }, "В таблице «Фишера» нет столбца k1 = 9 и строки k2 = 44."},
-        // The old layout with even k1 only: an odd f1 has no column of its own.
+                           "В таблице «Фишера» нет столбца f1 = 5 и строки f2 = 44."},
+        MissingHeadingCase{"Empty", 2, [] { return TTableBlock(); }, "В таблице «Фишера» нет столбца f1 = 9 и строки f2 = 44."},
+        // The old layout with even f1 only: an odd f1 has no column of its own.
         MissingHeadingCase{"EvenColumnsOnly", 8,
                            [] {
                                TTableBlock b = Fx::FisherTable();
@@ -543,14 +597,14 @@ INSTANTIATE_TEST_SUITE_P(
                                    b.Values[c][1] = 2 * (c - 1);
                                return b;
                            },
-                           "В таблице «Фишера» нет столбца k1 = 3."}),
+                           "В таблице «Фишера» нет столбца f1 = 3."}),
     [](const ::testing::TestParamInfo<MissingHeadingCase>& i) { return std::string(i.param.label); });
 
 TEST(Fisher, BigTableShowsF1InItsCell24x24)
 {
     TTableBlock fisher = Fx::Block(25, 25);
     for (int c = 2; c <= 25; ++c)
-        fisher.Values[c][1] = c - 1; // k1 = 1..24
+        fisher.Values[c][1] = c - 1; // f1 = 1..24
     fisher.Values[1][10] = 44;
     TData t7, t9;
     t7.Cells[0][9] = 3;
@@ -561,12 +615,12 @@ TEST(Fisher, BigTableShowsF1InItsCell24x24)
     ASSERT_EQ(page.size(), 25 * 25 + 2);
     EXPECT_EQ(page[(24 - 1) * 25 + (24 - 1)], QStringLiteral("8,000"));   // f1, not 24.24
     EXPECT_EQ(page[(24 - 1) * 25 + (23 - 1)], QStringLiteral("23,240"));  // its neighbour as stored
-    EXPECT_EQ(page[0], QStringLiteral("k<font size=\"-3\">1</font> ><p>k<font size=\"-3\">2</font>"));
+    EXPECT_EQ(page[0], QStringLiteral("f<font size=\"-3\">1</font> ><p>f<font size=\"-3\">2</font>"));
     EXPECT_EQ(page[1], QStringLiteral("1"));   // heading row: whole numbers
     EXPECT_EQ(page[25], QStringLiteral("1"));  // heading column
     EXPECT_EQ(page[26], QStringLiteral("2,020"));
     EXPECT_EQ(page[625], QStringLiteral("8"));
-    EXPECT_EQ(page[626], QStringLiteral("9,1000")); // V(9,10): column k1 = 8, row k2 = 44
+    EXPECT_EQ(page[626], QStringLiteral("9,1000")); // V(9,10): column f1 = 8, row f2 = 44
 
     Fx::Tables t;
     t[9] = t9;
@@ -620,7 +674,7 @@ TEST(Fisher, PredictionsAndResidualVariance)
     EXPECT_DOUBLE_EQ(t8.Cells[0][0], 5 * 401.0 / 9);
 }
 
-TEST(Fisher, PageEightHasFourDecimalsAndPageTenFive)
+TEST(Fisher, FHasFourDecimalsOnPagesEightAndTen)
 {
     TData t5, t8, t9;
     t5.Cells[1][0] = 3;
@@ -633,8 +687,7 @@ TEST(Fisher, PageEightHasFourDecimalsAndPageTenFive)
     EXPECT_EQ(p8[0], QStringLiteral("1,13"));
     EXPECT_EQ(p8[11], QStringLiteral("2,0000"));
     EXPECT_EQ(p8[12], QStringLiteral("0,6667"));
-    EXPECT_EQ(Fx::Texts(VerdictValues(t5, t8, t9)),
-              (QStringList{"0,66667 < 3,07", "Нуль-гипотеза принимается"}));
+    EXPECT_EQ(Fx::Texts(VerdictValues(t5, t8, t9)).value(0), QStringLiteral("0,6667 < Fкр = 3,0700"));
 }
 
 TEST(Fisher, VerdictAcceptsOnlyWhenTheCriticalValueIsAbove)
@@ -643,11 +696,14 @@ TEST(Fisher, VerdictAcceptsOnlyWhenTheCriticalValueIsAbove)
         double residual, reproducibility, critical;
         QStringList page;
     };
+    const QString accepted = QStringLiteral("Нуль-гипотеза принимается: гипотеза об адекватности не отвергается, "
+                                            "уравнение можно считать адекватным");
+    const QString rejected = QStringLiteral("Нуль-гипотеза отвергается: уравнение неадекватно");
     const Case cases[] = {
-        {6, 2, 3, {"3,00000 > 3", "Нуль-гипотеза отвергается"}},  // equal rejects
-        {6, 2, 3.0000001, {"3,00000 < 3,0000001", "Нуль-гипотеза принимается"}},
-        {7, 2, 3.07, {"3,50000 > 3,07", "Нуль-гипотеза отвергается"}},
-        {1, 8, 2.5, {"0,12500 < 2,5", "Нуль-гипотеза принимается"}},
+        {6, 2, 3, {"3,0000 ≥ Fкр = 3,0000", rejected}},  // equal rejects
+        {5.98, 2, 3, {"2,9900 < Fкр = 3,0000", accepted}},
+        {7, 2, 3.07, {"3,5000 ≥ Fкр = 3,0700", rejected}},
+        {1, 8, 2.5, {"0,1250 < Fкр = 2,5000", accepted}},
     };
     for (const Case& k : cases) {
         Fx::Tables t;

@@ -4,6 +4,7 @@
 #include "controls/CoolBtn.h"
 #include "controls/ImButton.h"
 #include "experiment/WorkUnit.h"
+#include "pages/PageText.h"
 #include "tables/TableFile.h"
 #include "tables/VarSelUnit.h"
 
@@ -81,7 +82,7 @@ TEST_F(WholeWork, NewWorkToTheVerdictThenBackToStepThreeAndForward)
     const QStringList verdict = Fx::Texts(VerdictValues(expected[5], expected[8], expected[9]));
     const QString verdictPage = Page();
     for (const QString& v : verdict)
-        EXPECT_TRUE(verdictPage.contains(v)) << v.toStdString();
+        EXPECT_TRUE(verdictPage.contains(FromCp1251(ToPageBytes(v)))) << v.toStdString();
     EXPECT_FALSE(MainForm->btnNext->isEnabled());
 
     // The teacher edits the stored tables meanwhile.

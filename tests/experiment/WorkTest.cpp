@@ -94,12 +94,21 @@ protected:
     }
 
     QString Page() { return FromCp1251(ReadBytes(MessagesDir() + QStringLiteral("/Temp.htm"))); }
+    // The paragraphs' texts; a character the code page lacks ("≥") is read
+    // back from its reference.
     QStringList Paragraphs()
     {
         QStringList out;
         auto it = QRegularExpression(QStringLiteral("<p>([^\r\n]*?)</p>")).globalMatch(Page());
-        while (it.hasNext())
-            out << it.next().captured(1);
+        static const QRegularExpression reference(QStringLiteral("&#(\\d+);"));
+        while (it.hasNext()) {
+            QString text = it.next().captured(1);
+            for (auto m = reference.match(text); m.hasMatch(); m = reference.match(text)) {
+                const char32_t c = m.captured(1).toUInt();
+                text.replace(m.capturedStart(), m.capturedLength(), QString::fromUcs4(&c, 1));
+            }
+            out << text;
+        }
         return out;
     }
     QStringList Cells()
@@ -179,7 +188,7 @@ TEST_F(WorkTest, StepTenComputesNothingAndShowsTheVerdict)
     Enter(10);
     for (int n = 1; n <= 10; ++n)
         EXPECT_EQ(Work->Tables[n]->ToBytes(), before[n]) << n;
-    EXPECT_EQ(Paragraphs().mid(0, 2), (QStringList{"3,00000 > 3", "Нуль-гипотеза отвергается"}));
+    EXPECT_EQ(Paragraphs().mid(0, 2), (QStringList{"3,0000 ≥ Fкр = 3,0000", "Нуль-гипотеза отвергается: уравнение неадекватно"}));
 }
 
 TEST_F(WorkTest, StepOutsideTheWorkIsNeverMarkedReached)
@@ -199,7 +208,7 @@ TEST_F(WorkTest, ZeroVarianceSumStopsStepThreeUnreached)
         Enter(3);
         FAIL() << "no error";
     } catch (const EKalmira& e) {
-        EXPECT_EQ(e.Message, QStringLiteral("Ошибка - Сумма дисперсий=0"));
+        EXPECT_EQ(e.Message, QStringLiteral("Ошибка: сумма дисперсий равна 0."));
     }
     EXPECT_EQ(Work->Reached, 2);
     EXPECT_EQ(Page(), QStringLiteral("untouched"));
@@ -397,7 +406,7 @@ TEST_F(WorkTest, FisherTableWithoutTheColumnOfF1StopsStepNine)
         Enter(9);
         FAIL() << "no error";
     } catch (const EKalmira& e) {
-        EXPECT_TRUE(e.Message.startsWith(QStringLiteral("В таблице «Фишера» нет столбца k1 = 7."))) << e.what();
+        EXPECT_TRUE(e.Message.startsWith(QStringLiteral("В таблице «Фишера» нет столбца f1 = 7."))) << e.what();
     }
     EXPECT_EQ(Work->Reached, 8);
     EXPECT_EQ(Work->Tables[9]->ToBytes(), before);

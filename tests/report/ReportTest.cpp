@@ -112,8 +112,13 @@ void ExpectCompleteReport(const QString& pdf, const TWorkInt& work, const QStrin
     EXPECT_TRUE(text.contains(QStringLiteral("p-значение")));
     for (const QString& s : mustHold)
         EXPECT_TRUE(text.contains(s)) << s.toStdString();
-    // The on-screen hints ("нажмите «Далее»") stay out of the report.
+    // The on-screen hints ("нажмите «Далее»") stay out of the report, the
+    // decision rules stay in: Cochran's with its verdict, Student's, Fisher's.
     EXPECT_FALSE(text.contains(QStringLiteral("«Далее»")));
+    const QString flat = text.simplified();
+    for (const char* rule : {"Нет оснований считать дисперсии неоднородными", "Правило: при", "Правило: коэффициент значим",
+                             "Правило: нуль-гипотеза состоит"})
+        EXPECT_TRUE(flat.contains(QString::fromUtf8(rule))) << rule;
 }
 
 class ReportTool : public ::testing::Test {

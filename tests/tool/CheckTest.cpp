@@ -142,7 +142,7 @@ TEST_F(ToolTest, StepThatCannotBeRecomputedIsReported)
     WriteBytes(path, w.Bytes);
     const TToolOutput r = RunToolWith({QStringLiteral("check"), path});
     EXPECT_EQ(r.Code, 1) << Show(r);
-    EXPECT_TRUE(r.OutText().contains(QStringLiteral("Ошибка - Сумма дисперсий=0"))) << Show(r);
+    EXPECT_TRUE(r.OutText().contains(QStringLiteral("Ошибка: сумма дисперсий равна 0."))) << Show(r);
     EXPECT_TRUE(DifferingSteps(r.OutText()).contains(3)) << Show(r);
 }
 

@@ -103,7 +103,8 @@ TEST(ShippedPages, EveryTemplateHasTheMarkersItsStepFills)
     const int expected[11] = {0,
                               4,  // name, columns, rows, the table
                               1,  // the table
-                              6,  // three results, the table, one consumed by the expansion, critical G
+                              8,  // three results, the table, one consumed by the expansion, critical G,
+                                  //   G against it, the verdict
                               8,  // b0..b7
                               11, // reproducibility variance, variances of b0 and of b1..b7, eight t
                               19, // the table, one consumed, critical t, eight verdicts, eight p-values
@@ -160,6 +161,27 @@ TEST(ShippedPages, EveryPageDeclaresWindows1251AndMessagePagesHaveNoMarkers)
     }
     EXPECT_TRUE(QFileInfo(Messages() + QStringLiteral("/Default.htm")).isFile());
     EXPECT_TRUE(QFileInfo(BinPath(QStringLiteral("Справка/индекс.htm"))).isFile());
+}
+
+// The report leaves out the hints on which button to press ("next"
+// paragraphs); a decision rule there would be lost from it.
+TEST(ShippedPages, HintsToPressAButtonHoldNoDecisionRule)
+{
+    const QRegularExpression next(QStringLiteral("<p class=\"next\">(.*?)</p>"), QRegularExpression::DotMatchesEverythingOption);
+    // A rule compares a statistic with its critical value.
+    const QRegularExpression rule(QStringLiteral("&lt;|&gt;|&le;|&ge;|(больше|меньше) <i>[GtF]</i><sub>кр"));
+    QDirIterator it(Messages(), {QStringLiteral("~*.htm")}, QDir::Files);
+    int pages = 0;
+    while (it.hasNext()) {
+        const QString path = it.next();
+        SCOPED_TRACE(QFileInfo(path).fileName().toStdString());
+        ++pages;
+        for (auto m = next.globalMatch(PageText(path)); m.hasNext();) {
+            const QString hint = m.next().captured(1);
+            EXPECT_FALSE(hint.contains(rule)) << hint.toStdString();
+        }
+    }
+    EXPECT_GE(pages, 11);
 }
 
 // data/ holds the Windows-1251 output of tools/gen_text.py; a page edited in

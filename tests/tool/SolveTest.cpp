@@ -1,8 +1,10 @@
 // kalmira-tool solve: the work file it writes, the answer key of every shipped
 // variant, the result pages, and its refusals.
 #include "SolveFixture.h"
+#include "pages/PageText.h"
 
 #include <QRegularExpression>
+#include <QTextDocumentFragment>
 #include <cmath>
 
 namespace {
@@ -130,6 +132,49 @@ TEST_F(ToolTest, PagesAreTheTenResultPagesAndTheEffectsPageFilledCompletely)
     const QString first = FromCp1251(ReadBytes(pages + QLatin1Char('/') + files[0]));
     EXPECT_TRUE(first.contains(QStringLiteral("Вариант 08")));
     EXPECT_EQ(first.count(QRegularExpression(QStringLiteral("<td>[0-9]+[.,]?[0-9]*</td>"))), 55 + 5);
+}
+
+// The numbers a page shows a reader, in order, with "." for the decimal
+// separator and "-" for the minus sign whatever the page wrote.
+QStringList ShownNumbers(const QByteArray& page)
+{
+    const QString text = QTextDocumentFragment::fromHtml(DecodePageBytes(page)).toPlainText();
+    static const QRegularExpression number(QStringLiteral("[-\u2212]?\\d+(?:[.,]\\d+)?"));
+    QStringList out;
+    for (auto it = number.globalMatch(text); it.hasNext();)
+        out << it.next().captured().replace(QChar(0x2212), QLatin1Char('-')).replace(QLatin1Char(','), QLatin1Char('.'));
+    return out;
+}
+
+// The texts of the result pages may change, the values they show may not:
+// every value the pages of Вариант 08 show is pinned in page_values.txt, in
+// page order, and must appear in the page in that order.
+TEST_F(ToolTest, ResultPagesShowThePinnedValues)
+{
+    const QString pages = TmpPath(QStringLiteral("значения"));
+    ASSERT_FALSE(Solve(QStringLiteral("Вариант 08"), {QStringLiteral("--pages"), pages}).isEmpty());
+    const QStringList files = QDir(pages).entryList({QStringLiteral("*.htm")}, QDir::Files, QDir::Name);
+    ASSERT_EQ(files.size(), 11);
+    int checked = 0;
+    const QString pinned = QString::fromUtf8(ReadBytes(SourceDir() + QStringLiteral("/tests/tool/page_values.txt")));
+    for (const QString& line : pinned.split(QLatin1Char('\n'), Qt::SkipEmptyParts)) {
+        if (line.startsWith(QLatin1Char('#')))
+            continue;
+        QStringList values = line.split(QLatin1Char(' '), Qt::SkipEmptyParts);
+        const int page = values.takeFirst().toInt();
+        ASSERT_TRUE(page >= 1 && page <= 11) << line.toStdString();
+        SCOPED_TRACE(files[page - 1].toStdString());
+        const QStringList shown = ShownNumbers(ReadBytes(pages + QLatin1Char('/') + files[page - 1]));
+        qsizetype at = 0;
+        for (int i = 0; i < values.size(); ++i) {
+            const qsizetype found = shown.indexOf(values[i], at);
+            ASSERT_GE(found, 0) << "value " << i + 1 << " (" << values[i].toStdString() << ") not shown after "
+                                << shown.mid(std::max<qsizetype>(0, at - 3), 6).join(QLatin1Char(' ')).toStdString();
+            at = found + 1;
+        }
+        ++checked;
+    }
+    EXPECT_EQ(checked, 11);
 }
 
 // The data directory belongs to the program: solving reads it and writes

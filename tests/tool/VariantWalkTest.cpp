@@ -157,8 +157,8 @@ TEST_F(VariantWalk, EveryVariantReachesStepTenAndTheVerdictsVary)
                 EXPECT_TRUE(page.contains(QStringLiteral("<sub>кр</sub> = <span class=\"value\">0,308</span>")));
             if (n == 6) {
                 EXPECT_EQ(page.count(QStringLiteral(">Значимый<")), L);
-                EXPECT_EQ(page.count(QStringLiteral(">Не значимый<")), 8 - L);
-                EXPECT_TRUE(page.contains(QStringLiteral("<td>k\\q</td>")));
+                EXPECT_EQ(page.count(QStringLiteral(">Незначимый<")), 8 - L);
+                EXPECT_TRUE(page.contains(QStringLiteral("<td>f\\q</td>")));
             }
             if (n == 9)
                 EXPECT_TRUE(page.contains(QStringLiteral("<td align=\"right\" class=\"value\">%1</td>").arg(11 - L)));
