@@ -163,6 +163,24 @@ TEST(ShippedPages, EveryPageDeclaresWindows1251AndMessagePagesHaveNoMarkers)
     EXPECT_TRUE(QFileInfo(BinPath(QStringLiteral("Справка/индекс.htm"))).isFile());
 }
 
+// A step has one name: the task's name in the settings file heads its
+// message page ("Шаг n. " + name) and its result page.
+TEST(ShippedPages, TitlesBeginWithTheTaskName)
+{
+    const QRegularExpression title(QStringLiteral("<p class=\"title\">([^<]*)"));
+    const TIniFile ini(Ini());
+    for (int n = 1; n <= 10; ++n) {
+        SCOPED_TRACE(n);
+        const QString name = TaskName(n);
+        const QString message = ini.ReadString(QStringLiteral("Сообщение Задачи"), QStringLiteral("Задача №%1").arg(n), QString());
+        const QString messageTitle = title.match(PageText(Messages() + QLatin1Char('/') + message)).captured(1);
+        EXPECT_TRUE(messageTitle.startsWith(QStringLiteral("Шаг %1. ").arg(n) + name, Qt::CaseInsensitive))
+            << messageTitle.toStdString();
+        const QString resultTitle = title.match(PageText(Messages() + QStringLiteral("/~") + name + QStringLiteral(".htm"))).captured(1);
+        EXPECT_TRUE(resultTitle.startsWith(name, Qt::CaseInsensitive)) << resultTitle.toStdString();
+    }
+}
+
 // The report leaves out the hints on which button to press ("next"
 // paragraphs); a decision rule there would be lost from it.
 TEST(ShippedPages, HintsToPressAButtonHoldNoDecisionRule)
