@@ -62,7 +62,7 @@ const QStringList& TIniFile::Lines() const
     // it is replaced.
     if (exists && f.size() > MaxFileSize) {
         FLoaded = false;
-        throw EKalmira(QStringLiteral("Файл настроек \"%1\" слишком велик (%2 МБ); настройки программы занимают "
+        throw EKalmira(QStringLiteral("Файл настроек «%1» слишком велик (%2 МБ); настройки программы занимают "
                                       "несколько килобайт. Восстановите файл из дистрибутива программы.")
                            .arg(QDir::toNativeSeparators(FFileName), QString::number(f.size() / (1024 * 1024))));
     }
@@ -92,7 +92,7 @@ void TIniFile::WriteLines(const QStringList& lines)
     // power cut would lose the teacher's task texts.
     QSaveFile f(FFileName);
     if (!f.open(QIODevice::WriteOnly) || f.write(bytes) != bytes.size() || !f.commit())
-        throw EKalmira(QStringLiteral("Не удалось записать файл настроек \"%1\": %2.")
+        throw EKalmira(QStringLiteral("Не удалось записать файл настроек «%1»: %2.")
                            .arg(QDir::toNativeSeparators(FFileName), FileErrorText(f)));
     ++FWrites;
     FLines = lines;

@@ -57,13 +57,13 @@ bool TakeLock(QLockFile& lock)
 
 [[noreturn]] void TakenElsewhere(const QString& workPath)
 {
-    throw EKalmira(QStringLiteral("Копия для восстановления \"%1\" занята другой запущенной программой.")
+    throw EKalmira(QStringLiteral("Копия для восстановления «%1» занята другой запущенной программой.")
                        .arg(Shown(workPath)));
 }
 
 [[noreturn]] void CannotKeep(const QString& path, const QString& why)
 {
-    throw EKalmira(QStringLiteral("Не удалось записать копию для восстановления \"%1\": %2.").arg(Shown(path), why));
+    throw EKalmira(QStringLiteral("Не удалось записать копию для восстановления «%1»: %2.").arg(Shown(path), why));
 }
 
 // Whole or not at all: a crash mid-write leaves the previous file.
@@ -235,7 +235,7 @@ void TRecoveryStore::Keep(const TWorkInt& work, const QString& origin)
 void TRecoveryStore::Keep(const TRecoverySnapshot& copy)
 {
     if (!QDir().mkpath(FDir))
-        throw EKalmira(QStringLiteral("Не удалось создать папку для копий восстановления \"%1\".").arg(Shown(FDir)));
+        throw EKalmira(QStringLiteral("Не удалось создать папку для копий восстановления «%1».").arg(Shown(FDir)));
     // The lock comes first: another program must never take a copy whose
     // program is still running.
     if (!FLock || !FLock->isLocked()) {
@@ -294,7 +294,7 @@ void TRecoveryStore::Restore(const TRecoveryEntry& entry, TWorkInt& work)
         TakenElsewhere(entry.WorkPath);
     QFile f(entry.WorkPath);
     if (!f.open(QIODevice::ReadOnly))
-        throw EKalmira(QStringLiteral("Не удалось открыть копию для восстановления \"%1\": %2.")
+        throw EKalmira(QStringLiteral("Не удалось открыть копию для восстановления «%1»: %2.")
                            .arg(Shown(entry.WorkPath), FileErrorText(f)));
     try {
         work.LoadFromFile(&f);
@@ -320,7 +320,7 @@ void TRecoveryStore::Remove(const TRecoveryEntry& entry)
         TakenElsewhere(entry.WorkPath);
     QFile f(entry.WorkPath);
     if (f.exists() && !f.remove())
-        throw EKalmira(QStringLiteral("Не удалось удалить копию для восстановления \"%1\": %2.")
+        throw EKalmira(QStringLiteral("Не удалось удалить копию для восстановления «%1»: %2.")
                            .arg(Shown(entry.WorkPath), FileErrorText(f)));
     QFile::remove(Sibling(entry.WorkPath, NoteExt));
 }

@@ -25,8 +25,8 @@ constexpr qint64 HeaderSize = 16;
 constexpr qint64 TablesSize = 10 * TData::RecordSize;
 constexpr qint32 MaxVariantNameBytes = 1024;
 
-const QString CannotOpenText = QStringLiteral("Невозможно создать файл, возможно диск переполнен или нет доступа на запись");
-const QString InvalidHandleText = QStringLiteral("Невозможно прочесть данные из файла");
+const QString CannotOpenText = QStringLiteral("Невозможно создать файл: возможно, диск переполнен или нет доступа на запись.");
+const QString InvalidHandleText = QStringLiteral("Невозможно прочесть данные из файла.");
 
 QString DeviceName(QIODevice* f)
 {
@@ -44,7 +44,7 @@ QString DeviceError(QIODevice* f)
 
 [[noreturn]] void BadWorkFile(QIODevice* f, const QString& why)
 {
-    throw EKalmira(QStringLiteral("Файл \"%1\" не является файлом работы или повреждён: %2.").arg(DeviceName(f), why));
+    throw EKalmira(QStringLiteral("Файл «%1» не является файлом работы или повреждён: %2.").arg(DeviceName(f), why));
 }
 
 // Reads up to n bytes in pieces, so a length field that claims gigabytes
@@ -72,8 +72,8 @@ int LimitStepCount(int n)
 QString NoStepsMessage(const TIniFile* settings)
 {
     const QString file = settings ? QDir::toNativeSeparators(settings->FileName()) : QString();
-    return QStringLiteral("В файле настроек \"%1\" не задано число шагов работы "
-                          "(раздел \"Количество шагов\", ключ \"Количество Шагов\": от 1 до %2).\n"
+    return QStringLiteral("В файле настроек «%1» не задано число шагов работы "
+                          "(раздел «Количество шагов», ключ «Количество Шагов»: от 1 до %2).\n"
                           "Работу начать нельзя.")
         .arg(file, QString::number(TWorkInt::MaxSteps));
 }
@@ -380,7 +380,7 @@ void TWorkInt::SaveToFile(QIODevice* f)
             ok = fd->flush();
     if (!ok) {
         Saved = false;
-        throw EKalmira(QStringLiteral("Не удалось записать файл работы \"%1\": %2. Возможно, диск переполнен или нет доступа на запись.")
+        throw EKalmira(QStringLiteral("Не удалось записать файл работы «%1»: %2. Возможно, диск переполнен или нет доступа на запись.")
                            .arg(DeviceName(f), DeviceError(f)));
     }
     Saved = true;
@@ -476,7 +476,7 @@ void TWorkInt::SaveToPath(const QString& path)
     SaveToFile(&f);
     if (!f.commit()) {
         Saved = false;
-        throw EKalmira(QStringLiteral("Не удалось записать файл работы \"%1\": %2. Возможно, диск переполнен или нет доступа на запись.")
+        throw EKalmira(QStringLiteral("Не удалось записать файл работы «%1»: %2. Возможно, диск переполнен или нет доступа на запись.")
                            .arg(path, FileErrorText(f)));
     }
     FileName = path;
@@ -510,9 +510,9 @@ void TWorkInt::ShowStepMessage(const QString& fileName)
     const QString path = safePath.isEmpty() ? dir + QLatin1Char('/') + fileName : safePath;
     if (!QFileInfo(dir).isDir())
         throw EKalmira(QStringLiteral("Не найден каталог сообщений.") + QLatin1Char('\n')
-                       + QStringLiteral("Проверте правильность названия каталога"));
+                       + QStringLiteral("Проверьте правильность названия каталога."));
     if (safePath.isEmpty() || !QFileInfo(path).isFile())
-        throw EKalmira(QStringLiteral(" Нет файла сообщения") + QLatin1Char('\n') + path);
+        throw EKalmira(QStringLiteral("Нет файла сообщения:") + QLatin1Char('\n') + path);
     if (TWorkScreen* screen = Screen())
         screen->ShowPage(path);
     ShownMessageStep = Current;

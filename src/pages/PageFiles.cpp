@@ -25,18 +25,18 @@ QString WorkingPageName()
 QByteArray ReadPageTemplate(const QString& dir, const QString& name)
 {
     if (!QFileInfo(dir).isDir())
-        throw EKalmira(QStringLiteral("Не найден каталог сообщений \"%1\".").arg(Shown(dir)));
+        throw EKalmira(QStringLiteral("Не найден каталог сообщений «%1».").arg(Shown(dir)));
     // Templates live in the messages directory itself; a name never leads out of it.
     if (name.isEmpty() || name.contains(QLatin1Char('/')) || name.contains(QLatin1Char('\\')) ||
         name == QLatin1String("..") || name == QLatin1String("."))
-        throw EKalmira(QStringLiteral("Недопустимое имя шаблона страницы \"%1\".").arg(name));
+        throw EKalmira(QStringLiteral("Недопустимое имя шаблона страницы «%1».").arg(name));
     const QString path = dir + QLatin1Char('/') + name;
     QFile f(path);
     if (!QFileInfo(path).isFile() || !f.open(QIODevice::ReadOnly))
-        throw EKalmira(QStringLiteral("Не удалось открыть шаблон страницы \"%1\".").arg(Shown(path)));
+        throw EKalmira(QStringLiteral("Не удалось открыть шаблон страницы «%1».").arg(Shown(path)));
     const QByteArray bytes = f.readAll();
     if (f.error() != QFileDevice::NoError)
-        throw EKalmira(QStringLiteral("Не удалось прочитать шаблон страницы \"%1\": %2.")
+        throw EKalmira(QStringLiteral("Не удалось прочитать шаблон страницы «%1»: %2.")
                            .arg(Shown(path), FileErrorText(f)));
     return NormalizeLineBreaks(bytes);
 }
@@ -72,5 +72,5 @@ void WriteWorkingPage(const QString& dir, const QByteArray& bytes)
     const QString path = dir + QLatin1Char('/') + WorkingPageName();
     QFile f(path);
     if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate) || f.write(bytes) != bytes.size() || !f.flush())
-        throw EKalmira(QStringLiteral("Не удалось записать страницу \"%1\": %2.").arg(Shown(path), FileErrorText(f)));
+        throw EKalmira(QStringLiteral("Не удалось записать страницу «%1»: %2.").arg(Shown(path), FileErrorText(f)));
 }

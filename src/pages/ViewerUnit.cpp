@@ -270,7 +270,7 @@ void TViewForm::OpenLocal(const QUrl& url, const QByteArray* bytes)
     browser->PreparedPage = bytes;
     const auto clear = qScopeGuard([browser] { browser->PreparedPage = nullptr; });
     if (!bytes && (!fi.isFile() || !fi.isReadable())) {
-        Browser->setHtml(QStringLiteral("<p>Не удалось открыть страницу \"%1\".</p>")
+        Browser->setHtml(QStringLiteral("<p>Не удалось открыть страницу «%1».</p>")
                              .arg(QDir::toNativeSeparators(fi.absoluteFilePath()).toHtmlEscaped()));
         return;
     }
@@ -339,7 +339,7 @@ THelpForm::THelpForm(QWidget* parent) : QWidget(parent, Qt::Window), View(new TV
 {
     connect(View, &TViewForm::ExternalLink, this, &THelpForm::ExternalLink);
     setObjectName(QStringLiteral("HelpForm"));
-    setWindowTitle(QStringLiteral("Кальмира : справка"));
+    setWindowTitle(QStringLiteral("Кальмира: справка"));
     // Not a frameless view here: the window has its own frame.
     View->setWindowFlags(Qt::Widget);
     btnBack = new QPushButton(QStringLiteral("< Назад"), this);

@@ -138,7 +138,7 @@ int Generate(QStringList argList)
     const QString probe = GeneratedName(prefix, 1, count);
     if (prefix.isEmpty() || !TTableStore::SafeName(probe) || Printable(prefix) != prefix)
         return ToolFail(QStringLiteral("variants generate: префикс «%1» не годится для названия варианта: оно не может "
-                                       "содержать «/», «\\», «..» и управляющие символы.")
+                                       "содержать «/», «\\», «..» или управляющие символы.")
                             .arg(Printable(prefix)));
 
     const TDataDir dir = OpenDataDir(DataDirArgument(args));

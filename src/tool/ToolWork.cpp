@@ -28,7 +28,7 @@ const QString SettingsFileName = QStringLiteral("kalmira.ini");
 QString StorePath(const QString& dir, const QString& ext, const QString& name, const QString& what)
 {
     if (!TTableStore::SafeName(name))
-        throw EKalmira(QStringLiteral("Недопустимое название %1 «%2»: оно не может быть пустым и содержать «/», «\\» или «..».")
+        throw EKalmira(QStringLiteral("Недопустимое название %1 «%2»: оно не может быть пустым или содержать «/», «\\» или «..».")
                            .arg(what, name));
     return dir + name + ext;
 }

@@ -444,7 +444,7 @@ TEST_F(MainFormTest, OpeningAFileThatCannotBeOpenedShowsTheErrorAndKeepsTheWork)
     };
     RunAsUserAction([&] { MainForm->OpenWork(); });
     EXPECT_EQ(ShownErrors,
-              QStringList{QStringLiteral("Невозможно создать файл, возможно диск переполнен или нет доступа на запись")});
+              QStringList{QStringLiteral("Невозможно создать файл: возможно, диск переполнен или нет доступа на запись.")});
     EXPECT_EQ(Work->Current, 4);
     EXPECT_EQ(Work->Reached, 5);
     EXPECT_EQ(Work->VariantName, QStringLiteral("Вариант 7"));

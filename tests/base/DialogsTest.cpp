@@ -199,9 +199,9 @@ TEST_F(DialogsTest, SaveQuestionHasThreeRussianAnswers)
 TEST_F(DialogsTest, ErrorBoxShowsTwoLineMessagesOnTwoLines)
 {
     // A message with a line break, and one still joined the Windows way.
-    const QString messages[] = {QStringLiteral("Не найден каталог сообщений.\nПроверте правильность названия каталога"),
-                                QStringLiteral("Не найден каталог сообщений.\rПроверте правильность названия каталога"),
-                                QStringLiteral("Не найден каталог сообщений.\r\nПроверте правильность названия каталога")};
+    const QString messages[] = {QStringLiteral("Не найден каталог сообщений.\nПроверьте правильность названия каталога."),
+                                QStringLiteral("Не найден каталог сообщений.\rПроверьте правильность названия каталога."),
+                                QStringLiteral("Не найден каталог сообщений.\r\nПроверьте правильность названия каталога.")};
     for (const QString& m : messages) {
         QString shown;
         int labelHeight = 0;
@@ -218,7 +218,7 @@ TEST_F(DialogsTest, ErrorBoxShowsTwoLineMessagesOnTwoLines)
                      });
         EXPECT_EQ(shown.split(QLatin1Char('\n')),
                   (QStringList{QStringLiteral("Не найден каталог сообщений."),
-                               QStringLiteral("Проверте правильность названия каталога")}));
+                               QStringLiteral("Проверьте правильность названия каталога.")}));
         EXPECT_GE(labelHeight, 2 * lineHeight) << "two lines on screen";
     }
 }

@@ -202,8 +202,8 @@ TEST_P(MessageErrorTest, RaisesTheExactTextAndChangesNothingAfterTheCheck)
         message = e.Message;
     }
     const QString expected = c.removeDir
-        ? QStringLiteral("Не найден каталог сообщений.\nПроверте правильность названия каталога")
-        : QStringLiteral(" Нет файла сообщения\n") + AppDirPath + QString::fromUtf8(c.expectedTail);
+        ? QStringLiteral("Не найден каталог сообщений.\nПроверьте правильность названия каталога.")
+        : QStringLiteral("Нет файла сообщения:\n") + AppDirPath + QString::fromUtf8(c.expectedTail);
     EXPECT_EQ(message, expected);
     EXPECT_EQ(Work->ShownMessageStep, 7);
     EXPECT_FALSE(ViewForm->isVisible());

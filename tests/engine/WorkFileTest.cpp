@@ -294,13 +294,13 @@ TEST_F(WorkFile, DevicesThatCannotBeUsedRaiseTheirTexts)
     struct Case { const char* name; std::function<void(TWorkInt&)> act; const char* text; };
     const QString missing = Path(QStringLiteral("нет/такого.раб"));
     const Case cases[] = {
-        {"load from no device", [](TWorkInt& w) { w.LoadFromFile(nullptr); }, "Невозможно прочесть данные из файла"},
-        {"save to no device", [](TWorkInt& w) { w.SaveToFile(nullptr); }, "Невозможно прочесть данные из файла"},
-        {"load from a closed file", [&](TWorkInt& w) { QFile f(missing); w.LoadFromFile(&f); }, "Невозможно прочесть данные из файла"},
+        {"load from no device", [](TWorkInt& w) { w.LoadFromFile(nullptr); }, "Невозможно прочесть данные из файла."},
+        {"save to no device", [](TWorkInt& w) { w.SaveToFile(nullptr); }, "Невозможно прочесть данные из файла."},
+        {"load from a closed file", [&](TWorkInt& w) { QFile f(missing); w.LoadFromFile(&f); }, "Невозможно прочесть данные из файла."},
         {"open a missing file", [&](TWorkInt& w) { w.LoadFromPath(missing); },
-         "Невозможно создать файл, возможно диск переполнен или нет доступа на запись"},
+         "Невозможно создать файл: возможно, диск переполнен или нет доступа на запись."},
         {"save into a missing directory", [&](TWorkInt& w) { w.SaveToPath(missing); },
-         "Невозможно создать файл, возможно диск переполнен или нет доступа на запись"},
+         "Невозможно создать файл: возможно, диск переполнен или нет доступа на запись."},
     };
     for (const Case& c : cases) {
         TWorkInt w;
