@@ -59,7 +59,7 @@ TStepChart StepChart(int step, TData* const* tables, double cochranCritical)
             c.Values << tables[2]->Cells[MeanColumn][r];
             c.Second << tables[8]->Cells[0][r];
         }
-        c.Caption = QStringLiteral("Отклик: среднее опыта и расчёт по уравнению");
+        c.Caption = QStringLiteral("Среднее опыта и расчётный отклик");
         break;
     }
     case 10: {

@@ -274,7 +274,7 @@ void DrawResponses(QPainter& p, const TStepChart& c, QSize size)
     p.drawText(QRectF(at.x() + 14, at.y() - 8, 200, 16), Qt::AlignLeft | Qt::AlignVCenter, QStringLiteral("среднее опыта"));
     p.setBrush(Qt::white);
     p.drawRect(QRectF(at.x() + 190, at.y() - 4, 8, 8));
-    p.drawText(QRectF(at.x() + 204, at.y() - 8, 240, 16), Qt::AlignLeft | Qt::AlignVCenter, QStringLiteral("расчёт по уравнению"));
+    p.drawText(QRectF(at.x() + 204, at.y() - 8, 240, 16), Qt::AlignLeft | Qt::AlignVCenter, QStringLiteral("расчётный отклик ŷ"));
 }
 
 void DrawFisher(QPainter& p, const TStepChart& c, QSize size)

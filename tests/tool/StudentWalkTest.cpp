@@ -53,7 +53,7 @@ TEST_F(StudentWalk, MessagePagesThenResultsOfAllTenSteps)
     Settle();
     ASSERT_EQ(Work->Reached, 1);
     EXPECT_EQ(Work->VariantName, QStringLiteral("Вариант 08"));
-    EXPECT_TRUE(Shown().contains(QStringLiteral("Выбор варианта: исходные данные варианта «Вариант 08»")));
+    EXPECT_TRUE(Shown().contains(QStringLiteral("Выбор варианта «Вариант 08»: исходные данные")));
     shot(QStringLiteral("01-result"));
 
     const struct { int Step; const char* Message; const char* Result; } steps[] = {
