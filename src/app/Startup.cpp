@@ -24,6 +24,7 @@
 #include <QGuiApplication>
 #include <QLibraryInfo>
 #include <QScreen>
+#include <QStyle>
 #include <QTranslator>
 
 namespace {
@@ -150,8 +151,14 @@ void TProgram::LoadMainSettings()
         f->SetLeftPanelWidth(
             settings->ReadInteger(kMainSection, QStringLiteral("Ширина Панели"), f->LeftPanelWidth()));
         if (!placed) {
-            if (const QScreen* screen = QGuiApplication::primaryScreen())
-                f->resize(f->size().boundedTo(screen->availableGeometry().size()));
+            // The frame the window manager adds is not known before the window
+            // is shown: leave the style's title bar and borders free, so that
+            // the button bar stays on a small or scaled screen.
+            if (const QScreen* screen = QGuiApplication::primaryScreen()) {
+                const int border = f->style()->pixelMetric(QStyle::PM_MdiSubWindowFrameWidth);
+                const QSize frame(2 * border, f->style()->pixelMetric(QStyle::PM_TitleBarHeight) + 2 * border);
+                f->resize(f->size().boundedTo(screen->availableGeometry().size() - frame));
+            }
             CentreOver(f, nullptr);
         }
     }

@@ -113,6 +113,19 @@ struct FirstRunCase {
 
 class FirstRunGeometry : public AppFixture, public ::testing::WithParamInterface<FirstRunCase> {};
 
+// A first window larger than the screen is made smaller, with room left for
+// the title bar the window manager adds, so its button bar stays in sight.
+void ExpectSizeOnScreen(QSize size, QSize wanted, const QRect& avail)
+{
+    if (wanted.width() <= avail.width() - 60 && wanted.height() <= avail.height() - 60) {
+        EXPECT_EQ(size, wanted);
+        return;
+    }
+    EXPECT_LE(size.width(), avail.width());
+    EXPECT_LE(size.height() + 18, avail.height()) << "room for a title bar";
+    EXPECT_GE(size.height(), qMin(wanted.height(), avail.height() - 60)) << "not smaller than it must be";
+}
+
 TEST_P(FirstRunGeometry, SizeFromTheFileCentredWithoutAPlace)
 {
     const FirstRunCase& c = GetParam();
@@ -122,7 +135,7 @@ TEST_P(FirstRunGeometry, SizeFromTheFileCentredWithoutAPlace)
     const QSize fileSize(TIniFile(IniPath).ReadInteger(kMain, QStringLiteral("Ширина"), 411),
                          TIniFile(IniPath).ReadInteger(kMain, QStringLiteral("Высота"), 246));
     if (c.centred) {
-        EXPECT_EQ(MainForm->size(), fileSize.boundedTo(avail.size())) << c.name;
+        ExpectSizeOnScreen(MainForm->size(), fileSize, avail);
         EXPECT_LE((MainForm->geometry().center() - avail.center()).manhattanLength(), 2) << c.name;
         EXPECT_TRUE(avail.contains(MainForm->geometry())) << c.name;
     } else {
@@ -149,7 +162,7 @@ TEST_F(StartupTest, ShippedSettingsOpenAWholePageAndTheSizeIsRememberedAfterward
     EXPECT_EQ(shipped.ReadString(kMain, QStringLiteral("Слева"), QStringLiteral("нет")), QStringLiteral("нет"));
     StartApp();
     const QRect avail = QGuiApplication::primaryScreen()->availableGeometry();
-    EXPECT_EQ(MainForm->size(), QSize(1000, 720).boundedTo(avail.size()));
+    ExpectSizeOnScreen(MainForm->size(), QSize(1000, 720), avail);
     EXPECT_LE((MainForm->geometry().center() - avail.center()).manhattanLength(), 2);
     // The student moves and resizes the window; the next run keeps it.
     MainForm->show();
