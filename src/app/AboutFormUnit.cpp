@@ -167,7 +167,7 @@ TAboutForm::TAboutForm(QWidget* parent)
     laAbout->setWordWrap(true);
     laAbout->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     laAbout->setMinimumSize(171, 131);
-    Label4 = MakeLabel(this, QStringLiteral("Описание :"));
+    Label4 = MakeLabel(this, QStringLiteral("Описание:"));
 
     btnClose = new TCoolBtn(QStringLiteral("Закрыть"), this);
     btnClose->setMinimumSize(105, 22);
@@ -192,15 +192,15 @@ TAboutForm::TAboutForm(QWidget* parent)
     pa->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
     pa->setMinimumSize(266, 111);
 
-    Label1 = MakeLabel(pa, QStringLiteral("Название :"));
+    Label1 = MakeLabel(pa, QStringLiteral("Название:"));
     laName = MakeLabel(pa, QStringLiteral("-  -  -"));
-    Label3 = MakeLabel(pa, QStringLiteral("Автор :"));
+    Label3 = MakeLabel(pa, QStringLiteral("Автор:"));
     HLabel1 = new THLabel(pa);
     HLabel1->setCursor(Qt::PointingHandCursor);
     HLabel1->SetColorHi(clBlue);
-    Label2 = MakeLabel(pa, QStringLiteral("Дата :"));
+    Label2 = MakeLabel(pa, QStringLiteral("Дата:"));
     laDate = MakeLabel(pa, QStringLiteral("-  -  -"));
-    Label5 = MakeLabel(pa, QStringLiteral("Дамашняя страница :"));
+    Label5 = MakeLabel(pa, QStringLiteral("Домашняя страница:"));
     Label5->setAutoFillBackground(true);
     HLabel2 = new THLabel(pa);
     HLabel2->setCursor(Qt::PointingHandCursor);

@@ -36,7 +36,7 @@ const QString kTitle = QStringLiteral("Кальмира");
 // Qt reads the pattern in brackets only when it is ASCII; otherwise it takes
 // every word of the filter as a pattern. The blanks around "*.раб" make it
 // one of those words, so the dialogs list the work files either way.
-const QString kWorkFilter = QStringLiteral("Сохранения работ ( *.раб )");
+const QString kWorkFilter = QStringLiteral("Сохранённые работы ( *.раб )");
 const QString kWorkExt = QStringLiteral(".раб");
 const QString kSaveQuestion = QStringLiteral("Хотите сохранить выполненную работу?");
 
@@ -191,8 +191,8 @@ TMainForm::TMainForm(TWorkSession& session, TDialogs& dialogs, QWidget* parent)
     // Menu.
     QMenu* mFile = menuBar()->addMenu(QStringLiteral("&Файл"));
     miNew = mFile->addAction(QStringLiteral("&Новая работа"));
-    miOpen = mFile->addAction(QStringLiteral("&Открыть ..."));
-    miSave = mFile->addAction(QStringLiteral("&Сохранить ..."));
+    miOpen = mFile->addAction(QStringLiteral("&Открыть…"));
+    miSave = mFile->addAction(QStringLiteral("&Сохранить…"));
     mFile->addSeparator();
     QAction* miReport = mFile->addAction(QStringLiteral("О&тчёт…"));
     QAction* miPrint = mFile->addAction(QStringLiteral("&Печать…"));
@@ -228,7 +228,7 @@ TMainForm::TMainForm(TWorkSession& session, TDialogs& dialogs, QWidget* parent)
     QMenu* mHelp = menuBar()->addMenu(QStringLiteral("С&правка"));
     miHelp = mHelp->addAction(QStringLiteral("&Помощь"));
     mHelp->addSeparator();
-    miAbout = mHelp->addAction(QStringLiteral("&О Программе"));
+    miAbout = mHelp->addAction(QStringLiteral("&О программе"));
 
     miNew->setObjectName(QStringLiteral("miNew"));
     miOpen->setObjectName(QStringLiteral("miOpen"));

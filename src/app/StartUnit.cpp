@@ -242,12 +242,12 @@ TStartForm::TStartForm(QWidget* mainWindow) : QWidget(nullptr, Qt::Window | Qt::
     ilOpen = MakeList(wpOpen);
     ilQuit = MakeList(wpQuit);
 
-    btnHelp = MakeButton(QStringLiteral("Знакомство  с программой"),
+    btnHelp = MakeButton(QStringLiteral("Знакомство с программой"),
                          QStringLiteral("Здесь вы ознакомитесь с основами работы программы"));
     btnNew = MakeButton(QStringLiteral("Начать новую работу"),
                         QStringLiteral("Нажмите чтобы начать новую работу с начала"));
-    btnOpen = MakeButton(QStringLiteral("Открыть сохраненную работу"),
-                         QStringLiteral("Нажмите чтобы открыть сохраненную работу"));
+    btnOpen = MakeButton(QStringLiteral("Открыть сохранённую работу"),
+                         QStringLiteral("Нажмите чтобы открыть сохранённую работу"));
     btnExit = MakeButton(QStringLiteral("Завершить работу"),
                          QStringLiteral("Если хотите выйти из программы, то нажмите эту кнопку"));
 

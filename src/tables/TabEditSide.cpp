@@ -300,7 +300,7 @@ bool TTabEditSide::FieldKeyPress(QLineEdit* field, const QKeyEvent* key)
     case TTableEditModel::TCountKey::Refuse:
         return true;
     case TTableEditModel::TCountKey::NotANumber:
-        ShowError(QStringLiteral("\"%1\" не является целым числом").arg(field->text() + ch));
+        ShowError(QStringLiteral("«%1» не является целым числом").arg(field->text() + ch));
         return true;
     }
     return false;

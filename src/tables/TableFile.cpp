@@ -46,17 +46,17 @@ void ReadTableFile(const QString& path, TTableBlock& block)
     const QString name = QFileInfo(path).completeBaseName();
     QFile f(path);
     if (!f.open(QIODevice::ReadOnly))
-        throw EKalmira(QStringLiteral("Не удаётся открыть таблицу \"%1\" (%2).").arg(name, path));
+        throw EKalmira(QStringLiteral("Не удаётся открыть таблицу «%1» (%2).").arg(name, path));
     // Bytes after the table block are not part of the format and are ignored.
     const QByteArray bytes = f.read(TTableBlock::FileSize);
     if (bytes.size() != TTableBlock::FileSize)
-        throw EKalmira(QStringLiteral("Таблица \"%1\" повреждена: размер файла %2 байт, нужно %3.")
+        throw EKalmira(QStringLiteral("Таблица «%1» повреждена: размер файла %2 байт, нужно %3.")
                            .arg(name, QString::number(bytes.size()), QString::number(TTableBlock::FileSize)));
     TTableBlock scratch;
     scratch.FromBytes(bytes);
     if (scratch.Cols < 0 || scratch.Cols > TTableBlock::MaxCount || scratch.Rows < 0
         || scratch.Rows > TTableBlock::MaxCount)
-        throw EKalmira(QStringLiteral("Таблица \"%1\" повреждена: размер %2 × %3 вне пределов 0..25.")
+        throw EKalmira(QStringLiteral("Таблица «%1» повреждена: размер %2 × %3 вне пределов 0..25.")
                            .arg(name, QString::number(scratch.Cols), QString::number(scratch.Rows)));
     block = scratch;
 }
@@ -66,6 +66,6 @@ void WriteTableFile(const QString& path, const TTableBlock& block)
     const QByteArray bytes = block.ToBytes();
     QSaveFile f(path);
     if (!f.open(QIODevice::WriteOnly) || f.write(bytes) != bytes.size() || !f.commit())
-        throw EKalmira(QStringLiteral("Не удаётся записать таблицу \"%1\" (%2).")
+        throw EKalmira(QStringLiteral("Не удаётся записать таблицу «%1» (%2).")
                            .arg(QFileInfo(path).completeBaseName(), path));
 }

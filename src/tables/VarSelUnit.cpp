@@ -48,7 +48,7 @@ TVarSelForm::TVarSelForm(TIniFile& settings, const QString& dataDir, TMainLayout
     FButtonBox->addStretch(1);   // the buttons stay at the top of a taller view
     Scroll->setWidget(Buttons);
 
-    la = new QLabel(QStringLiteral("Нет Вариантов"), this);
+    la = new QLabel(QStringLiteral("Нет вариантов"), this);
     la->setAlignment(Qt::AlignCenter);
     // The notice never widens the work area.
     la->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Ignored);
@@ -161,7 +161,7 @@ void TVarSelForm::btnClick(QObject* sender)
     // it is now (the list may have changed since the offer).
     const QString name = b->Caption();
     if (!FVariants->Store().Exists(name))
-        throw EKalmira(QStringLiteral("Вариант \"%1\" не найден среди вариантов.").arg(name));
+        throw EKalmira(QStringLiteral("Вариант «%1» не найден среди вариантов.").arg(name));
     TTableBlock block;
     FVariants->Store().Load(name, block);
     SelBlock = block;

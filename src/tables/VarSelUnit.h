@@ -23,7 +23,7 @@ public:
     TVarSelForm(TIniFile& settings, const QString& dataDir, TMainLayout& layout, QWidget* parent = nullptr);
     ~TVarSelForm() override;
 
-    // Shows one button per stored variant; false, with "Нет Вариантов" on
+    // Shows one button per stored variant; false, with "Нет вариантов" on
     // the view, when there is nothing to choose. The choice comes later as
     // VariantChosen; a later offer replaces this one.
     bool Offer();

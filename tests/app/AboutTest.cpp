@@ -74,7 +74,7 @@ TEST_F(AboutTest, ShapedBorderlessStayOnTopWindow)
         EXPECT_TRUE(inside.contains(w->geometry())) << w->metaObject()->className();
     EXPECT_GT(About->btnClose->y(), About->laAbout->y());
     EXPECT_GT(About->btnClose->x(), About->laAbout->x());
-    EXPECT_EQ(About->Label5->text(), QStringLiteral("Дамашняя страница :"));
+    EXPECT_EQ(About->Label5->text(), QStringLiteral("Домашняя страница:"));
     EXPECT_EQ(About->HLabel1->text(), AboutInfo::Author);
     EXPECT_EQ(About->HLabel2->text(), QString()) << "no home page in an empty settings file";
 }

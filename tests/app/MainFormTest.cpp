@@ -42,11 +42,11 @@ protected:
 TEST_F(MainFormTest, MenuCaptions)
 {
     const QStringList expected = {
-        "&Файл|&Новая работа|&Открыть ...|&Сохранить ...|-|О&тчёт…|&Печать…|-|В&ыход",
+        "&Файл|&Новая работа|&Открыть…|&Сохранить…|-|О&тчёт…|&Печать…|-|В&ыход",
         "&Конфигурация|Редатор вариантов|Редактор таблиц|-|Всплывающие подсказки|Запоминать размеры|"
         "Окно приветствия|Показывать сообщения|Показывать заголовок",
         "&Анализ|Анализ &эффектов",
-        "С&правка|&Помощь|-|&О Программе"};
+        "С&правка|&Помощь|-|&О программе"};
     QStringList actual;
     for (QAction* top : F()->menuBar()->actions()) {
         QStringList parts{top->text()};
@@ -429,7 +429,7 @@ TEST_F(MainFormTest, WorkDialogsStartInTheSavesDirectoryAndCreateIt)
     QDir(saves).removeRecursively();
     MainForm->SaveWork();
     // Blanks around the pattern: Qt reads a bracketed pattern only in ASCII.
-    const QString filter = QStringLiteral("Сохранения работ ( *.раб )");
+    const QString filter = QStringLiteral("Сохранённые работы ( *.раб )");
     EXPECT_EQ(seen, (QStringList{saves, filter, "есть", saves, filter, "есть"}));
     EXPECT_TRUE(QDir(AppDirPath).entryList(QDir::Files).filter(QStringLiteral(".раб")).isEmpty());
 }

@@ -54,12 +54,12 @@ struct TButtonCase {
 };
 
 const TButtonCase ButtonCases[] = {
-    {"help", &TStartForm::btnHelp, &TStartForm::iHelp, wpHelp, "Знакомство  с программой",
+    {"help", &TStartForm::btnHelp, &TStartForm::iHelp, wpHelp, "Знакомство с программой",
      "Здесь вы ознакомитесь с основами работы программы"},
     {"new", &TStartForm::btnNew, &TStartForm::iNew, wpNew, "Начать новую работу",
      "Нажмите чтобы начать новую работу с начала"},
-    {"open", &TStartForm::btnOpen, &TStartForm::iOpen, wpOpen, "Открыть сохраненную работу",
-     "Нажмите чтобы открыть сохраненную работу"},
+    {"open", &TStartForm::btnOpen, &TStartForm::iOpen, wpOpen, "Открыть сохранённую работу",
+     "Нажмите чтобы открыть сохранённую работу"},
     {"exit", &TStartForm::btnExit, &TStartForm::iExit, wpQuit, "Завершить работу",
      "Если хотите выйти из программы, то нажмите эту кнопку"},
 };

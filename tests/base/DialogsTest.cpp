@@ -90,7 +90,7 @@ TEST_F(DialogsTest, WorkDialogsListTheSavedWorksThroughTheirOwnFilter)
         // The student sees the Russian description in the list of file types.
         auto* types = dlg->findChild<QComboBox*>(QStringLiteral("fileTypeCombo"));
         ASSERT_NE(types, nullptr);
-        EXPECT_TRUE(types->currentText().startsWith(QStringLiteral("Сохранения работ")))
+        EXPECT_TRUE(types->currentText().startsWith(QStringLiteral("Сохранённые работы")))
             << types->currentText().toStdString();
         EXPECT_TRUE(types->currentText().contains(QStringLiteral("*.раб")));
         if (save)
@@ -112,7 +112,7 @@ TEST_F(DialogsTest, SaveDialogAddsTheExtensionToATypedName)
 
 TEST(FilterSuffix, IsThePatternsExtension)
 {
-    EXPECT_EQ(FilterSuffix(QStringLiteral("Сохранения работ ( *.раб )")), QStringLiteral("раб"));
+    EXPECT_EQ(FilterSuffix(QStringLiteral("Сохранённые работы ( *.раб )")), QStringLiteral("раб"));
     EXPECT_EQ(FilterSuffix(QStringLiteral("Сохранения работ (*.раб)")), QStringLiteral("раб"));
     EXPECT_EQ(FilterSuffix(QStringLiteral("Таблицы (*.tbl *.var)")), QStringLiteral("tbl"));
     EXPECT_EQ(FilterSuffix(QStringLiteral("Все файлы (*)")), QString());
@@ -127,7 +127,7 @@ TEST(QtTranslation, DialogsSpeakRussianAndAMissingFileChangesNothing)
     ASSERT_TRUE(InstallQtTranslation(QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
         << "qtbase_ru.qm is missing: ./scripts/setup installs it";
     QTemporaryDir dir;
-    std::unique_ptr<QFileDialog> dlg(NewFileDialog(nullptr, dir.path(), QStringLiteral("Сохранения работ ( *.раб )"), true));
+    std::unique_ptr<QFileDialog> dlg(NewFileDialog(nullptr, dir.path(), QStringLiteral("Сохранённые работы ( *.раб )"), true));
     // What the student reads on the real dialog.
     auto* look = dlg->findChild<QLabel*>(QStringLiteral("lookInLabel"));
     auto* name = dlg->findChild<QLabel*>(QStringLiteral("fileNameLabel"));

@@ -47,7 +47,7 @@ TEST_F(VarSel, AnEmptyStoreOffersNothingAndSaysSo)
     EXPECT_FALSE(V->Offering());
     EXPECT_FALSE(V->isHidden());
     EXPECT_TRUE(V->la->isVisibleTo(V));
-    EXPECT_EQ(V->la->text(), QStringLiteral("Нет Вариантов"));
+    EXPECT_EQ(V->la->text(), QStringLiteral("Нет вариантов"));
     EXPECT_TRUE(V->VariantButtons.isEmpty());
     EXPECT_TRUE(Chosen.isEmpty());
 }
