@@ -205,7 +205,7 @@ TMainForm::TMainForm(TWorkSession& session, TDialogs& dialogs, QWidget* parent)
 
     QMenu* mConf = menuBar()->addMenu(QStringLiteral("&Конфигурация"));
     mConf->setToolTipsVisible(true);
-    miVarEdit = mConf->addAction(QStringLiteral("Редатор вариантов"));
+    miVarEdit = mConf->addAction(QStringLiteral("Редактор вариантов"));
     miTabEdit = mConf->addAction(QStringLiteral("Редактор таблиц"));
     mConf->addSeparator();
     miShowHint = mConf->addAction(QStringLiteral("Всплывающие подсказки"));

@@ -231,7 +231,7 @@ TStartForm::TStartForm(QWidget* mainWindow) : QWidget(nullptr, Qt::Window | Qt::
     setAutoFillBackground(true);
     setFont(TimesFont(21, true));
 
-    Label1 = new QLabel(QStringLiteral("Выберите дейтвие"), this);
+    Label1 = new QLabel(QStringLiteral("Выберите действие"), this);
     Label1->setFont(TimesFont(19, false));
     QPalette lpal = Label1->palette();
     lpal.setColor(QPalette::WindowText, ToQColor(clDarkBlue));
@@ -245,9 +245,9 @@ TStartForm::TStartForm(QWidget* mainWindow) : QWidget(nullptr, Qt::Window | Qt::
     btnHelp = MakeButton(QStringLiteral("Знакомство с программой"),
                          QStringLiteral("Здесь вы ознакомитесь с основами работы программы"));
     btnNew = MakeButton(QStringLiteral("Начать новую работу"),
-                        QStringLiteral("Нажмите чтобы начать новую работу с начала"));
+                        QStringLiteral("Нажмите, чтобы начать новую работу с начала"));
     btnOpen = MakeButton(QStringLiteral("Открыть сохранённую работу"),
-                         QStringLiteral("Нажмите чтобы открыть сохранённую работу"));
+                         QStringLiteral("Нажмите, чтобы открыть сохранённую работу"));
     btnExit = MakeButton(QStringLiteral("Завершить работу"),
                          QStringLiteral("Если хотите выйти из программы, то нажмите эту кнопку"));
 

@@ -39,7 +39,7 @@ bool TTabEditHelp::eventFilter(QObject* watched, QEvent* event)
     const QEvent::Type type = event->type();
     if (type == QEvent::MouseMove) {
         if (watched == e.edN || watched == e.edM)
-            FLayout.ShowHelpText(QStringLiteral("Введите чилсо не более ") + QString::number(TTableBlock::MaxCount));
+            FLayout.ShowHelpText(QStringLiteral("Введите число не более ") + QString::number(TTableBlock::MaxCount));
         else if (watched == e.edName)
             FLayout.ShowHelpText(e.SettingText(QStringLiteral("edName"), QString()));
         else if (watched == e.lb->viewport())
@@ -52,7 +52,7 @@ bool TTabEditHelp::eventFilter(QObject* watched, QEvent* event)
         auto* w = qobject_cast<QWidget*>(watched);
         if (w == e.btnAdd || w == e.btnDel || w == e.btnClose) {
             if (type == QEvent::Enter)
-                FLayout.ShowHelpText(QStringLiteral("Нажмите чтобы ") + w->toolTip());
+                FLayout.ShowHelpText(QStringLiteral("Нажмите, чтобы ") + w->toolTip());
             else
                 FLayout.HideHelpText();
         }

@@ -99,8 +99,8 @@ void TVarSelForm::FormShow()
 
 void TVarSelForm::ShowPrompt()
 {
-    FLayout.ShowCaption(QStringLiteral("Выберите ваиант"));
-    FLayout.ShowHelpText(QStringLiteral("Чтобы выбрать вариант нажмите на названии варианта."));
+    FLayout.ShowCaption(QStringLiteral("Выберите вариант"));
+    FLayout.ShowHelpText(QStringLiteral("Чтобы выбрать вариант, нажмите на названии варианта."));
     FLayout.HideBarButtons();
 }
 

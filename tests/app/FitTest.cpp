@@ -497,7 +497,7 @@ protected:
              }},
             {QStringLiteral("pointer over «Добавить»"), [this] {
                  Hover(TabEditForm->btnAdd);
-                 ExpectHelp(QStringLiteral("Нажмите чтобы ") + EditorSetting("btnAdd Hint"));
+                 ExpectHelp(QStringLiteral("Нажмите, чтобы ") + EditorSetting("btnAdd Hint"));
                  return MainForm;
              }},
         };
@@ -532,14 +532,14 @@ protected:
             {"pointer over the name field", [this] { return TabEditForm->edName; },
              [this] { return EditorSetting("edName"); }},
             {"pointer over the column count", [this] { return TabEditForm->edN; },
-             [] { return QStringLiteral("Введите чилсо не более 25"); }},
+             [] { return QStringLiteral("Введите число не более 25"); }},
             {"pointer over the grid", [this] { return TabEditForm->Grid->viewport(); },
              [] {
                  return QStringLiteral("Данную таблицу можно изменять.\r  Чтобы изменить значение ячейки, "
                                        "выберите её и введите число");
              }},
             {"pointer over the close button", [this] { return static_cast<QWidget*>(TabEditForm->btnClose); },
-             [this] { return QStringLiteral("Нажмите чтобы ") + EditorSetting("btnClose Hint"); }},
+             [this] { return QStringLiteral("Нажмите, чтобы ") + EditorSetting("btnClose Hint"); }},
         };
         for (const THover& h : hovers)
             states.push_back({QString::fromUtf8(h.Name), [this, h] {

@@ -57,9 +57,9 @@ const TButtonCase ButtonCases[] = {
     {"help", &TStartForm::btnHelp, &TStartForm::iHelp, wpHelp, "Знакомство с программой",
      "Здесь вы ознакомитесь с основами работы программы"},
     {"new", &TStartForm::btnNew, &TStartForm::iNew, wpNew, "Начать новую работу",
-     "Нажмите чтобы начать новую работу с начала"},
+     "Нажмите, чтобы начать новую работу с начала"},
     {"open", &TStartForm::btnOpen, &TStartForm::iOpen, wpOpen, "Открыть сохранённую работу",
-     "Нажмите чтобы открыть сохранённую работу"},
+     "Нажмите, чтобы открыть сохранённую работу"},
     {"exit", &TStartForm::btnExit, &TStartForm::iExit, wpQuit, "Завершить работу",
      "Если хотите выйти из программы, то нажмите эту кнопку"},
 };
@@ -95,7 +95,7 @@ TEST_F(WelcomeTest, LayoutTextsAndPictures)
     ASSERT_NE(f, nullptr);
     f->layout()->activate();
     EXPECT_TRUE(f->windowFlags() & Qt::FramelessWindowHint);
-    EXPECT_EQ(f->Label1->text(), QStringLiteral("Выберите дейтвие"));
+    EXPECT_EQ(f->Label1->text(), QStringLiteral("Выберите действие"));
     EXPECT_EQ(f->Label1->palette().color(QPalette::WindowText), QColor(0, 0, 160));
     EXPECT_TRUE(f->laCap->text().isEmpty());
     int lastBottom = f->Label1->geometry().bottom();

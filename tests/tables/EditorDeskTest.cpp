@@ -142,7 +142,7 @@ TEST_F(EditorInWork, ClosingTheEditorReturnsToTheWorkOnItsStep)
     EXPECT_TRUE(VarSelForm->isVisible());
     EXPECT_FALSE(paForm->tpSteps->isHidden());
     EXPECT_TRUE(MainForm->btnNext->isHidden()) << "no Next during the choice";
-    EXPECT_EQ(MainForm->laCap->text(), QStringLiteral("Выберите ваиант"));
+    EXPECT_EQ(MainForm->laCap->text(), QStringLiteral("Выберите вариант"));
     EXPECT_FALSE(MainForm->paCap->isHidden());
     ClickVariant(2);
     ASSERT_EQ(Work->Reached, 1);

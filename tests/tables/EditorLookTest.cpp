@@ -83,8 +83,8 @@ TEST_F(Look, VariantChoice)
         Keep(MainForm->grab().toImage(), "varsel.png");
         shown = VarSelForm->isVisible() && VarSelForm->VariantButtons[0]->isVisible();
         EXPECT_EQ(VarSelForm->geometry(), MainForm->paWork->rect());
-        EXPECT_EQ(MainForm->laCap->text(), QStringLiteral("Выберите ваиант"));
-        EXPECT_EQ(MainForm->laHelp->text(), QStringLiteral("Чтобы выбрать вариант нажмите на названии варианта."));
+        EXPECT_EQ(MainForm->laCap->text(), QStringLiteral("Выберите вариант"));
+        EXPECT_EQ(MainForm->laHelp->text(), QStringLiteral("Чтобы выбрать вариант, нажмите на названии варианта."));
     });
     EXPECT_TRUE(shown);
     EXPECT_FALSE(chosen.Name.isEmpty());

@@ -471,19 +471,19 @@ TEST_F(Editor, HelpTextsFollowTheMouse)
         QString text; // empty: the help label is hidden
     };
     const Case cases[] = {
-        {"edN", [&] { move(E->edN); }, QStringLiteral("Введите чилсо не более 25")},
+        {"edN", [&] { move(E->edN); }, QStringLiteral("Введите число не более 25")},
         {"paRight", [&] { move(E->paRight); }, QString()},
-        {"edM", [&] { move(E->edM); }, QStringLiteral("Введите чилсо не более 25")},
+        {"edM", [&] { move(E->edM); }, QStringLiteral("Введите число не более 25")},
         {"edName", [&] { move(E->edName); }, QStringLiteral("Название варианта")},
         {"lb", [&] { move(E->lb->viewport()); }, QStringLiteral("Список вариантов")},
         {"tpInf", [&] { move(E->tpInf); }, QString()},
-        {"btnAdd", [&] { enter(E->btnAdd); }, QStringLiteral("Нажмите чтобы добавить вариант")},
+        {"btnAdd", [&] { enter(E->btnAdd); }, QStringLiteral("Нажмите, чтобы добавить вариант")},
         {"btnAdd leave", [&] { leave(E->btnAdd); }, QString()},
-        {"btnDel", [&] { enter(E->btnDel); }, QStringLiteral("Нажмите чтобы удалить вариант")},
+        {"btnDel", [&] { enter(E->btnDel); }, QStringLiteral("Нажмите, чтобы удалить вариант")},
         {"Grid", [&] { move(E->Grid->viewport()); },
          QStringLiteral("Данную таблицу можно изменять.\r  Чтобы изменить значение ячейки, выберите её и введите число")},
         {"tpTab", [&] { move(E->tpTab); }, QString()},
-        {"btnClose", [&] { enter(E->btnClose); }, QStringLiteral("Нажмите чтобы закрыть редактор")},
+        {"btnClose", [&] { enter(E->btnClose); }, QStringLiteral("Нажмите, чтобы закрыть редактор")},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.where);
