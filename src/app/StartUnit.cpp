@@ -310,7 +310,15 @@ TStartForm::TStartForm(QWidget* mainWindow) : QWidget(nullptr, Qt::Window | Qt::
     ConnectGuarded(btnExit, &TImages::OnMouseLeave, this, [this] { btnExitMouseLeave(); });
 }
 
-TStartForm::~TStartForm() = default;
+TStartForm::~TStartForm()
+{
+    // The commands are destroyed after this window's own part: a hovered one
+    // says the mouse left as it goes, and must not reach this window then.
+    for (const TPictureRow& row : PictureRows()) {
+        QObject::disconnect(row.Button, nullptr, this, nullptr);
+        QObject::disconnect(row.Picture, nullptr, this, nullptr);
+    }
+}
 
 TImButton* TStartForm::MakeButton(const QString& caption, const QString& hint)
 {
