@@ -144,10 +144,10 @@ void TProgram::LoadMainSettings()
         };
         // A first run has a size but no place yet: the window is centred.
         const bool placed = stored(QStringLiteral("Слева")) && stored(QStringLiteral("Сверху"));
-        f->move(settings->ReadInteger(kMainSection, QStringLiteral("Слева"), f->x()), f->y());
-        f->move(f->x(), settings->ReadInteger(kMainSection, QStringLiteral("Сверху"), f->y()));
-        f->resize(f->width(), settings->ReadInteger(kMainSection, QStringLiteral("Высота"), f->height()));
-        f->resize(settings->ReadInteger(kMainSection, QStringLiteral("Ширина"), f->width()), f->height());
+        f->move(settings->ReadInteger(kMainSection, QStringLiteral("Слева"), f->x()),
+                settings->ReadInteger(kMainSection, QStringLiteral("Сверху"), f->y()));
+        f->resize(settings->ReadInteger(kMainSection, QStringLiteral("Ширина"), f->width()),
+                  settings->ReadInteger(kMainSection, QStringLiteral("Высота"), f->height()));
         f->SetLeftPanelWidth(
             settings->ReadInteger(kMainSection, QStringLiteral("Ширина Панели"), f->LeftPanelWidth()));
         if (!placed) {

@@ -65,7 +65,6 @@ TpaForm::TpaForm(TWorkSession& session, TMainLayout& layout, QWidget* parent)
     FTaskBox->addStretch(1);   // a panel taller than its buttons leaves them as they are
     tpSteps->SetContents(FTaskBox, true);
     connect(tpSteps, &TToolPanel::OnPaint, this, &TpaForm::tpStepsPaint);
-    resize(tpSteps->size());
 }
 
 TpaForm::~TpaForm()

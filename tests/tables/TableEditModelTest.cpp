@@ -3,6 +3,7 @@
 #include "base/IniFile.h"
 #include "base/KalError.h"
 #include "common/CoreTestUtil.h"
+#include "VariantStoreFixture.h"
 #include "tables/TableEditModel.h"
 #include "tables/TableStore.h"
 
@@ -25,16 +26,8 @@ TTableBlock Block(int cols, int rows, double seed = 1.0)
     return b;
 }
 
-class TableEditModelTest : public DataDirFixture {
+class TableEditModelTest : public VariantStoreFixture {
 protected:
-    void SetUp() override
-    {
-        DataDirFixture::SetUp();
-        WriteSettings(QStringLiteral("[Варианты]\r\nExt=var\r\nDir=Варианты\r\n"));
-        Ini = std::make_unique<TIniFile>(IniPath);
-        Store.Open(Ini.get(), AppDirPath, QStringLiteral("Варианты"));
-        ASSERT_TRUE(Store.MakeDir());
-    }
     QString Path(const QString& name) const { return Store.Dir + name + Store.Ext; }
     void Put(const QString& name, const TTableBlock& b) { WriteBytes(Path(name), b.ToBytes()); }
     // The table a file holds; fails the test when it is not one.
@@ -67,8 +60,6 @@ protected:
     }
     static QDateTime MTime(const QString& path) { return QFileInfo(path).lastModified(); }
 
-    std::unique_ptr<TIniFile> Ini;
-    TTableStore Store;
     TTableEditModel Model;
 };
 

@@ -3,6 +3,7 @@
 #include "base/IniFile.h"
 #include "base/KalError.h"
 #include "common/CoreTestUtil.h"
+#include "VariantStoreFixture.h"
 #include "tables/TableListModel.h"
 #include "tables/TableStore.h"
 #include "tables/VDataUnit.h"
@@ -13,16 +14,8 @@
 
 namespace {
 
-class TableStoreTest : public DataDirFixture {
+class TableStoreTest : public VariantStoreFixture {
 protected:
-    void SetUp() override
-    {
-        DataDirFixture::SetUp();
-        WriteSettings(QStringLiteral("[Варианты]\r\nExt=var\r\nDir=Варианты\r\n"));
-        Ini = std::make_unique<TIniFile>(IniPath);
-        Store.Open(Ini.get(), AppDirPath, QStringLiteral("Варианты"));
-        ASSERT_TRUE(Store.MakeDir());
-    }
     void Touch(const QString& fileName, const QByteArray& bytes = "x")
     {
         WriteBytes(Store.Dir + fileName, bytes);
@@ -38,8 +31,6 @@ protected:
         return b;
     }
 
-    std::unique_ptr<TIniFile> Ini;
-    TTableStore Store;
 };
 
 TEST_F(TableStoreTest, SectionGivesDirectoryAndExtension)
