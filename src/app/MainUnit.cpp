@@ -1,6 +1,7 @@
 #include "app/MainUnit.h"
 #include "app/ReportUnit.h"
 #include "app/AboutUnit.h"
+#include "base/AppPaths.h"
 #include "base/Dialogs.h"
 #include "base/KalError.h"
 #include "app/Startup.h"
@@ -202,6 +203,17 @@ TMainForm::TMainForm(TWorkSession& session, TDialogs& dialogs, QWidget* parent)
     ConnectGuarded(miPrint, &QAction::triggered, this, [this] { PrintReport(this, FSession, FDialogs); });
     mFile->addSeparator();
     miExit = mFile->addAction(QStringLiteral("В&ыход"));
+    // The platform's standard keys, shown in the menus; a platform theme
+    // without one (Quit has none outside KDE and GNOME) gets the usual key.
+    const auto standardKey = [](QKeySequence::StandardKey key, QKeyCombination usual) {
+        const QList<QKeySequence> keys = QKeySequence::keyBindings(key);
+        return keys.isEmpty() ? QKeySequence(usual) : keys.first();
+    };
+    miNew->setShortcut(standardKey(QKeySequence::New, Qt::CTRL | Qt::Key_N));
+    miOpen->setShortcut(standardKey(QKeySequence::Open, Qt::CTRL | Qt::Key_O));
+    miSave->setShortcut(standardKey(QKeySequence::Save, Qt::CTRL | Qt::Key_S));
+    miPrint->setShortcut(standardKey(QKeySequence::Print, Qt::CTRL | Qt::Key_P));
+    miExit->setShortcut(standardKey(QKeySequence::Quit, Qt::CTRL | Qt::Key_Q));
 
     QMenu* mConf = menuBar()->addMenu(QStringLiteral("&Конфигурация"));
     mConf->setToolTipsVisible(true);
@@ -229,6 +241,15 @@ TMainForm::TMainForm(TWorkSession& session, TDialogs& dialogs, QWidget* parent)
     miHelp = mHelp->addAction(QStringLiteral("&Помощь"));
     mHelp->addSeparator();
     miAbout = mHelp->addAction(QStringLiteral("&О программе"));
+    miHelp->setShortcut(standardKey(QKeySequence::HelpContents, QKeyCombination(Qt::Key_F1)));
+    // Back to the previous step, as Enter goes on to the next.
+    auto* goBack = new QAction(this);
+    goBack->setShortcut(QKeySequence(Qt::ALT | Qt::Key_Left));
+    addAction(goBack);
+    ConnectGuarded(goBack, &QAction::triggered, this, [this] {
+        if (btnBack->isVisible() && btnBack->isEnabled())
+            btnBack->click();
+    });
 
     miNew->setObjectName(QStringLiteral("miNew"));
     miOpen->setObjectName(QStringLiteral("miOpen"));
@@ -409,9 +430,14 @@ void TMainForm::ShowOpenedWork()
 
 bool TMainForm::SaveWork()
 {
-    // A work that came from a file (opened, saved, or recovered) proposes it.
-    const QString proposed = FSession.Work().FileName;
-    QString path = FDialogs.SaveFile(this, proposed.isEmpty() ? SavesDir() : proposed, kWorkFilter);
+    // A work that came from a file (opened, saved, or recovered) proposes it;
+    // a new one its variant's name.
+    QString proposed = FSession.Work().FileName;
+    if (proposed.isEmpty()) {
+        const QString name = AppPaths::FileNameFor(FSession.Work().VariantName);
+        proposed = name.isEmpty() ? SavesDir() : SavesDir() + QLatin1Char('/') + name + kWorkExt;
+    }
+    QString path = FDialogs.SaveFile(this, proposed, kWorkFilter);
     if (path.isEmpty())
         return false;
     // A name picked from the dialog may already carry the extension.
@@ -647,7 +673,7 @@ void TMainForm::ReturnToWork()
         FChoice->ShowPrompt();
         return;
     }
-    SetMainCaption(QStringLiteral("Кальмира : ") + w.VariantName);
+    SetMainCaption(w.MainCaption());
     if (w.Current <= w.Reached)
         w.OpenStep(w.Current);   // the stored result, never recomputed
     else

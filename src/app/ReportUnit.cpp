@@ -1,4 +1,5 @@
 #include "app/ReportUnit.h"
+#include "base/AppPaths.h"
 #include "base/Dialogs.h"
 #include "base/IniFile.h"
 #include "base/KalError.h"
@@ -47,7 +48,10 @@ bool SaveReport(QWidget* parent, TWorkSession& session, TDialogs& dialogs)
     const auto doc = AskReportDocument(parent, session, dialogs);
     if (!doc)
         return false;
-    QString path = dialogs.SaveFile(parent, session.DataPath(QStringLiteral("Сохранения")), kPdfFilter);
+    const QString name = AppPaths::FileNameFor(session.Work().VariantName);
+    const QString proposed = session.DataPath(QStringLiteral("Сохранения")) + QLatin1Char('/')
+                             + (name.isEmpty() ? QStringLiteral("Отчёт") : QStringLiteral("Отчёт — ") + name) + kPdfExt;
+    QString path = dialogs.SaveFile(parent, proposed, kPdfFilter);
     if (path.isEmpty())
         return false;
     if (!path.endsWith(kPdfExt, Qt::CaseInsensitive))

@@ -42,6 +42,22 @@ QString ShippedDataDir(const QString& exeDir)
     return IsDataDir(dir) ? dir : QString();
 }
 
+QString FileNameFor(const QString& name)
+{
+    QString out;
+    out.reserve(name.size());
+    for (const QChar c : name) {
+        const bool refused = c.unicode() < 32 || QStringView(u"/\\:*?\"<>|").contains(c);
+        out += refused ? QLatin1Char('_') : c;
+    }
+    qsizetype from = 0, to = out.size();
+    while (from < to && (out[from].isSpace() || out[from] == QLatin1Char('.')))
+        ++from;
+    while (to > from && (out[to - 1].isSpace() || out[to - 1] == QLatin1Char('.')))
+        --to;
+    return out.mid(from, to - from);
+}
+
 QString UserDataDir()
 {
     return QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) + QLatin1Char('/')

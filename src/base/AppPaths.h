@@ -24,6 +24,11 @@ struct TLocation {
 // beside <prefix>/bin, or "" when there is none.
 QString ShippedDataDir(const QString& exeDir);
 
+// A name made fit to be a file's name on every platform: the characters a
+// file system refuses become "_", leading and trailing blanks and dots go;
+// "" stays "".
+QString FileNameFor(const QString& name);
+
 // The user's own data directory: $XDG_DATA_HOME/kalmira (~/.local/share/kalmira).
 QString UserDataDir();
 

@@ -9,7 +9,7 @@ class TWorkScreen {
 public:
     virtual ~TWorkScreen() = default;
 
-    // The main window's caption ("Кальмира : " + variant name).
+    // The main window's caption ("Кальмира", or "Кальмира : " + variant name).
     virtual void SetMainCaption(const QString& caption) = 0;
     // The caption bar above the work area and the help text on the left.
     virtual void ShowCaption(const QString& text) = 0;

@@ -288,6 +288,8 @@ void TWorkInt::VariantChosen(const TData& table, const QString& name)
     FAwaitingVariant = false;
     *CurrentTable = table;
     VariantName = name;
+    if (TWorkScreen* screen = Screen())
+        screen->SetMainCaption(MainCaption());
     MarkReached();
     ShowResults(1);
     if (FSession)
@@ -298,6 +300,12 @@ void TWorkInt::RunStep(int)
 {
 }
 
+QString TWorkInt::MainCaption() const
+{
+    const QString title = QStringLiteral("Кальмира");
+    return VariantName.isEmpty() ? title : title + QStringLiteral(" : ") + VariantName;
+}
+
 void TWorkInt::ShowStep()
 {
     if (Current < 0)
@@ -306,7 +314,7 @@ void TWorkInt::ShowStep()
     if (Current < 1 && TaskCount < 1)
         throw EKalmira(NoStepsMessage(Settings()));
     if (TWorkScreen* screen = Screen())
-        screen->SetMainCaption(QStringLiteral("Кальмира : ") + VariantName);
+        screen->SetMainCaption(MainCaption());
     Saved = false;
     const TStepAction action = ShowAction();
     if (action.What == TStepAction::Message) {
@@ -504,7 +512,7 @@ void TWorkInt::EnterTask(int N)
 void TWorkInt::ShowStepMessage(const QString& fileName)
 {
     if (TWorkScreen* screen = Screen())
-        screen->SetMainCaption(QStringLiteral("Кальмира : ") + VariantName);
+        screen->SetMainCaption(MainCaption());
     const QString dir = MessagesDir();
     const QString safePath = MessagePath(dir, fileName);
     const QString path = safePath.isEmpty() ? dir + QLatin1Char('/') + fileName : safePath;

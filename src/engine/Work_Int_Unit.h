@@ -93,6 +93,8 @@ public:
     int TaskCount = 0;
     TData* CurrentTable = nullptr;
     QString VariantName;
+    // The main window's caption: the program, and the variant once chosen.
+    QString MainCaption() const;
     // The file the work was opened from or last saved to; empty for a new work.
     QString FileName;
     // "Показывать сообщения": each step opens with its message page.

@@ -60,6 +60,37 @@ TEST_F(MainFormTest, MenuCaptions)
     EXPECT_FALSE(F()->miEffects->isEnabled());
 }
 
+// The commands a keyboard user reaches without the menu, shown beside them.
+TEST_F(MainFormTest, MenuCommandsHaveTheStandardKeys)
+{
+    const struct {
+        QAction* item;
+        const char* key;
+    } cases[] = {{F()->miNew, "Ctrl+N"},   {F()->miOpen, "Ctrl+O"},
+                 {F()->miSave, "Ctrl+S"},  {F()->findChild<QAction*>(QStringLiteral("miPrint")), "Ctrl+P"},
+                 {F()->miExit, "Ctrl+Q"},  {F()->miHelp, "F1"}};
+    for (const auto& c : cases) {
+        ASSERT_NE(c.item, nullptr);
+        EXPECT_EQ(c.item->shortcut().toString(QKeySequence::PortableText), QLatin1String(c.key))
+            << c.item->text().toStdString();
+    }
+}
+
+TEST_F(MainFormTest, AltLeftGoesBackLikeTheBackButton)
+{
+    F()->ShowStepButtons();
+    QApplication::setActiveWindow(F());
+    ASSERT_TRUE(QTest::qWaitForWindowActive(F()));
+    QObject::disconnect(F()->btnBack, &QPushButton::clicked, nullptr, nullptr);
+    QSignalSpy clicks(F()->btnBack, &QPushButton::clicked);
+    F()->btnBack->setEnabled(false);
+    QTest::keyClick(F(), Qt::Key_Left, Qt::AltModifier);
+    EXPECT_EQ(clicks.count(), 0) << "nothing to go back to";
+    F()->btnBack->setEnabled(true);
+    QTest::keyClick(F(), Qt::Key_Left, Qt::AltModifier);
+    EXPECT_EQ(clicks.count(), 1);
+}
+
 TEST_F(MainFormTest, CheckItemsToggleExceptTheWelcomeWindowItem)
 {
     struct {

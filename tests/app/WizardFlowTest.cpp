@@ -18,6 +18,7 @@
 
 #include <QAction>
 #include <QEnterEvent>
+#include <QFileInfo>
 #include <QFrame>
 #include <QKeyEvent>
 #include <QLabel>
@@ -97,18 +98,18 @@ TEST_F(WizardFlow, NewWorkWithMessagesLeadsThroughTheSteps)
     ASSERT_TRUE(ShownErrors.isEmpty()) << ShownErrors.join('\n').toStdString();
     Expect({1, 0, 1, true, false}, "step 1 message");
     SaveShot(MainForm, "flow-step1-message");
-    EXPECT_EQ(MainForm->windowTitle(), QStringLiteral("Кальмира : "));
+    EXPECT_EQ(MainForm->windowTitle(), QStringLiteral("Кальмира")) << "no colon before a variant is chosen";
 
     Click(MainForm->btnNext);
     ClickVariant(0);
     Expect({1, 1, -1, true, false}, "variant chosen");
     ASSERT_FALSE(Work->VariantName.isEmpty());
     EXPECT_EQ(MainForm->laHelp->text(), GetTaskHint(Settings, 1));
+    // The caption takes the variant's name with the choice's page.
+    EXPECT_EQ(MainForm->windowTitle(), QStringLiteral("Кальмира : ") + Work->VariantName);
 
     Click(MainForm->btnNext);
     Expect({2, 1, 2, true, true}, "step 2 message");
-    // The caption takes the variant's name at the first step display after the choice.
-    EXPECT_EQ(MainForm->windowTitle(), QStringLiteral("Кальмира : ") + Work->VariantName);
     Click(MainForm->btnNext);
     Expect({2, 2, -1, true, true}, "step 2 computed");
     SaveShot(MainForm, "flow-step2-page");
@@ -167,8 +168,14 @@ TEST_F(WizardFlow, SavedWorkOpensAgainOnItsStep)
     ASSERT_EQ(Work->Reached, 2);
     const QString name = Work->VariantName;
     const QString file = AppDirPath + QStringLiteral("/Сохранения/итоги.раб");
-    SaveFileDialog = [](QWidget*, const QString& dir, const QString&) { return dir + QStringLiteral("/итоги"); };
+    QString proposed;
+    SaveFileDialog = [&](QWidget*, const QString& start, const QString&) {
+        proposed = start;
+        return QFileInfo(start).path() + QStringLiteral("/итоги");
+    };
     RunAsUserAction([&] { MainForm->SaveWork(); });
+    EXPECT_EQ(proposed, AppDirPath + QStringLiteral("/Сохранения/") + name + QStringLiteral(".раб"))
+        << "a new work proposes its variant's name";
     ASSERT_TRUE(ShownErrors.isEmpty()) << ShownErrors.join('\n').toStdString();
     ASSERT_TRUE(QFile::exists(file));
     EXPECT_FALSE(Work->NeedsSave());
@@ -217,7 +224,7 @@ TEST_F(WizardFlow, ClosingAfterStepOneAsksAndSaves)
     Click(MainForm->btnNext);
     QStringList questions;
     AskSaveChanges = [&questions](QWidget*, const QString& text) { return questions << text, TSaveAnswer::Save; };
-    SaveFileDialog = [](QWidget*, const QString& dir, const QString&) { return dir + QStringLiteral("/итоги.раб"); };
+    SaveFileDialog = [](QWidget*, const QString& start, const QString&) { return QFileInfo(start).path() + QStringLiteral("/итоги.раб"); };
     EXPECT_TRUE(MainForm->close());
     EXPECT_EQ(questions, QStringList{QStringLiteral("Хотите сохранить выполненную работу?")});
     const QByteArray saved = ReadBytes(AppDirPath + QStringLiteral("/Сохранения/итоги.раб"));

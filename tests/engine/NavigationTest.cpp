@@ -125,14 +125,14 @@ INSTANTIATE_TEST_SUITE_P(Cases, Navigation, ::testing::ValuesIn(NavCases),
 
 class WorkState : public HeadlessEngine {};
 
-TEST_F(WorkState, CaptionKeepsThePreviousVariantUntilTheNextStepDisplay)
+TEST_F(WorkState, CaptionTakesTheVariantWithTheChoice)
 {
     StartEngine();
     Work->ShowMessagesEnabled = false;
     TNavWork* w = Nav();
     w->Reset();
-    w->ShowStep();
-    EXPECT_EQ(Scr.MainCaption, QStringLiteral("Кальмира : "));   // set before the choice
+    w->ShowStep();   // this screen chooses the first variant at once
+    EXPECT_EQ(Scr.MainCaption, QStringLiteral("Кальмира : Вариант 1"));
     w->GoNext();
     EXPECT_EQ(Scr.MainCaption, QStringLiteral("Кальмира : Вариант 1"));
     w->Reset();

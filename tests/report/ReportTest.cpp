@@ -19,6 +19,7 @@
 #include <QAction>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QImage>
 #include <QPrinter>
 #include <QProcess>
@@ -286,8 +287,13 @@ TEST_F(ReportMenu, SavesThePdfAndRemembersTheStudent)
     EXPECT_EQ(chart.size(), QSize(600, 280));
     EXPECT_FALSE(ViewForm->Browser->document()->resource(QTextDocument::ImageResource, QUrl(QStringLiteral("Temp10.png"))).isNull());
 
-    SaveFileDialog = [](QWidget*, const QString& dir, const QString&) { return dir + QStringLiteral("/отчёт"); };
+    QString proposed;
+    SaveFileDialog = [&](QWidget*, const QString& start, const QString&) {
+        proposed = start;
+        return QFileInfo(start).path() + QStringLiteral("/отчёт");
+    };
     Trigger("miReport");
+    EXPECT_EQ(QFileInfo(proposed).fileName(), QStringLiteral("Отчёт — ") + Work->VariantName + QStringLiteral(".pdf"));
     ASSERT_TRUE(ShownErrors.isEmpty()) << ShownErrors.join('\n').toStdString();
     const QString pdf = AppDirPath + QStringLiteral("/Сохранения/отчёт.pdf");
     ExpectCompleteReport(pdf, *Work, {QStringLiteral("Петрова А. В."), QStringLiteral("ХТ-21")});
@@ -329,7 +335,7 @@ TEST_F(ReportMenu, CancelOrAFailedWriteLeavesNoFile)
 
     // Cancelled in the name dialog: no save dialog, nothing written.
     int saveAsked = 0;
-    SaveFileDialog = [&saveAsked](QWidget*, const QString& dir, const QString&) { return ++saveAsked, dir + QStringLiteral("/a"); };
+    SaveFileDialog = [&saveAsked](QWidget*, const QString& dir, const QString&) { return ++saveAsked, QFileInfo(dir).path() + QStringLiteral("/a"); };
     AskStudentDialog = [](QWidget*, QString&, QString&) { return false; };
     Trigger("miReport");
     EXPECT_EQ(saveAsked, 0);
