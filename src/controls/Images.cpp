@@ -267,6 +267,12 @@ void TImages::mouseReleaseEvent(QMouseEvent* e)
     update();
 }
 
+void TImages::Press()
+{
+    if (isEnabled())
+        Q_EMIT OnClick(this);
+}
+
 void TImages::mouseDoubleClickEvent(QMouseEvent* e)
 {
     if (e->button() == Qt::LeftButton)

@@ -57,6 +57,8 @@ public:
     // its button): that control's leave ends it, not the pointer being
     // outside this one.
     void FollowEnter();
+    // What a click does, for the keyboard and assistive tools: OnClick when enabled.
+    void Press();
 
     QSize sizeHint() const override;
 
