@@ -250,6 +250,16 @@ TMainForm::TMainForm(TWorkSession& session, TDialogs& dialogs, QWidget* parent)
         if (btnBack->isVisible() && btnBack->isEnabled())
             btnBack->click();
     });
+    // F6 moves between the left column (the task panel) and the work area.
+    auto* switchPane = new QAction(this);
+    switchPane->setObjectName(QStringLiteral("acSwitchPane"));
+    switchPane->setShortcut(QKeySequence(Qt::Key_F6));
+    addAction(switchPane);
+    ConnectGuarded(switchPane, &QAction::triggered, this, [this] {
+        QWidget* focused = QApplication::focusWidget();
+        if (!FocusFirstIn(focused && paLeft->isAncestorOf(focused) ? paWork : paLeft))
+            FocusFirstIn(paWork);
+    });
 
     miNew->setObjectName(QStringLiteral("miNew"));
     miOpen->setObjectName(QStringLiteral("miOpen"));
@@ -346,6 +356,32 @@ void TMainForm::AddWorkView(QWidget* view)
     const bool hidden = view->isHidden();
     FWorkGrid->addWidget(view, 0, 0);
     view->setVisible(!hidden);
+}
+
+// The first control inside area that Tab would stop at; false when none.
+bool TMainForm::FocusFirstIn(QWidget* area)
+{
+    for (QWidget* w = area->nextInFocusChain(); w && w != area; w = w->nextInFocusChain())
+        if (area->isAncestorOf(w) && w->isVisible() && w->isEnabled() && (w->focusPolicy() & Qt::TabFocus)) {
+            w->setFocus(Qt::ShortcutFocusReason);
+            return true;
+        }
+    return false;
+}
+
+void TMainForm::FocusWorkArea() { FocusFirstIn(paWork); }
+
+void TMainForm::KeepFocusInWork(QWidget* leaving)
+{
+    QWidget* focused = QApplication::focusWidget();
+    if (focused && (focused == leaving || leaving->isAncestorOf(focused)))
+        paWork->setFocus(Qt::OtherFocusReason);
+}
+
+void TMainForm::RestoreWorkFocus()
+{
+    if (QApplication::focusWidget() == paWork)
+        FocusWorkArea();
 }
 
 // Enter presses the default button (Next), or the push button that has the focus.

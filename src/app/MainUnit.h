@@ -118,6 +118,14 @@ public:
     // The help window, made on first use.
     THelpForm* HelpForm = nullptr;
 
+    // The keyboard's focus to the first control of the work area (the page).
+    void FocusWorkArea();
+    // A view about to be hidden for another to take its place keeps the
+    // focus in the work area (Qt would hand it on to the task panel, which
+    // takes Enter); the view shown next takes it back.
+    void KeepFocusInWork(QWidget* leaving);
+    void RestoreWorkFocus();
+
 Q_SIGNALS:
     // The window closed after the save question: the run ends.
     void Closed();
@@ -130,6 +138,7 @@ private:
     TWorkSession& FSession;
     TDialogs& FDialogs;
     void FormCloseQuery(QCloseEvent* e);
+    bool FocusFirstIn(QWidget* area);
 
     THintFilter* FHints;
     QVBoxLayout* FLeftBox;

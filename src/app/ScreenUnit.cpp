@@ -37,7 +37,12 @@ TMainScreen::TMainScreen(TWorkSession& session, TMainForm& mainForm, QObject* pa
         ConnectGuarded(choice, &TVarSelForm::VariantPointed, this,
                        [this](const QString& variant) { PrepareVariantPageSoon(variant); });
         ConnectGuarded(choice, &TVarSelForm::VariantChosen, this,
-                       [this](const QString& name, const TData& table) { FSession.Work().VariantChosen(table, name); });
+                       [this](const QString& name, const TData& table) {
+                           FSession.Work().VariantChosen(table, name);
+                           // The chosen button is gone: the keys go on to the page, not to
+                           // whatever followed it (the task panel would take Enter).
+                           FMain.FocusWorkArea();
+                       });
     }
 }
 
@@ -68,13 +73,15 @@ namespace {
 // Shown and given its place first. A viewer whose size changed while it was
 // hidden (a wide page brings a sideways scroll bar) gets a resize "from
 // nothing" as it appears, and the browser lays the page out again.
-bool PlaceViewer(TViewForm* viewer)
+bool PlaceViewer(TMainForm& main)
 {
+    TViewForm* viewer = main.Viewer();
     if (!viewer)
         return false;
     viewer->ShowView();
     if (QLayout* l = viewer->window()->layout())
         l->activate();
+    main.RestoreWorkFocus();
     return true;
 }
 
@@ -82,7 +89,7 @@ bool PlaceViewer(TViewForm* viewer)
 
 void TMainScreen::ShowPage(const QString& path)
 {
-    if (!PlaceViewer(FMain.Viewer()))
+    if (!PlaceViewer(FMain))
         return;
     FMain.Viewer()->Navigate(path);
     PrepareNextPageSoon();
@@ -90,7 +97,7 @@ void TMainScreen::ShowPage(const QString& path)
 
 void TMainScreen::ShowBuiltPage(const QString& path, const QByteArray& bytes)
 {
-    if (!PlaceViewer(FMain.Viewer()))
+    if (!PlaceViewer(FMain))
         return;
     FMain.Viewer()->ShowBuiltPage(path, bytes);
     PrepareNextPageSoon();
@@ -140,8 +147,10 @@ void TMainScreen::PrepareNextPageSoon()
 
 void TMainScreen::HidePage()
 {
-    if (FMain.Viewer())
+    if (FMain.Viewer()) {
+        FMain.KeepFocusInWork(FMain.Viewer());
         FMain.Viewer()->hide();
+    }
 }
 
 void TMainScreen::MarkTasks(int N)

@@ -3,6 +3,7 @@
 #include "controls/EffectsUnit.h"
 #include "controls/ImButton.h"
 #include "controls/Images.h"
+#include "controls/KeyNavigation.h"
 
 #include <QBoxLayout>
 #include <QFontDatabase>
@@ -296,6 +297,15 @@ TStartForm::TStartForm(QWidget* mainWindow) : QWidget(nullptr, Qt::Window | Qt::
                                                       Hint(r.Button)).height());
     laCap->setMinimumSize(301, hintHeight + 4);
 
+    // The keyboard reaches the commands too: Tab, the arrows, Enter or Space.
+    auto* keys = new TKeyNavigation(this);
+    QList<QWidget*> commands;
+    for (const TPictureRow& r : PictureRows()) {
+        r.Button->SetHoverTakesFocus(true);
+        commands.append(r.Button);
+    }
+    keys->SetItems(commands);
+
     ConnectGuarded(btnHelp, &TImages::OnClick, this, [this] { btnHelpClick(); });
     ConnectGuarded(btnNew, &TImages::OnClick, this, [this] { btnNewClick(); });
     ConnectGuarded(btnOpen, &TImages::OnClick, this, [this] { btnOpenClick(); });
@@ -428,14 +438,19 @@ void TStartForm::hideEvent(QHideEvent* e)
 
 void TStartForm::FormShow()
 {
+    // The command most starts need is the one Enter runs.
+    btnNew->setFocus(Qt::OtherFocusReason);
     if (FMainWindow)
         FMainWindow->setEnabled(false);
 }
 
 void TStartForm::FormHide()
 {
-    if (FMainWindow)
+    if (FMainWindow) {
         FMainWindow->setEnabled(true);
+        // The keys go on to the main window.
+        FMainWindow->activateWindow();
+    }
 }
 
 void TStartForm::btnMouseEnter(TImButton* sender)

@@ -87,10 +87,12 @@ TProgram::TProgram(const QString& dataDir, const QString& settingsPath, TDialogs
     ConnectGuarded(StartForm, &TStartForm::HelpChosen, main, [main] {
         // The help window stands over the main window, which stays empty.
         main->show();
+        main->activateWindow();
         main->miHelpClick();
     });
     ConnectGuarded(StartForm, &TStartForm::NewWorkChosen, main, [main] {
         main->show();
+        main->activateWindow();
         main->NewWork();
     });
     ConnectGuarded(StartForm, &TStartForm::OpenWorkChosen, main, [main] { main->OpenWork(); });

@@ -4,6 +4,7 @@
 #include <QApplication>
 #include <QCursor>
 #include <QWindow>
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QScopeGuard>
@@ -129,6 +130,10 @@ void TImages::MouseLeave()
     if (!isEnabled())
         return;
     WatchPointer(false);
+    // The keyboard's place stays lit when the mouse goes; a control the
+    // keyboard left while the mouse was over it is no longer lit.
+    if ((hasFocus() && Focusable() && FState == imHighLight) || FState == imNormal)
+        return;
     FState = imNormal;
     update();
     Q_EMIT OnMouseLeave(this, QCursor::pos());
@@ -150,7 +155,27 @@ void TImages::WatchPointer(bool on)
 
 bool TImages::eventFilter(QObject* watched, QEvent* event)
 {
-    if (!FWatching || FState != imHighLight || FPressed)
+    if (!FWatching || FPressed)
+        return false;
+    // The mouse moving over the control takes the focus to it; not its mere
+    // being there when the window appears, which would move the keyboard's
+    // first command. Left by the keyboard with the mouse still over it, the
+    // control is lit again by the mouse moving.
+    if (event->type() == QEvent::MouseMove && FHoverTakesFocus && Focusable() && !hasFocus()) {
+        const QPoint at = static_cast<QMouseEvent*>(event)->globalPosition().toPoint();
+        if (rect().contains(mapFromGlobal(at)) && window()->isActiveWindow()) {
+            if (FState == imNormal)
+                FollowEnter();
+            setFocus(Qt::MouseFocusReason);
+            return false;
+        }
+    }
+    if (FState == imNormal) {
+        if (event->type() == QEvent::MouseMove)
+            WatchPointer(false);
+        return false;
+    }
+    if (FState != imHighLight)
         return false;
     bool away = false;
     if (event->type() == QEvent::MouseMove) {
@@ -185,6 +210,44 @@ void TImages::changeEvent(QEvent* e)
         WatchPointer(false);
         FState = imNormal;
     }
+}
+
+void TImages::focusInEvent(QFocusEvent* e)
+{
+    QWidget::focusInEvent(e);
+    if (!isEnabled() || FState == imClick)
+        return;
+    // Said again when already lit by the mouse: the control the focus left
+    // has just said it was left.
+    FState = imHighLight;
+    update();
+    Q_EMIT OnMouseEnter(this, mapToGlobal(rect().center()));
+}
+
+void TImages::focusOutEvent(QFocusEvent* e)
+{
+    QWidget::focusOutEvent(e);
+    if (FState != imHighLight || !isEnabled())
+        return;
+    // Another window or a menu took the keys: under the mouse it stays lit.
+    const bool elsewhere = e->reason() == Qt::ActiveWindowFocusReason || e->reason() == Qt::PopupFocusReason;
+    if (FWatching && elsewhere)
+        return;
+    FState = imNormal;
+    update();
+    Q_EMIT OnMouseLeave(this, QCursor::pos());
+}
+
+void TImages::keyPressEvent(QKeyEvent* e)
+{
+    const bool press = e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter || e->key() == Qt::Key_Space;
+    if (press && (e->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier && Focusable()) {
+        e->accept();
+        if (!e->isAutoRepeat())
+            Press();
+        return;
+    }
+    QWidget::keyPressEvent(e);
 }
 
 TImages::~TImages()

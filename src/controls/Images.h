@@ -59,6 +59,12 @@ public:
     void FollowEnter();
     // What a click does, for the keyboard and assistive tools: OnClick when enabled.
     void Press();
+    // A control that takes the focus looks highlighted while it has it, as
+    // under the mouse, and Enter or Space presses it. With HoverTakesFocus
+    // the mouse coming over it moves the focus too, so a list of commands
+    // has one highlighted entry whichever way it was reached.
+    bool HoverTakesFocus() const { return FHoverTakesFocus; }
+    void SetHoverTakesFocus(bool v) { FHoverTakesFocus = v; }
 
     QSize sizeHint() const override;
 
@@ -77,6 +83,9 @@ protected:
     void mouseDoubleClickEvent(QMouseEvent* e) override;
     void hideEvent(QHideEvent* e) override;
     void changeEvent(QEvent* e) override;
+    void focusInEvent(QFocusEvent* e) override;
+    void focusOutEvent(QFocusEvent* e) override;
+    void keyPressEvent(QKeyEvent* e) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
     // Draws the image for the current state at P, with its frame.
@@ -94,5 +103,7 @@ protected:
 
 private:
     void WatchPointer(bool on);
+    bool Focusable() const { return focusPolicy() != Qt::NoFocus; }
     bool FWatching = false;   // hovered: the application's events are watched
+    bool FHoverTakesFocus = false;
 };

@@ -4,6 +4,7 @@
 #include "base/MainLayout.h"
 #include "controls/EffectsUnit.h"
 #include "controls/ImButton.h"
+#include "controls/KeyNavigation.h"
 #include "controls/ToolPanel.h"
 #include "engine/InterUnit.h"
 #include "engine/Work_Int_Unit.h"
@@ -60,6 +61,8 @@ TpaForm::TpaForm(TWorkSession& session, TMainLayout& layout, QWidget* parent)
     // The task buttons under the caption bar; the rolled-out panel is as
     // tall as they need, at least its design height.
     FTaskBox = new QVBoxLayout;
+    FKeys = new TKeyNavigation(this);
+    FKeys->SetRoving(true);
     FTaskBox->setContentsMargins(ButtonGap, ButtonGap, ButtonGap, ButtonGap);
     FTaskBox->setSpacing(0);
     FTaskBox->addStretch(1);   // a panel taller than its buttons leaves them as they are
@@ -124,6 +127,8 @@ void TpaForm::BuildTaskList(TIniFile* settings)
         b->show();
         TaskButtons << b;
     }
+    // One Tab stop, on the current step; the arrows move between the reached ones.
+    FKeys->SetItems(QList<QWidget*>(TaskButtons.cbegin(), TaskButtons.cend()), Qt::TabFocus);
     // Placed now, hidden panel or not; the panel's height follows the buttons.
     FTaskBox->activate();
 }
@@ -139,8 +144,10 @@ void TpaForm::MarkTasks(int N)
         b->SetFontColor(ColorNormal);
         b->setEnabled(i <= last);
     }
-    if (N >= 1 && N <= TaskButtons.size())
+    if (N >= 1 && N <= TaskButtons.size()) {
         TaskButtons[N - 1]->SetFontColor(ColorSelected);
+        FKeys->SetCurrent(TaskButtons[N - 1]);
+    }
 }
 
 void TpaForm::TaskClick(QObject* sender)

@@ -6,6 +6,7 @@
 class QVBoxLayout;
 class TIniFile;
 class TImButton;
+class TKeyNavigation;
 class TToolPanel;
 class TWorkSession;
 class TMainLayout;
@@ -39,4 +40,5 @@ private:
     // tpSteps moves into the main window; it may be gone before the host.
     QPointer<TToolPanel> FPanel;
     QVBoxLayout* FTaskBox;   // the task buttons under tpSteps' caption bar
+    TKeyNavigation* FKeys;   // the keyboard's way along the task buttons
 };

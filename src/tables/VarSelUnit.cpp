@@ -3,6 +3,7 @@
 #include "base/KalError.h"
 #include "base/MainLayout.h"
 #include "controls/ImButton.h"
+#include "controls/KeyNavigation.h"
 #include "tables/TableListModel.h"
 #include "tables/TableFile.h"
 #include "tables/TableStore.h"
@@ -47,6 +48,10 @@ TVarSelForm::TVarSelForm(TIniFile& settings, const QString& dataDir, TMainLayout
     FButtonBox->setSpacing(kButtonGap);
     FButtonBox->addStretch(1);   // the buttons stay at the top of a taller view
     Scroll->setWidget(Buttons);
+    // The variants take the focus, not the area that scrolls them.
+    Scroll->setFocusPolicy(Qt::NoFocus);
+    FKeys = new TKeyNavigation(this);
+    FKeys->SetScrollArea(Scroll);
 
     la = new QLabel(QStringLiteral("Нет вариантов"), this);
     la->setAlignment(Qt::AlignCenter);
@@ -145,8 +150,15 @@ bool TVarSelForm::Offer()
         VariantButtons.append(b);
     }
     // Added to a shown view, a button would otherwise show only later.
-    for (TImButton* b : VariantButtons)
+    QList<QWidget*> keyed;
+    for (TImButton* b : VariantButtons) {
         b->show();
+        b->SetHoverTakesFocus(true);
+        keyed.append(b);
+    }
+    // The keyboard chooses too; the first variant is where it starts.
+    FKeys->SetItems(keyed);
+    VariantButtons.first()->setFocus(Qt::OtherFocusReason);
     FOffering = true;
     return true;
 }

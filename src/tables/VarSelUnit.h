@@ -13,6 +13,7 @@ class TData;
 class TIniFile;
 class TMainLayout;
 class TImButton;
+class TKeyNavigation;
 class TTableListModel;
 
 // Variant selection: one button per stored variant in the work area.
@@ -62,5 +63,6 @@ private:
     TMainLayout& FLayout;
     TTableListModel* FVariants; // the variant store's names
     QVBoxLayout* FButtonBox;    // the variant buttons, top to bottom
+    TKeyNavigation* FKeys;      // arrows, Home/End and pages over the buttons
 };
 
