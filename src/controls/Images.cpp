@@ -113,7 +113,26 @@ void TImages::MouseEnter()
     if (!isEnabled())
         return;
     WatchPointer(true);
+    // Lit by the focus the mouse's moving gives it (eventFilter), so one
+    // control of the list is lit and it is the one Enter presses; a window
+    // appearing under a resting pointer moves nothing.
+    if (TakesFocusFromMouse())
+        return;
     FollowEnter();
+}
+
+bool TImages::TakesFocusFromMouse() const
+{
+    return FHoverTakesFocus && Focusable() && window()->isActiveWindow();
+}
+
+void TImages::Dim()
+{
+    if (FState != imHighLight || hasFocus())
+        return;
+    FState = imNormal;
+    update();
+    Q_EMIT OnMouseLeave(this, QCursor::pos());
 }
 
 void TImages::FollowEnter()
@@ -157,15 +176,11 @@ bool TImages::eventFilter(QObject* watched, QEvent* event)
 {
     if (!FWatching || FPressed)
         return false;
-    // The mouse moving over the control takes the focus to it; not its mere
-    // being there when the window appears, which would move the keyboard's
-    // first command. Left by the keyboard with the mouse still over it, the
-    // control is lit again by the mouse moving.
-    if (event->type() == QEvent::MouseMove && FHoverTakesFocus && Focusable() && !hasFocus()) {
+    // The mouse moving over the control takes the focus to it, and the focus
+    // lights it; so it does again after the keyboard has moved on.
+    if (event->type() == QEvent::MouseMove && TakesFocusFromMouse() && !hasFocus()) {
         const QPoint at = static_cast<QMouseEvent*>(event)->globalPosition().toPoint();
-        if (rect().contains(mapFromGlobal(at)) && window()->isActiveWindow()) {
-            if (FState == imNormal)
-                FollowEnter();
+        if (rect().contains(mapFromGlobal(at))) {
             setFocus(Qt::MouseFocusReason);
             return false;
         }

@@ -65,6 +65,8 @@ public:
     // has one highlighted entry whichever way it was reached.
     bool HoverTakesFocus() const { return FHoverTakesFocus; }
     void SetHoverTakesFocus(bool v) { FHoverTakesFocus = v; }
+    // No longer lit unless it has the focus (another control of its list took it).
+    void Dim();
 
     QSize sizeHint() const override;
 
@@ -104,6 +106,7 @@ protected:
 private:
     void WatchPointer(bool on);
     bool Focusable() const { return focusPolicy() != Qt::NoFocus; }
+    bool TakesFocusFromMouse() const;
     bool FWatching = false;   // hovered: the application's events are watched
     bool FHoverTakesFocus = false;
 };

@@ -1,4 +1,5 @@
 #include "controls/KeyNavigation.h"
+#include "controls/Images.h"
 
 #include <QKeyEvent>
 #include <QScrollArea>
@@ -85,6 +86,10 @@ bool TKeyNavigation::eventFilter(QObject* watched, QEvent* event)
         return QObject::eventFilter(watched, event);
     if (event->type() == QEvent::FocusIn) {
         SetCurrent(FItems[at]);
+        // One lit control: one the mouse lit before the window had the keys goes out.
+        for (const QPointer<QWidget>& w : std::as_const(FItems))
+            if (auto* im = qobject_cast<TImages*>(w.data()); im && w != FItems[at])
+                im->Dim();
         if (FArea)
             FArea->ensureWidgetVisible(FItems[at], 0, 0);
         return false;
