@@ -21,6 +21,7 @@
 #include <QGridLayout>
 #include <QCloseEvent>
 #include <QDir>
+#include <QFileInfo>
 #include <QFrame>
 #include <QKeyEvent>
 #include <QLabel>
@@ -320,9 +321,17 @@ void TMainForm::SetLeftPanelWidth(int w)
 
 QString TMainForm::SavesDir() const
 {
-    const QString dir = FSession.DataPath(QStringLiteral("Сохранения"));
+    const QString dir = FSession.WorksDir();
     QDir().mkpath(dir);   // a failure only means the dialog starts elsewhere
     return dir;
+}
+
+QString TMainForm::OpenDir() const
+{
+    // Before the first save there is nothing in the works folder yet: the
+    // works saved in the data directory are the ones to find then.
+    const QString works = FSession.WorksDir();
+    return QFileInfo(works).isDir() ? works : FSession.DataPath(QStringLiteral("Сохранения"));
 }
 
 void TMainForm::KeepOnScreen()
@@ -444,7 +453,7 @@ void TMainForm::OpenWork()
 {
     if (!KeepOrSaveWork())
         return;
-    const QString path = FDialogs.OpenFile(this, SavesDir(), kWorkFilter);
+    const QString path = FDialogs.OpenFile(this, OpenDir(), kWorkFilter);
     if (path.isEmpty())
         return;
     // A file that cannot be read or is malformed raises before the work changes.

@@ -84,8 +84,10 @@ public:
     // Width of the left panel, as the splitter keeps it.
     int LeftPanelWidth() const;
     void SetLeftPanelWidth(int w);
-    // The directory the work-file dialogs start in (created when missing).
+    // The folder the save dialogs start in (made when missing), and the one
+    // the open dialog starts in.
     QString SavesDir() const;
+    QString OpenDir() const;
     // Brings a window restored outside every screen (a screen since removed)
     // back to its design place.
     void KeepOnScreen();

@@ -8,6 +8,7 @@
 #include "report/LabReport.h"
 
 #include <QDate>
+#include <QDir>
 #include <QPrinter>
 #include <QTextDocument>
 
@@ -49,7 +50,9 @@ bool SaveReport(QWidget* parent, TWorkSession& session, TDialogs& dialogs)
     if (!doc)
         return false;
     const QString name = AppPaths::FileNameFor(session.Work().VariantName);
-    const QString proposed = session.DataPath(QStringLiteral("Сохранения")) + QLatin1Char('/')
+    const QString works = session.WorksDir();
+    QDir().mkpath(works);   // a failure only means the dialog starts elsewhere
+    const QString proposed = works + QLatin1Char('/')
                              + (name.isEmpty() ? QStringLiteral("Отчёт") : QStringLiteral("Отчёт — ") + name) + kPdfExt;
     QString path = dialogs.SaveFile(parent, proposed, kPdfFilter);
     if (path.isEmpty())

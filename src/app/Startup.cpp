@@ -251,6 +251,12 @@ void TProgram::ShowWelcome(std::function<void()> whenHidden)
     StartForm->activateWindow();
 }
 
+void TProgram::UseWorksDir(const QString& dir)
+{
+    FSession->SetWorksDir(dir);
+    FDialogs.SetPlaces({dir, FSession->DataPath(QStringLiteral("Сохранения"))});
+}
+
 std::unique_ptr<TProgram> StartKalmira(const QString& appDir, const QString& settingsPath, TDialogs& dialogs)
 {
     try {
@@ -313,6 +319,10 @@ int RunKalmira(int argc, char** argv)
     std::unique_ptr<TProgram> program = StartKalmira(where.Dir, where.SettingsPath, dialogs);
     if (!program)
         return 1;
+    // Installed, works go where a student finds them; a portable copy keeps
+    // them in its own folder.
+    if (!where.Portable)
+        program->UseWorksDir(AppPaths::DocumentsWorksDir());
     // The main window comes once the welcome window has done its command,
     // unless that command ended the program.
     TProgram* p = program.get();

@@ -39,6 +39,10 @@ public:
     TProgram& operator=(const TProgram&) = delete;
 
     TWorkSession& Session() const { return *FSession; }
+    // Works and reports are saved in dir (an installed program: the user's
+    // documents); the file dialogs' side list offers it and the data
+    // directory's «Сохранения», where works saved before are.
+    void UseWorksDir(const QString& dir);
     void LoadMainSettings();
     void SaveMainSettings();
     // Makes what the first window does not need (the welcome window's

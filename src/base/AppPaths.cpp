@@ -64,6 +64,11 @@ QString UserDataDir()
            + QLatin1String(UserDirName);
 }
 
+QString DocumentsWorksDir()
+{
+    return QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation) + QStringLiteral("/Кальмира");
+}
+
 void SeedUserData(const QString& shipped, const QString& user)
 {
     MakeDir(user);

@@ -32,6 +32,10 @@ QString FileNameFor(const QString& name);
 // The user's own data directory: $XDG_DATA_HOME/kalmira (~/.local/share/kalmira).
 QString UserDataDir();
 
+// Where an installed program saves works: «Кальмира» in the user's documents
+// folder, where a student looks for them (not made here).
+QString DocumentsWorksDir();
+
 // The settings file for an executable: its extension replaced by ".ini",
 // appended when it has none.
 QString SettingsPathFor(const QString& exePath);

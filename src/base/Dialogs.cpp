@@ -12,6 +12,7 @@
 #include <QPrinter>
 #include <QVBoxLayout>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QGuiApplication>
 #include <QMessageBox>
 #include <QPushButton>
@@ -36,9 +37,16 @@ QString FilterSuffix(const QString& filter)
     return filter.mid(star + 2, end - star - 2);
 }
 
-QFileDialog* NewFileDialog(QWidget* parent, const QString& dir, const QString& filter, bool save)
+QFileDialog* NewFileDialog(QWidget* parent, const QString& dir, const QString& filter, bool save,
+                           const QStringList& places)
 {
     auto* dlg = new QFileDialog(parent, QString(), dir, filter);
+    QList<QUrl> side;
+    for (const QString& place : places)
+        if (QFileInfo(place).isDir() && !side.contains(QUrl::fromLocalFile(place)))
+            side << QUrl::fromLocalFile(place);
+    if (!side.isEmpty())
+        dlg->setSidebarUrls(side);
     // The same dialog on every desktop: a native one may read the filter
     // differently.
     dlg->setOption(QFileDialog::DontUseNativeDialog);
@@ -59,9 +67,10 @@ QFileDialog* NewFileDialog(QWidget* parent, const QString& dir, const QString& f
 
 namespace {
 
-QString RunFileDialog(QWidget* parent, const QString& dir, const QString& filter, bool save)
+QString RunFileDialog(QWidget* parent, const QString& dir, const QString& filter, bool save,
+                      const QStringList& places)
 {
-    std::unique_ptr<QFileDialog> dlg(NewFileDialog(parent, dir, filter, save));
+    std::unique_ptr<QFileDialog> dlg(NewFileDialog(parent, dir, filter, save, places));
     if (dlg->exec() != QDialog::Accepted || dlg->selectedFiles().isEmpty())
         return QString();
     return dlg->selectedFiles().first();
@@ -102,12 +111,12 @@ void ErrorBox(QWidget* parent, const QString& text)
 
 QString TDialogs::OpenFile(QWidget* parent, const QString& dir, const QString& filter)
 {
-    return RunFileDialog(parent, dir, filter, false);
+    return RunFileDialog(parent, dir, filter, false, FPlaces);
 }
 
 QString TDialogs::SaveFile(QWidget* parent, const QString& dir, const QString& filter)
 {
-    return RunFileDialog(parent, dir, filter, true);
+    return RunFileDialog(parent, dir, filter, true, FPlaces);
 }
 
 bool TDialogs::Confirm(QWidget* parent, const QString& text)

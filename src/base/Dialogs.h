@@ -1,5 +1,6 @@
 #pragma once
 #include <QString>
+#include <QStringList>
 #include <QUrl>
 #include <QObject>
 #include <QPointer>
@@ -41,6 +42,14 @@ public:
     virtual bool AskStudent(QWidget* parent, QString& student, QString& group);
     // Qt's print dialog on printer; false when cancelled.
     virtual bool ChoosePrinter(QWidget* parent, QPrinter& printer);
+
+    // Folders the open and save dialogs offer in their side list, first
+    // those that exist; none: the dialog's own list.
+    void SetPlaces(const QStringList& dirs) { FPlaces = dirs; }
+    const QStringList& Places() const { return FPlaces; }
+
+private:
+    QStringList FPlaces;
 };
 
 // Where an error caught at the top of a user action is shown: the program's
@@ -54,7 +63,9 @@ void ErrorBox(QWidget* parent, const QString& text);
 
 // The open or save dialog TDialogs shows (Qt's own dialog,
 // so its filter handling is the same everywhere). The caller owns it.
-QFileDialog* NewFileDialog(QWidget* parent, const QString& dir, const QString& filter, bool save);
+// places, when given, make the side list (the existing ones, in order).
+QFileDialog* NewFileDialog(QWidget* parent, const QString& dir, const QString& filter, bool save,
+                           const QStringList& places = {});
 // The "*.ext" pattern of a filter, without "*." ("" when there is none).
 QString FilterSuffix(const QString& filter);
 // Message texts may come with Windows line breaks (a lone CR among them);

@@ -34,6 +34,10 @@ public:
     QString DataPath(const QString& name) const;
     // Message pages, templates and "Temp.htm".
     QString MessagesDir() const;
+    // Where works and reports are saved: the data directory's «Сохранения»
+    // unless the program is installed, when it is the user's documents.
+    QString WorksDir() const { return FWorksDir.isEmpty() ? DataPath(QStringLiteral("Сохранения")) : FWorksDir; }
+    void SetWorksDir(const QString& dir) { FWorksDir = dir; }
     TIniFile& Settings() const { return *FSettings; }
     TWorkInt& Work() const { return *FWork; }
     // A table store of the data directory ("Варианты", "Таблицы").
@@ -59,6 +63,7 @@ public:
 
 private:
     QString FDataDir;
+    QString FWorksDir;   // "" : the data directory's «Сохранения»
     std::unique_ptr<TIniFile> FSettings;
     TWorkScreen* FScreen = nullptr;
     std::unique_ptr<TRecoveryStore> FRecovery;

@@ -66,6 +66,14 @@ void TStoreList::SelectRow(int row)
 // Moving with the keys (arrows, a typed first letter) chooses like a click.
 void TStoreList::keyPressEvent(QKeyEvent* e)
 {
+    if ((e->key() == Qt::Key_Insert || e->key() == Qt::Key_Delete) && e->modifiers() == Qt::NoModifier) {
+        e->accept();
+        if (e->key() == Qt::Key_Insert)
+            Q_EMIT AddPressed();
+        else
+            Q_EMIT DeletePressed();
+        return;
+    }
     const QModelIndex before = currentIndex();
     QListView::keyPressEvent(e);
     if (currentIndex() != before && SelectedRow() >= 0)
@@ -176,7 +184,12 @@ void TTabEditSide::BuildListPanel()
     for (TImButton* b : {btnAdd, btnDel}) {
         b->setCursor(Qt::PointingHandCursor);
         b->setMinimumHeight(24);   // the design's height; taller when the caption needs it
+        // Reached with Tab, pressed with Enter or Space; a click leaves the focus in the list.
+        b->setFocusPolicy(Qt::TabFocus);
     }
+    // The keys do what the buttons below the list do.
+    connect(lb, &TStoreList::AddPressed, btnAdd, &TImButton::Press);
+    connect(lb, &TStoreList::DeletePressed, btnDel, &TImButton::Press);
 
     FButtonRow = new QHBoxLayout;
     FButtonRow->setSpacing(6);

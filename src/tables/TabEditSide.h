@@ -23,6 +23,9 @@ public:
 
 Q_SIGNALS:
     void Chosen();
+    // Insert and Delete pressed in the list: add an entry, remove the chosen one.
+    void AddPressed();
+    void DeletePressed();
 
 protected:
     void keyPressEvent(QKeyEvent* e) override;

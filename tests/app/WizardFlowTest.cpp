@@ -160,6 +160,30 @@ TEST_F(WizardFlow, AWorkReplacedDuringTheChoiceTakesNoStaleAnswer)
     EXPECT_TRUE(ShownErrors.isEmpty()) << ShownErrors.join('\n').toStdString();
 }
 
+// Installed, works are saved in the user's documents; the works saved in the
+// data directory before are where the first open starts.
+TEST_F(WizardFlow, InstalledWorksGoToTheDocumentsFolder)
+{
+    const QString works = AppDirPath + QStringLiteral("/Документы/Кальмира");
+    Program->UseWorksDir(works);
+    QString openedIn;
+    OpenFileDialog = [&](QWidget*, const QString& start, const QString&) { return openedIn = start, QString(); };
+    RunAsUserAction([&] { MainForm->OpenWork(); });
+    EXPECT_EQ(openedIn, AppDirPath + QStringLiteral("/Сохранения"));
+    EXPECT_FALSE(QFileInfo::exists(works)) << "made at the first save, not before";
+
+    StartWorkWithVariant();
+    QString proposed;
+    SaveFileDialog = [&](QWidget*, const QString& start, const QString&) { return proposed = start; };
+    RunAsUserAction([&] { MainForm->SaveWork(); });
+    ASSERT_TRUE(ShownErrors.isEmpty()) << ShownErrors.join('\n').toStdString();
+    EXPECT_EQ(proposed, works + QLatin1Char('/') + Work->VariantName + QStringLiteral(".раб"));
+    EXPECT_TRUE(QFileInfo::exists(proposed));
+    RunAsUserAction([&] { MainForm->OpenWork(); });
+    EXPECT_EQ(openedIn, works);
+    EXPECT_EQ(Places(), (QStringList{works, AppDirPath + QStringLiteral("/Сохранения")}));
+}
+
 TEST_F(WizardFlow, SavedWorkOpensAgainOnItsStep)
 {
     StartWorkWithVariant();

@@ -11,6 +11,7 @@
 #include <QDialogButtonBox>
 #include <QDir>
 #include <QFileDialog>
+#include <QListView>
 #include <QFileSystemModel>
 #include <QLabel>
 #include <QLibraryInfo>
@@ -108,6 +109,23 @@ TEST_F(DialogsTest, SaveDialogAddsTheExtensionToATypedName)
     static_cast<QDialog*>(dlg.get())->accept();   // what the save button does
     ASSERT_EQ(dlg->selectedFiles().size(), 1);
     EXPECT_EQ(QFileInfo(dlg->selectedFiles().first()).fileName(), QStringLiteral("Петров.раб"));
+}
+
+// The side list the student sees: the places that exist, in order, once each.
+TEST_F(DialogsTest, TheSideListOffersThePlacesThatExist)
+{
+    QTemporaryDir dir;
+    const QString works = dir.path() + QStringLiteral("/Документы/Кальмира");
+    const QString saves = dir.path() + QStringLiteral("/Сохранения");
+    ASSERT_TRUE(QDir().mkpath(works) && QDir().mkpath(saves));
+    std::unique_ptr<QFileDialog> dlg(NewFileDialog(nullptr, works, MainForm->WorkFilter(), false,
+                                                   {works, dir.path() + QStringLiteral("/нет"), saves, works}));
+    auto* sidebar = dlg->findChild<QListView*>(QStringLiteral("sidebar"));
+    ASSERT_NE(sidebar, nullptr);
+    QStringList shown;
+    for (int row = 0; row < sidebar->model()->rowCount(); ++row)
+        shown << sidebar->model()->index(row, 0).data().toString();
+    EXPECT_EQ(shown, (QStringList{QStringLiteral("Кальмира"), QStringLiteral("Сохранения")}));
 }
 
 TEST(FilterSuffix, IsThePatternsExtension)

@@ -415,6 +415,31 @@ TEST_F(Editor, DeletingAsksAndThenRemovesTheFileAtOnce)
     EXPECT_TRUE(QFileInfo::exists(VarPath(QStringLiteral("Альфа"))));
 }
 
+// In the list, Insert adds as «Добавить» does and Delete asks and removes as «Удалить» does.
+TEST_F(Editor, InsertAndDeleteInTheListAddAndRemove)
+{
+    WriteBytes(VarPath(QStringLiteral("Альфа")), TableBytes(3, 3));
+    TabEditForm->OpenVariants();
+    E->lb->setFocus(Qt::OtherFocusReason);
+    QTest::keyClick(E->lb, Qt::Key_Insert);
+    ASSERT_EQ(Entries().size(), 2) << Entries().join(' ').toStdString();
+    EXPECT_EQ(StoreFiles().size(), 2);
+    const QString added = E->edName->text();
+    EXPECT_FALSE(added.isEmpty());
+
+    QStringList asked;
+    bool answer = false;
+    AskOkNo = [&](QWidget*, const QString& text) { return asked << text, answer; };
+    Select(added);
+    QTest::keyClick(E->lb, Qt::Key_Delete);
+    EXPECT_EQ(asked, QStringList{QStringLiteral("Удалить «%1»?").arg(added)});
+    EXPECT_EQ(Entries().size(), 2) << "«No» keeps it";
+    answer = true;
+    QTest::keyClick(E->lb, Qt::Key_Delete);
+    EXPECT_EQ(Entries(), QStringList{QStringLiteral("Альфа")});
+    EXPECT_EQ(StoreFiles(), QStringList{QStringLiteral("Альфа.var")});
+}
+
 TEST_F(Editor, ClosingHidesTheEditor)
 {
     TabEditForm->OpenVariants();
