@@ -331,7 +331,11 @@ QString TMainForm::OpenDir() const
     // Before the first save there is nothing in the works folder yet: the
     // works saved in the data directory are the ones to find then.
     const QString works = FSession.WorksDir();
-    return QFileInfo(works).isDir() ? works : FSession.DataPath(QStringLiteral("Сохранения"));
+    if (QFileInfo(works).isDir())
+        return works;
+    const QString saves = FSession.DataPath(QStringLiteral("Сохранения"));
+    QDir().mkpath(saves);   // as for saving: a failure only means the dialog starts elsewhere
+    return saves;
 }
 
 void TMainForm::KeepOnScreen()

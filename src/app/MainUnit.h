@@ -84,8 +84,8 @@ public:
     // Width of the left panel, as the splitter keeps it.
     int LeftPanelWidth() const;
     void SetLeftPanelWidth(int w);
-    // The folder the save dialogs start in (made when missing), and the one
-    // the open dialog starts in.
+    // The folder the save dialogs start in, and the one the open dialog
+    // starts in (each made when missing).
     QString SavesDir() const;
     QString OpenDir() const;
     // Brings a window restored outside every screen (a screen since removed)
