@@ -152,6 +152,76 @@ QStringList SplitCsvLine(const QString& line)
     return fields;
 }
 
+QChar CsvSeparator(const QString& text)
+{
+    bool quoted = false;
+    bool tab = false;
+    bool seen = false; // the first non-empty line has begun
+    for (const QChar ch : text) {
+        if (ch == QLatin1Char('"')) {
+            quoted = !quoted;
+        } else if (!quoted && ch == QLatin1Char('\n')) {
+            if (seen)
+                break;
+            continue;
+        } else if (!quoted && ch == QLatin1Char(';')) {
+            return ch;
+        } else if (!quoted && ch == QLatin1Char('\t')) {
+            tab = true;
+        }
+        if (!ch.isSpace())
+            seen = true;
+    }
+    return tab ? QLatin1Char('\t') : QLatin1Char(',');
+}
+
+QList<TCsvRecord> CsvRecords(const QString& text, QChar separator)
+{
+    QList<TCsvRecord> records;
+    TCsvRecord record;
+    QString field;
+    bool quoted = false;
+    int line = 1;
+    record.Line = 1;
+    auto endRecord = [&] {
+        record.Fields << field;
+        records << record;
+        record = TCsvRecord();
+        record.Line = line;
+        field.clear();
+    };
+    for (int i = 0; i < text.size(); ++i) {
+        const QChar ch = text[i];
+        if (quoted) {
+            if (ch == QLatin1Char('"')) {
+                if (i + 1 < text.size() && text[i + 1] == QLatin1Char('"')) {
+                    field += ch;
+                    ++i;
+                } else {
+                    quoted = false;
+                }
+            } else {
+                if (ch == QLatin1Char('\n'))
+                    ++line;
+                field += ch;
+            }
+        } else if (ch == QLatin1Char('"')) {
+            quoted = true;
+        } else if (ch == separator) {
+            record.Fields << field;
+            field.clear();
+        } else if (ch == QLatin1Char('\n')) {
+            ++line;
+            endRecord();
+        } else {
+            field += ch;
+        }
+    }
+    if (!field.isEmpty() || !record.Fields.isEmpty())
+        endRecord();
+    return records;
+}
+
 quint64 ParseSeed(const QString& text, const QString& command)
 {
     bool ok = false;

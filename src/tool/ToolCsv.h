@@ -32,6 +32,18 @@ QStringList ReadTextLines(const QString& path);
 // RFC 4180 has them).
 QStringList SplitCsvLine(const QString& line);
 
+// The field separator of a CSV text, from its first non-empty line: ";" when
+// it holds one outside quotes, else a tab when it holds one, else ",".
+QChar CsvSeparator(const QString& text);
+// One record of a CSV text and the line it starts on (from 1).
+struct TCsvRecord {
+    int Line = 0;
+    QStringList Fields;
+};
+// The records of a CSV text with the one separator; a quoted field may hold
+// the separator, doubled quotes and line breaks, as RFC 4180 has it.
+QList<TCsvRecord> CsvRecords(const QString& text, QChar separator);
+
 // A seed given on the command line: a whole number 0..2^64-1; raises EKalmira.
 quint64 ParseSeed(const QString& text, const QString& command);
 // A seed for a run without --seed, printed so that the run can be repeated.

@@ -339,6 +339,7 @@ TEST_F(AssignTest, NothingToAssignIsAnError)
 TEST_F(VariantsTest, EveryCommandHasRussianHelp)
 {
     const QList<QStringList> cases = {{QStringLiteral("check")},
+                                      {QStringLiteral("grade")},
                                       {QStringLiteral("variants")},
                                       {QStringLiteral("variants"), QStringLiteral("generate")},
                                       {QStringLiteral("variants"), QStringLiteral("assign")}};
@@ -349,6 +350,7 @@ TEST_F(VariantsTest, EveryCommandHasRussianHelp)
     }
     const TToolOutput overview = RunToolWith({QStringLiteral("--help")});
     EXPECT_TRUE(overview.OutText().contains(QStringLiteral("  variants  "))) << Show(overview);
+    EXPECT_TRUE(overview.OutText().contains(QStringLiteral("  grade     "))) << Show(overview);
 }
 
 } // namespace
