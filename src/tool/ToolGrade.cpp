@@ -140,7 +140,7 @@ private:
             LoadVariant(FDir, s->Name, *s->Tables[1]);
             Experiment::ComputeAllSteps(s->Tables, FRefs.Plan, FRefs.Student, FRefs.Fisher);
         } catch (const EKalmira& e) {
-            s->Error = QStringLiteral("вариант «%1» не решается: %2").arg(given, Clause(e.Message));
+            s->Error = QStringLiteral("вариант «%1» не удалось решить: %2").arg(given, Clause(e.Message));
         }
         return s;
     }
