@@ -120,18 +120,49 @@ double B0Variance(const TData& t5) { return t5.Cells[2][0] != 0 ? t5.Cells[2][0]
 int MeanAt(int u) { return 2 * (u - 1); }
 int VarianceAt(int u) { return 2 * (u - 1) + 1; }
 
-// Writes the explanation of one wrong value.
-class TExplainer {
+// An input of a formula: the number as the explanation writes it, and its value.
+struct TNumber {
+    QString Text;
+    double Value = 0;
+};
+
+// Where a formula takes its inputs from.
+enum class TInputs {
+    Pages, // every input as its page shows it
+    Own,   // the student's own where known and right, else as the page shows it
+};
+
+// A value's formula with the inputs put in.
+struct TFormula {
+    QString Text;        // "b1 = (−ȳ1 + …) / 8 = (−7,85 + …) / 8"
+    double Value = 0;    // the formula on exactly the numbers of Text
+    bool Stated = false; // a comparison: Text ends with its own outcome
+    QString Note;        // why the formula is what it is
+};
+
+// A typed number against one right value: exactly for an exact value, else
+// within 0.5 % of it or half a unit of the page's last decimal, whichever is
+// larger.
+bool Near(const TSelfCheckValue& value, double right, double given)
+{
+    if (!std::isfinite(given) || !std::isfinite(right))
+        return false;
+    if (value.Exact)
+        return given == right;
+    const double tolerance = std::max(0.005 * std::fabs(right), 0.5 * std::pow(10.0, -value.Decimals));
+    // A hair of slack, so that the page's own rounded text is never refused.
+    return std::fabs(given - right) <= tolerance * (1 + 1e-9);
+}
+
+// Checks the values of a work's steps, earliest step first, and explains a
+// wrong one. A student working by hand carries the pages' rounded numbers (or
+// their own) into the next formula, so a value is right near the program's
+// value or near its formula on those numbers; a right value then is an input
+// of the later ones.
+class TChecker {
 public:
-    TExplainer(int step, TData* const* tables, const QList<double>& entered, int wrong,
-               const QMap<int, QList<double>>& earlier)
-        : FStep(step), FT(tables), FEntered(entered), FWrong(wrong), FEarlier(earlier)
-    {
-    }
+    explicit TChecker(TData* const* tables) : FT(tables) {}
 
-    QString Formula();
-
-private:
     const TSelfCheckGrid& Grid(int step)
     {
         auto it = FGrids.find(step);
@@ -139,234 +170,311 @@ private:
             it = FGrids.insert(step, SelfCheckGrid(step, FT));
         return *it;
     }
-    // The number an input is shown with: the student's own where it is known
-    // and right, else the program's as its page shows it.
-    QString In(int step, int index)
+
+    QList<bool> Check(int step, const QList<double>& entered)
     {
-        if (step == FStep) {
-            if (index < FWrong)
-                return Typed(FEntered[index]);
-        } else {
-            const QList<double> own = FEarlier.value(step);
-            const TSelfCheckGrid& g = Grid(step);
-            if (own.size() == g.Values.size() && SelfCheckAccepts(g.Values[index], own[index]))
-                return Typed(own[index]);
+        const TSelfCheckGrid grid = Grid(step);
+        FOwn[step] = entered;
+        FRight[step].clear();
+        for (int i = 0; i < grid.Values.size(); ++i) {
+            const TSelfCheckValue& v = grid.Values[i];
+            const double given = entered[i];
+            FRight[step] << (Near(v, v.Right, given) || Near(v, Evaluate(step, i, TInputs::Pages).Value, given)
+                             || Near(v, Evaluate(step, i, TInputs::Own).Value, given));
         }
-        return Signed(Grid(step).Values[index].RightText);
+        return FRight[step];
+    }
+
+    // The formula of a checked value on the student's numbers, ending with its
+    // result; recomputed gets the result alone.
+    QString Explain(int step, int index, QString& recomputed)
+    {
+        const TFormula f = Evaluate(step, index, TInputs::Own);
+        const TSelfCheckValue& v = Grid(step).Values[index];
+        const QString shown = Signed(v.RightText);
+        if (f.Stated) {
+            recomputed = FixedText(f.Value, 0);
+            return f.Text;
+        }
+        recomputed = f.Value == v.Right || !std::isfinite(f.Value) ? shown : Signed(FixedText(f.Value, v.Decimals));
+        QStringList notes;
+        if (recomputed != shown)
+            notes << QStringLiteral("по точным значениям ") + shown;
+        if (!f.Note.isEmpty())
+            notes << f.Note;
+        QString text = f.Text + QStringLiteral(" = ") + recomputed;
+        if (!notes.isEmpty())
+            text += QStringLiteral(" (") + notes.join(QStringLiteral("; ")) + u')';
+        return text;
+    }
+
+private:
+    TFormula Evaluate(int step, int index, TInputs inputs)
+    {
+        switch (step) {
+        case 2: return index % 2 == 0 ? Mean(index / 2 + 1) : Variance(index / 2 + 1, inputs);
+        case 3: return Cochran(inputs);
+        case 4: return Coefficient(index + 1, inputs);
+        case 5:
+            return index == 0 ? Reproducibility(inputs)
+                   : index <= 2 ? CoefficientVariance(index == 1, inputs)
+                                : Student(index - 2, inputs);
+        case 6: return index == 0 ? StudentCritical() : Significance(index, inputs);
+        case 8: return index < Experiments ? Prediction(index + 1, inputs) : Adequacy(inputs);
+        case 9: return index == 0 ? FisherDf() : FisherCritical(inputs);
+        case 10: return index == 0 ? Fisher(inputs) : Verdict(inputs);
+        default: return {};
+        }
+    }
+
+    TNumber In(int step, int index, TInputs inputs)
+    {
+        if (inputs == TInputs::Own) {
+            const QList<bool> right = FRight.value(step);
+            if (index < right.size() && right[index]) {
+                const double v = FOwn[step][index];
+                return {Typed(v), v};
+            }
+        }
+        const TSelfCheckValue& v = Grid(step).Values[index];
+        const QString text = Signed(v.RightText);
+        double value = 0;
+        return {text, ParseSelfCheckNumber(text, value) ? value : v.Right};
+    }
+    // A measurement of the variant: the pages show it in full.
+    TNumber Raw(int u, int c) const
+    {
+        const double v = Cell(2, c, u);
+        return {Signed(FloatText(v)), v};
     }
     double Cell(int table, int c, int r) const { return FT[table]->Cells[c][r]; }
+    double Significant() const { return Cell(7, 0, 9); }
 
     // A signed sum: terms with their plan factors, as symbols and as numbers.
     // A negative number after an operator is bracketed: "− (−2,50)".
     struct TSum {
         QString Symbols, Numbers;
-        void Add(double factor, const QString& symbol, const QString& number)
+        double Value = 0;
+        void Add(double factor, const QString& symbol, const TNumber& number)
         {
             if (factor == 0)
                 return;
+            Value += factor * number.Value;
             const double size = std::fabs(factor);
             const QString times = size == 1 ? QString() : Typed(size) + QChar(0x00B7);
             if (Symbols.isEmpty()) {
                 const bool bare = factor > 0 && times.isEmpty();
                 const QString sign = factor < 0 ? QString(Minus) : QString();
                 Symbols = sign + times + symbol;
-                Numbers = sign + times + (bare ? number : Operand(number));
+                Numbers = sign + times + (bare ? number.Text : Operand(number.Text));
             } else {
                 const QString op = factor < 0 ? QStringLiteral(" − ") : QStringLiteral(" + ");
                 Symbols += op + times + symbol;
-                Numbers += op + times + Operand(number);
+                Numbers += op + times + Operand(number.Text);
             }
         }
     };
 
-    QString Mean(int u);
-    QString Variance(int u);
-    QString Cochran();
-    QString Coefficient(int j);
-    QString Reproducibility();
-    QString CoefficientVariance(bool b0);
-    QString Student(int j);
-    QString StudentCritical();
-    QString Significance(int j);
-    QString Prediction(int u);
-    QString Adequacy();
-    QString FisherDf();
-    QString FisherCritical();
-    QString Fisher();
-    QString Verdict();
+    TFormula Mean(int u);
+    TFormula Variance(int u, TInputs inputs);
+    TFormula Cochran(TInputs inputs);
+    TFormula Coefficient(int j, TInputs inputs);
+    TFormula Reproducibility(TInputs inputs);
+    TFormula CoefficientVariance(bool b0, TInputs inputs);
+    TFormula Student(int j, TInputs inputs);
+    TFormula StudentCritical();
+    TFormula Significance(int j, TInputs inputs);
+    TFormula Prediction(int u, TInputs inputs);
+    TFormula Adequacy(TInputs inputs);
+    TFormula FisherDf();
+    TFormula FisherCritical(TInputs inputs);
+    TFormula Fisher(TInputs inputs);
+    TFormula Verdict(TInputs inputs);
 
-    int FStep;
     TData* const* FT;
-    const QList<double>& FEntered;
-    int FWrong;
-    const QMap<int, QList<double>>& FEarlier;
     QMap<int, TSelfCheckGrid> FGrids;
-    QString FNote; // why the formula is what it is, after the value
+    QMap<int, QList<double>> FOwn;
+    QMap<int, QList<bool>> FRight; // grows value by value while a step is checked
 };
 
-QString TExplainer::Formula()
-{
-    // A comparison states its own outcome; a formula ends with the value.
-    if (FStep == 6 && FWrong > 0)
-        return Significance(FWrong);
-    if (FStep == 10 && FWrong == 1)
-        return Verdict();
-    QString body;
-    switch (FStep) {
-    case 2: body = FWrong % 2 == 0 ? Mean(FWrong / 2 + 1) : Variance(FWrong / 2 + 1); break;
-    case 3: body = Cochran(); break;
-    case 4: body = Coefficient(FWrong + 1); break;
-    case 5:
-        body = FWrong == 0 ? Reproducibility() : FWrong <= 2 ? CoefficientVariance(FWrong == 1) : Student(FWrong - 2);
-        break;
-    case 6: body = StudentCritical(); break;
-    case 8: body = FWrong < Experiments ? Prediction(FWrong + 1) : Adequacy(); break;
-    case 9: body = FWrong == 0 ? FisherDf() : FisherCritical(); break;
-    case 10: body = Fisher(); break;
-    default: break;
-    }
-    body += QStringLiteral(" = ") + Signed(Grid(FStep).Values[FWrong].RightText);
-    if (!FNote.isEmpty())
-        body += QStringLiteral(" (") + FNote + u')';
-    return body;
-}
-
-QString TExplainer::Mean(int u)
+TFormula TChecker::Mean(int u)
 {
     QStringList y;
-    for (int c = 9; c <= 13; ++c)
-        y << Operand(Signed(FloatText(Cell(2, c, u))));
-    return QStringLiteral("ȳ%1 = Σ y%1i / 5 = (%2) / 5").arg(u).arg(y.join(QStringLiteral(" + ")));
+    double sum = 0;
+    for (int c = 9; c <= 13; ++c) {
+        const TNumber n = Raw(u, c);
+        y << Operand(n.Text);
+        sum += n.Value;
+    }
+    return {QStringLiteral("ȳ%1 = Σ y%1i / 5 = (%2) / 5").arg(u).arg(y.join(QStringLiteral(" + "))), sum / 5};
 }
 
-QString TExplainer::Variance(int u)
+TFormula TChecker::Variance(int u, TInputs inputs)
 {
-    const QString mean = Operand(In(2, MeanAt(u)));
+    const TNumber mean = In(2, MeanAt(u), inputs);
     QStringList squares;
-    for (int c = 9; c <= 13; ++c)
-        squares << QStringLiteral("(%1 − %2)²").arg(Operand(Signed(FloatText(Cell(2, c, u)))), mean);
-    return QStringLiteral("s²%1 = Σ (y%1i − ȳ%1)² / (5 − 1) = (%2) / 4").arg(u).arg(squares.join(QStringLiteral(" + ")));
+    double sum = 0;
+    for (int c = 9; c <= 13; ++c) {
+        const TNumber y = Raw(u, c);
+        squares << QStringLiteral("(%1 − %2)²").arg(Operand(y.Text), Operand(mean.Text));
+        sum += (y.Value - mean.Value) * (y.Value - mean.Value);
+    }
+    return {QStringLiteral("s²%1 = Σ (y%1i − ȳ%1)² / (5 − 1) = (%2) / 4").arg(u).arg(squares.join(QStringLiteral(" + "))),
+            sum / 4};
 }
 
-QString TExplainer::Cochran()
+TFormula TChecker::Cochran(TInputs inputs)
 {
-    // The largest variance as step 3 finds it: the first of equal ones.
-    int largest = 1;
-    for (int u = 2; u <= Experiments; ++u)
-        if (Cell(2, VarianceColumn, u) > Cell(2, VarianceColumn, largest))
-            largest = u;
+    // The largest variance as the numbers show it: the first of equal ones.
     QStringList all;
-    for (int u = 1; u <= Experiments; ++u)
-        all << Operand(In(2, VarianceAt(u)));
-    return QStringLiteral("G = s²max / Σ s²u = %1 / (%2)").arg(In(2, VarianceAt(largest)), all.join(QStringLiteral(" + ")));
+    TNumber largest;
+    double sum = 0;
+    for (int u = 1; u <= Experiments; ++u) {
+        const TNumber s = In(2, VarianceAt(u), inputs);
+        all << Operand(s.Text);
+        sum += s.Value;
+        if (u == 1 || s.Value > largest.Value)
+            largest = s;
+    }
+    return {QStringLiteral("G = s²max / Σ s²u = %1 / (%2)").arg(largest.Text, all.join(QStringLiteral(" + "))),
+            largest.Value / sum};
 }
 
-QString TExplainer::Coefficient(int j)
+TFormula TChecker::Coefficient(int j, TInputs inputs)
 {
     if (j == 1) {
         QStringList means;
-        for (int u = 1; u <= Experiments; ++u)
-            means << Operand(In(2, MeanAt(u)));
-        return QStringLiteral("b0 = (ȳ1 + ȳ2 + … + ȳ11) / 11 = (%1) / 11").arg(means.join(QStringLiteral(" + ")));
+        double sum = 0;
+        for (int u = 1; u <= Experiments; ++u) {
+            const TNumber m = In(2, MeanAt(u), inputs);
+            means << Operand(m.Text);
+            sum += m.Value;
+        }
+        return {QStringLiteral("b0 = (ȳ1 + ȳ2 + … + ȳ11) / 11 = (%1) / 11").arg(means.join(QStringLiteral(" + "))),
+                sum / 11};
     }
     TSum sum;
     for (int u = 1; u <= TwoLevelRuns; ++u)
-        sum.Add(Cell(2, j, u), QStringLiteral("ȳ%1").arg(u), In(2, MeanAt(u)));
+        sum.Add(Cell(2, j, u), QStringLiteral("ȳ%1").arg(u), In(2, MeanAt(u), inputs));
     if (sum.Symbols.isEmpty())
         sum.Symbols = sum.Numbers = QStringLiteral("0");
-    return QStringLiteral("%1 = (%2) / 8 = (%3) / 8").arg(B(j), sum.Symbols, sum.Numbers);
+    return {QStringLiteral("%1 = (%2) / 8 = (%3) / 8").arg(B(j), sum.Symbols, sum.Numbers), sum.Value / 8};
 }
 
-QString TExplainer::Reproducibility()
+TFormula TChecker::Reproducibility(TInputs inputs)
 {
     QStringList all;
-    for (int u = 1; u <= Experiments; ++u)
-        all << Operand(In(2, VarianceAt(u)));
-    return QStringLiteral("s²воспр = (s²1 + s²2 + … + s²11) / 11 = (%1) / 11").arg(all.join(QStringLiteral(" + ")));
-}
-
-QString TExplainer::CoefficientVariance(bool b0)
-{
-    const QString reproducibility = In(5, 0);
-    if (b0) {
-        FNote = QStringLiteral("b0 — среднее всех 11 опытов по 5 измерений");
-        return QStringLiteral("s²{b0} = s²воспр / (11·5) = %1 / 55").arg(reproducibility);
+    double sum = 0;
+    for (int u = 1; u <= Experiments; ++u) {
+        const TNumber s = In(2, VarianceAt(u), inputs);
+        all << Operand(s.Text);
+        sum += s.Value;
     }
-    FNote = QStringLiteral("b1 … b123 считаются по 8 опытам плана 2³ по 5 измерений");
-    return QStringLiteral("s²{bj} = s²воспр / (8·5) = %1 / 40").arg(reproducibility);
+    return {QStringLiteral("s²воспр = (s²1 + s²2 + … + s²11) / 11 = (%1) / 11").arg(all.join(QStringLiteral(" + "))),
+            sum / 11};
 }
 
-QString TExplainer::Student(int j)
+TFormula TChecker::CoefficientVariance(bool b0, TInputs inputs)
+{
+    const TNumber reproducibility = In(5, 0, inputs);
+    if (b0)
+        return {QStringLiteral("s²{b0} = s²воспр / (11·5) = %1 / 55").arg(reproducibility.Text),
+                reproducibility.Value / 55, false, QStringLiteral("b0 — среднее всех 11 опытов по 5 измерений")};
+    return {QStringLiteral("s²{bj} = s²воспр / (8·5) = %1 / 40").arg(reproducibility.Text), reproducibility.Value / 40,
+            false, QStringLiteral("b1 … b123 считаются по 8 опытам плана 2³ по 5 измерений")};
+}
+
+TFormula TChecker::Student(int j, TInputs inputs)
 {
     const QString variance = j == 1 ? QStringLiteral("s²{b0}") : QStringLiteral("s²{bj}");
-    return QStringLiteral("%1 = |%2| / √%3 = |%4| / √%5")
-        .arg(T(j), B(j), variance, In(4, j - 1), In(5, j == 1 ? 1 : 2));
+    const TNumber b = In(4, j - 1, inputs);
+    const TNumber s = In(5, j == 1 ? 1 : 2, inputs);
+    return {QStringLiteral("%1 = |%2| / √%3 = |%4| / √%5").arg(T(j), B(j), variance, b.Text, s.Text),
+            std::fabs(b.Value) / std::sqrt(s.Value)};
 }
 
-QString TExplainer::StudentCritical()
+TFormula TChecker::StudentCritical()
 {
-    return QStringLiteral("tкр = значение таблицы «%1» в столбце q = %2 и строке f = %3")
-        .arg(StudentTableName(), Signed(FloatText(Cell(6, 3, 1))), Signed(FloatText(Cell(6, 1, 14))));
+    return {QStringLiteral("tкр = значение таблицы «%1» в столбце q = %2 и строке f = %3")
+                .arg(StudentTableName(), Signed(FloatText(Cell(6, 3, 1))), Signed(FloatText(Cell(6, 1, 14)))),
+            Cell(6, 0, 0)};
 }
 
-QString TExplainer::Significance(int j)
+// As page 6 decides: significant when t is above the critical value.
+TFormula TChecker::Significance(int j, TInputs inputs)
 {
-    const bool significant = Grid(6).Values[j].Right == 1;
-    return QStringLiteral("значимость %1: %2 (%3 %4 %5) → %6")
-        .arg(B(j), significant ? QStringLiteral("%1 > tкр").arg(T(j)) : QStringLiteral("%1 ≤ tкр").arg(T(j)),
-             In(5, 3 + j - 1), significant ? QStringLiteral(">") : QStringLiteral("≤"), In(6, 0),
-             significant ? QStringLiteral("1 (значим)") : QStringLiteral("0 (не значим)"));
+    const TNumber t = In(5, 3 + j - 1, inputs);
+    const TNumber critical = In(6, 0, inputs);
+    const bool significant = t.Value > critical.Value;
+    return {QStringLiteral("значимость %1: %2 (%3 %4 %5) → %6")
+                .arg(B(j), significant ? QStringLiteral("%1 > tкр").arg(T(j)) : QStringLiteral("%1 ≤ tкр").arg(T(j)),
+                     t.Text, significant ? QStringLiteral(">") : QStringLiteral("≤"), critical.Text,
+                     significant ? QStringLiteral("1 (значим)") : QStringLiteral("0 (не значим)")),
+            significant ? 1.0 : 0.0, true};
 }
 
-QString TExplainer::Prediction(int u)
+// The significant coefficients are the program's, as page 7's equation shows them.
+TFormula TChecker::Prediction(int u, TInputs inputs)
 {
     TSum sum;
     for (int j = 1; j <= PlanColumns; ++j)
         if (Cell(7, 0, j) == 1.0)
-            sum.Add(Cell(2, j, u), B(j), In(4, j - 1));
-    if (sum.Symbols.isEmpty()) {
-        FNote = QStringLiteral("значимых коэффициентов нет");
-        return QStringLiteral("ŷ%1 = 0").arg(u);
-    }
-    FNote = QStringLiteral("значимые коэффициенты со знаками строки %1 матрицы планирования").arg(u);
-    return QStringLiteral("ŷ%1 = %2 = %3").arg(QString::number(u), sum.Symbols, sum.Numbers);
+            sum.Add(Cell(2, j, u), B(j), In(4, j - 1, inputs));
+    if (sum.Symbols.isEmpty())
+        return {QStringLiteral("ŷ%1 = 0").arg(u), 0, false, QStringLiteral("значимых коэффициентов нет")};
+    return {QStringLiteral("ŷ%1 = %2 = %3").arg(QString::number(u), sum.Symbols, sum.Numbers), sum.Value, false,
+            QStringLiteral("значимые коэффициенты со знаками строки %1 матрицы планирования").arg(u)};
 }
 
-QString TExplainer::Adequacy()
+TFormula TChecker::Adequacy(TInputs inputs)
 {
     QStringList squares;
-    for (int u = 1; u <= Experiments; ++u)
-        squares << QStringLiteral("(%1 − %2)²").arg(Operand(In(2, MeanAt(u))), Operand(In(8, u - 1)));
-    FNote = QStringLiteral("5 измерений в опыте, L — число значимых коэффициентов");
-    return QStringLiteral("s²ад = 5·Σ (ȳu − ŷu)² / (11 − L) = 5·(%1) / (11 − %2)")
-        .arg(squares.join(QStringLiteral(" + ")), FloatText(Cell(7, 0, 9)));
+    double sum = 0;
+    for (int u = 1; u <= Experiments; ++u) {
+        const TNumber mean = In(2, MeanAt(u), inputs);
+        const TNumber predicted = In(8, u - 1, inputs);
+        squares << QStringLiteral("(%1 − %2)²").arg(Operand(mean.Text), Operand(predicted.Text));
+        sum += (mean.Value - predicted.Value) * (mean.Value - predicted.Value);
+    }
+    return {QStringLiteral("s²ад = 5·Σ (ȳu − ŷu)² / (11 − L) = 5·(%1) / (11 − %2)")
+                .arg(squares.join(QStringLiteral(" + ")), FloatText(Significant())),
+            Replicates * sum / (Experiments - Significant()), false,
+            QStringLiteral("5 измерений в опыте, L — число значимых коэффициентов")};
 }
 
-QString TExplainer::FisherDf()
+TFormula TChecker::FisherDf()
 {
-    FNote = QStringLiteral("L — число значимых коэффициентов");
-    return QStringLiteral("f1 = 11 − L = 11 − %1").arg(FloatText(Cell(7, 0, 9)));
+    return {QStringLiteral("f1 = 11 − L = 11 − %1").arg(FloatText(Significant())), Experiments - Significant(), false,
+            QStringLiteral("L — число значимых коэффициентов")};
 }
 
-QString TExplainer::FisherCritical()
+TFormula TChecker::FisherCritical(TInputs inputs)
 {
-    return QStringLiteral("Fкр = значение таблицы «%1» в столбце f1 = %2 и строке f2 = 11·(5 − 1) = %3")
-        .arg(FisherTableName(), In(9, 0), QString::number(ReproducibilityDf));
+    return {QStringLiteral("Fкр = значение таблицы «%1» в столбце f1 = %2 и строке f2 = 11·(5 − 1) = %3")
+                .arg(FisherTableName(), In(9, 0, inputs).Text, QString::number(ReproducibilityDf)),
+            Cell(9, 0, 0)};
 }
 
-QString TExplainer::Fisher()
+TFormula TChecker::Fisher(TInputs inputs)
 {
-    return QStringLiteral("F = s²ад / s²воспр = %1 / %2").arg(In(8, Experiments), In(5, 0));
+    const TNumber adequacy = In(8, Experiments, inputs);
+    const TNumber reproducibility = In(5, 0, inputs);
+    return {QStringLiteral("F = s²ад / s²воспр = %1 / %2").arg(adequacy.Text, reproducibility.Text),
+            adequacy.Value / reproducibility.Value};
 }
 
-QString TExplainer::Verdict()
+// As page 10 decides: the null hypothesis stands while F is below the critical value.
+TFormula TChecker::Verdict(TInputs inputs)
 {
-    const bool accepted = Grid(10).Values[1].Right == 1;
-    return QStringLiteral("вывод: %1 (%2 %3 %4) → %5")
-        .arg(accepted ? QStringLiteral("F < Fкр") : QStringLiteral("F ≥ Fкр"), In(10, 0),
-             accepted ? QStringLiteral("<") : QStringLiteral("≥"), In(9, 1),
-             accepted ? QStringLiteral("1 (нуль-гипотеза принимается, уравнение адекватно)")
-                      : QStringLiteral("0 (нуль-гипотеза отвергается, уравнение неадекватно)"));
+    const TNumber F = In(10, 0, inputs);
+    const TNumber critical = In(9, 1, inputs);
+    const bool accepted = critical.Value > F.Value;
+    return {QStringLiteral("вывод: %1 (%2 %3 %4) → %5")
+                .arg(accepted ? QStringLiteral("F < Fкр") : QStringLiteral("F ≥ Fкр"), F.Text,
+                     accepted ? QStringLiteral("<") : QStringLiteral("≥"), critical.Text,
+                     accepted ? QStringLiteral("1 (нуль-гипотеза принимается, уравнение адекватно)")
+                              : QStringLiteral("0 (нуль-гипотеза отвергается, уравнение неадекватно)")),
+            accepted ? 1.0 : 0.0, true};
 }
 
 } // namespace
@@ -453,38 +561,26 @@ TSelfCheckGrid SelfCheckGrid(int step, TData* const* tables)
     return g;
 }
 
-bool SelfCheckAccepts(const TSelfCheckValue& value, double given)
-{
-    if (!std::isfinite(given) || !std::isfinite(value.Right))
-        return false;
-    if (value.Exact)
-        return given == value.Right;
-    const double tolerance = std::max(0.005 * std::fabs(value.Right), 0.5 * std::pow(10.0, -value.Decimals));
-    // A hair of slack, so that the page's own rounded text is never refused.
-    return std::fabs(given - value.Right) <= tolerance * (1 + 1e-9);
-}
-
 TSelfCheckResult CheckSelfCheckValues(int step, TData* const* tables, const QList<double>& entered,
                                       const QMap<int, QList<double>>& earlier)
 {
-    const TSelfCheckGrid grid = SelfCheckGrid(step, tables);
-    if (entered.size() != grid.Values.size())
+    TChecker checker(tables);
+    if (entered.size() != checker.Grid(step).Values.size())
         WrongCount(step, int(entered.size()));
+    // Earlier steps first: their right entries are inputs of this step's values.
+    for (auto it = earlier.begin(); it != earlier.end(); ++it)
+        if (it.key() < step && HasSelfCheck(it.key()) && it.value().size() == SelfCheckCount(it.key()))
+            checker.Check(it.key(), it.value());
     TSelfCheckResult res;
-    for (int i = 0; i < grid.Values.size(); ++i) {
-        const bool right = SelfCheckAccepts(grid.Values[i], entered[i]);
-        res.Right << right;
-        if (!right && res.FirstWrong < 0)
-            res.FirstWrong = i;
-    }
+    res.Right = checker.Check(step, entered);
+    res.FirstWrong = int(res.Right.indexOf(false));
     if (res.FirstWrong < 0)
         return res;
-    const TSelfCheckValue& wrong = grid.Values[res.FirstWrong];
+    const TSelfCheckValue wrong = checker.Grid(step).Values[res.FirstWrong];
     res.Label = wrong.Label;
     res.Given = Typed(entered[res.FirstWrong]);
     res.Expected = Signed(wrong.RightText);
-    res.Explanation = TExplainer(step, tables, entered, res.FirstWrong, earlier).Formula()
-                      + QStringLiteral("; введено ") + res.Given;
+    res.Explanation = checker.Explain(step, res.FirstWrong, res.Recomputed) + QStringLiteral("; введено ") + res.Given;
     return res;
 }
 

@@ -42,27 +42,31 @@ QString SelfCheckContents(int step);
 // without an entry.
 TSelfCheckGrid SelfCheckGrid(int step, TData* const* tables);
 
-// True when given counts as the value: exactly for an exact value, else
-// within 0.5 % of it or half a unit of the page's last decimal, whichever is
-// larger.
-bool SelfCheckAccepts(const TSelfCheckValue& value, double given);
-
 struct TSelfCheckResult {
     QList<bool> Right;    // per value, grid order
     int FirstWrong = -1;  // index of the first wrong value; -1 when all are right
     QString Label;        // of the first wrong value
     QString Given;        // what was entered, as a number text
     QString Expected;     // the program's value as the page shows it
+    // The same value by its formula on the numbers the explanation puts in
+    // (the pages' rounded ones or the student's own); "1" or "0" for a verdict.
+    QString Recomputed;
     // "b1 = (−ȳ1 + ȳ2 − …) / 8 = (−67,88 + 55,40 − …) / 8 = −1,742; введено −1,39"
     QString Explanation;
     bool AllRight() const { return FirstWrong < 0; }
 };
 
-// Checks entered (one number per value, grid order) against the program's
-// values of step. The explanation puts in the student's own numbers where
-// they are known and right: the values before the wrong one in this step
-// and, from earlier, the values of an earlier step (by step, in its grid
-// order); every other input is the program's value as its page shows it.
+// The one checker of a student's numbers: entered (one number per value, grid
+// order) against step's values. A number is right within 0.5 % or half a unit
+// of the page's last decimal, whichever is larger, of the program's value or
+// of the value's formula on its inputs as a student has them by hand: either
+// all as the pages show them (rounded), or the student's own where they are
+// right - the values before it in this step and those of earlier steps given
+// in earlier (by step, in its grid order; checked first, by the same rule).
+// f1 must be exact; a 1/0 verdict must be the one that follows from the
+// program's numbers or from either set of inputs. The significance used from
+// step 8 on is the program's, as page 7's equation shows it. The first wrong
+// value is explained with its formula on the student's inputs.
 // Raises EKalmira for a step without an entry or a wrong number of values.
 TSelfCheckResult CheckSelfCheckValues(int step, TData* const* tables, const QList<double>& entered,
                                       const QMap<int, QList<double>>& earlier = {});

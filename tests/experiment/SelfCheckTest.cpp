@@ -25,14 +25,19 @@ namespace {
 //   f1 = 6, Fкр(6, 44) = 2.3133; F = 0.06667 / 0.12727 = 0.5238 < Fкр.
 class HandWork {
 public:
-    HandWork()
+    // The critical values may be moved next to t123 = 1.77281 and F = 0.52381.
+    explicit HandWork(double tCritical = 2.0154, double fCritical = 2.3133)
     {
         const TData variant = Fx::Variant([](int r, int u) {
             const double spread = r == 1 ? 0.4 : 0.2;
             return Mean(r) + spread * (u - 3);
         });
         *T.T[1] = variant;
-        ComputeAllSteps(T.T, Fx::PlanMatrix(), StudentTable(), Fx::FisherTable());
+        TTableBlock student = StudentTable();
+        student.Values[3][14] = tCritical;
+        TTableBlock fisher = Fx::FisherTable();
+        fisher.Values[6 + 1][3] = fCritical; // f1 = 6, f2 = 44
+        ComputeAllSteps(T.T, Fx::PlanMatrix(), student, fisher);
     }
     static double Mean(int r)
     {
@@ -119,7 +124,8 @@ TEST_P(SelfCheckAnswers, OneValueRightOrWrong)
     EXPECT_EQ(r.Right[k.Index], k.Right) << k.Why;
 }
 
-// Tolerance: 0.5 % of the value or half a unit of the page's last decimal.
+// Tolerance: 0.5 % of the value or half a unit of the page's last decimal,
+// around the program's value or the formula on the numbers the pages show.
 INSTANTIATE_TEST_SUITE_P(
     Steps, SelfCheckAnswers,
     ::testing::Values(
@@ -144,7 +150,8 @@ INSTANTIATE_TEST_SUITE_P(
         AnswerCase{5, 2, "0,002314", false, "s²{bj} = s²воспр / 55"},
         AnswerCase{5, 2, "0,00318", true, "s²{bj} to three significant digits"},
         AnswerCase{5, 1, "0,00231", true, "s²{b0} 0.17 % off"},
-        AnswerCase{5, 1, "0,0023", false, "s²{b0} cut to two significant digits: 0.6 % off"},
+        AnswerCase{5, 1, "0,0023", true, "0.6 % below s²{b0}, but page 5's 0,127 / 55 = 0,002309 is 0.4 % above it"},
+        AnswerCase{5, 1, "0,00229", false, "below both 0,002314 and 0,127 / 55 = 0,002309 by more than 0.5 %"},
         AnswerCase{5, 4, "83,15", false, "t1 with s²{bj} = s²воспр / 55"},
         AnswerCase{5, 10, "1,77", true, "t123 0.16 % off"},
         AnswerCase{6, 0, "2,015", true, "tкр rounded"},
@@ -165,6 +172,8 @@ INSTANTIATE_TEST_SUITE_P(
         AnswerCase{9, 1, "2,313", true, "Fкр rounded"},
         AnswerCase{10, 0, "1,909", false, "F upside down"},
         AnswerCase{10, 0, "0,524", true, "F rounded"},
+        AnswerCase{10, 0, "0,527", true, "0.6 % above F, but the pages' 0,0667 / 0,127 = 0,5252 is within 0.5 %"},
+        AnswerCase{10, 0, "0,529", false, "0.7 % above 0,5252 and 1 % above F"},
         AnswerCase{10, 1, "0", false, "the verdict flipped"}));
 
 struct ExplainCase {
@@ -184,11 +193,14 @@ TEST_P(SelfCheckExplanations, FirstWrongValueWithItsFormulaAndNumbers)
     HandWork w;
     const TSelfCheckResult r =
         CheckSelfCheckValues(k.Step, w.Tables(), EntryWith(k.Step, k.Index, QString::fromUtf8(k.Typed)));
-    EXPECT_EQ(r.Explanation, QString::fromUtf8(k.Explanation));
+    EXPECT_EQ(r.Explanation.toStdString(), k.Explanation);
 }
 
 // The values typed before the wrong one are the student's own and appear as
 // typed (57,4; 0,1273); the inputs of earlier steps are the pages' values.
+// The result is the formula on the numbers written, with the program's value
+// beside it when the rounded inputs move it (0,1273 / 40 rounds to 0,003182
+// either way; 2 / √0,003182 = 35,4552 but 2 / √0,0031818 = 35,4562).
 INSTANTIATE_TEST_SUITE_P(
     Steps, SelfCheckExplanations,
     ::testing::Values(
@@ -210,7 +222,7 @@ INSTANTIATE_TEST_SUITE_P(
                     "s²{bj} = s²воспр / (8·5) = 0,1273 / 40 = 0,003182 (b1 … b123 считаются по 8 опытам плана 2³ "
                     "по 5 измерений); введено 0,002314"},
         ExplainCase{5, 5, "3,546",
-                    "t2 = |b2| / √s²{bj} = |−2,000| / √0,003182 = 35,456; введено 3,546"},
+                    "t2 = |b2| / √s²{bj} = |−2,000| / √0,003182 = 35,455 (по точным значениям 35,456); введено 3,546"},
         ExplainCase{6, 0, "1,6802", "tкр = значение таблицы «Стьюдента» в столбце q = 0,05 и строке f = 44 = 2,0154; "
                                     "введено 1,6802"},
         ExplainCase{6, 8, "1", "значимость b123: t123 ≤ tкр (1,773 ≤ 2,0154) → 0 (не значим); введено 1"},
@@ -226,7 +238,7 @@ INSTANTIATE_TEST_SUITE_P(
         ExplainCase{9, 1, "2,427",
                     "Fкр = значение таблицы «Фишера» в столбце f1 = 6 и строке f2 = 11·(5 − 1) = 44 = 2,3133; "
                     "введено 2,427"},
-        ExplainCase{10, 0, "1,909", "F = s²ад / s²воспр = 0,0667 / 0,127 = 0,5238; введено 1,909"},
+        ExplainCase{10, 0, "1,909", "F = s²ад / s²воспр = 0,0667 / 0,127 = 0,5252 (по точным значениям 0,5238); введено 1,909"},
         ExplainCase{10, 1, "0",
                     "вывод: F < Fкр (0,5238 < 2,3133) → 1 (нуль-гипотеза принимается, уравнение адекватно); "
                     "введено 0"}));
@@ -243,6 +255,11 @@ TEST(SelfCheck, FirstWrongIsNamedWithWhatWasGivenAndTheRightValue)
     EXPECT_EQ(r.Label, QStringLiteral("b1"));
     EXPECT_EQ(r.Given, QStringLiteral("2,909"));
     EXPECT_EQ(r.Expected, QStringLiteral("4,000"));
+    EXPECT_EQ(r.Recomputed, QStringLiteral("4,000"));
+    // F from the pages' 0,0667 / 0,127 beside the program's value.
+    const TSelfCheckResult f = CheckSelfCheckValues(10, w.Tables(), EntryWith(10, 0, QStringLiteral("1,909")));
+    EXPECT_EQ(f.Expected, QStringLiteral("0,5238"));
+    EXPECT_EQ(f.Recomputed, QStringLiteral("0,5252"));
 }
 
 TEST(SelfCheck, EarlierStepsEntriesAppearWhereTheyAreRight)
@@ -255,6 +272,67 @@ TEST(SelfCheck, EarlierStepsEntriesAppearWhereTheyAreRight)
     EXPECT_EQ(r.Explanation, QStringLiteral("b1 = (−ȳ1 + ȳ2 − ȳ3 + ȳ4 − ȳ5 + ȳ6 − ȳ7 + ȳ8) / 8 = (−57,4 + 64,60 − 52,6 + "
                                             "61,4 − 59,6 + 66,4 − 54,4 + 63,6) / 8 = 4,000; введено 2,909"));
 }
+
+TEST(SelfCheck, ARightEarlierEntryCarriesOn)
+{
+    HandWork w;
+    // ȳ1 typed 57,6 is within 0.5 % of 57,40, and b1 from it is
+    // (−57,6 + 64,6 − 52,6 + 61,4 − 59,6 + 66,4 − 54,4 + 63,6) / 8 = 3,975:
+    // 0.6 % below 4, right only on the student's own ȳ1.
+    QList<double> step2 = ParseSelfCheckEntry(2, RightEntry(2));
+    step2[0] = 57.6;
+    const QList<double> b = EntryWith(4, 1, QStringLiteral("3,975"));
+    EXPECT_EQ(CheckSelfCheckValues(4, w.Tables(), b).FirstWrong, 1);
+    EXPECT_TRUE(CheckSelfCheckValues(4, w.Tables(), b, {{2, step2}}).AllRight());
+    // A wrong earlier entry is not carried on: ȳ1 typed 58 is 1 % off.
+    step2[0] = 58;
+    const QList<double> fromWrong = EntryWith(4, 1, QStringLiteral("3,925"));
+    EXPECT_EQ(CheckSelfCheckValues(4, w.Tables(), fromWrong, {{2, step2}}).FirstWrong, 1);
+}
+
+struct VerdictCase {
+    double TCritical, FCritical;
+    int Step;
+    const char* Earlier; // the student's step 5, or ""
+    const char* Typed;   // the whole entry of the step
+    bool Right;
+    const char* Why;
+};
+
+void PrintTo(const VerdictCase& k, std::ostream* os) { *os << k.Why; }
+
+class SelfCheckVerdicts : public ::testing::TestWithParam<VerdictCase> {};
+
+// With a critical value between the exact number and the one a student has,
+// the verdict that follows from either is right; one that follows from
+// neither is wrong. t123 = 0,1 / √0,0031818 = 1,77281, page 5 shows 1,773;
+// F = 0,52381, the pages' 0,0667 / 0,127 = 0,5252.
+TEST_P(SelfCheckVerdicts, FollowsFromTheExactOrTheStudentsNumbers)
+{
+    const VerdictCase k = GetParam();
+    HandWork w(k.TCritical, k.FCritical);
+    QMap<int, QList<double>> earlier;
+    if (*k.Earlier)
+        earlier.insert(5, ParseSelfCheckEntry(5, QString::fromUtf8(k.Earlier)));
+    const TSelfCheckResult r =
+        CheckSelfCheckValues(k.Step, w.Tables(), ParseSelfCheckEntry(k.Step, QString::fromUtf8(k.Typed)), earlier);
+    EXPECT_EQ(r.AllRight(), k.Right) << k.Why << ": " << r.Explanation.toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Steps, SelfCheckVerdicts,
+    ::testing::Values(
+        VerdictCase{1.7729, 2.3133, 6, "", "1,7729 1 1 1 1 1 0 0 1", true, "page 5's 1,773 > 1,7729"},
+        VerdictCase{1.7729, 2.3133, 6, "", "1,7729 1 1 1 1 1 0 0 0", true, "exact 1,77281 ≤ 1,7729"},
+        VerdictCase{1.775, 2.3133, 6, "", "1,775 1 1 1 1 1 0 0 1", false, "1,773 and 1,77281 both ≤ 1,775"},
+        VerdictCase{1.775, 2.3133, 6, "0,1273 0,002314 0,003182 1247,3 70,91 35,46 17,73 8,864 0 0 1,78",
+                    "1,775 1 1 1 1 1 0 0 1", true, "the student's own t123 = 1,78 (0.4 % off) > 1,775"},
+        VerdictCase{2.0154, 2.3133, 6, "0,1273 0,002314 0,003182 1247,3 70,91 35,46 17,73 8,864 0 0 1,78",
+                    "2,0154 1 1 1 1 1 0 0 1", false, "flipped: 1,78 ≤ 2,0154"},
+        VerdictCase{2.0154, 0.5245, 10, "", "0,5252 0", true, "the student's F = 0,5252 ≥ 0,5245"},
+        VerdictCase{2.0154, 0.5245, 10, "", "0,5238 1", true, "exact 0,52381 < 0,5245"},
+        VerdictCase{2.0154, 0.5245, 10, "", "0,5238 0", false, "0,5238 < 0,5245 and so is the exact F"},
+        VerdictCase{2.0154, 2.3133, 10, "", "0,5252 0", false, "flipped: 0,5252 < 2,3133"}));
 
 struct GridCase {
     int Step;
