@@ -17,7 +17,7 @@ namespace {
 const QString kSection = QStringLiteral("Отчёт");
 const QString kStudentKey = QStringLiteral("Студент");
 const QString kGroupKey = QStringLiteral("Группа");
-const QString kPdfFilter = QStringLiteral("Отчёт PDF ( *.pdf )");
+const QString kPdfFilter = QStringLiteral("Отчёт PDF (*.pdf)");
 const QString kPdfExt = QStringLiteral(".pdf");
 
 } // namespace
@@ -27,7 +27,7 @@ std::unique_ptr<QTextDocument> AskReportDocument(QWidget* parent, TWorkSession& 
     auto* work = dynamic_cast<TWork*>(&session.Work());
     if (!work || work->Reached < 1 || work->VariantName.isEmpty())
         throw EKalmira(QStringLiteral("Отчёт составляется по выполненным шагам работы. Начните новую работу "
-                                      "(«Файл» → «Новая работа») или откройте сохранённую и выберите вариант."));
+                                      "и выберите вариант («Файл» → «Новая работа») или откройте сохранённую работу."));
     TIniFile& settings = session.Settings();
     QString student = settings.ReadString(kSection, kStudentKey, QString());
     QString group = settings.ReadString(kSection, kGroupKey, QString());

@@ -138,7 +138,7 @@ void TTabEditSide::Build(QAbstractItemModel* entries)
         return;
     tpTab = MakePanel();
     tpInf = MakePanel();
-    tpInf->SetCaption(QStringLiteral("Информация "));
+    tpInf->SetCaption(QStringLiteral("Информация"));
     BuildListPanel();
     BuildInfoPanel();
     lb->setModel(entries);
@@ -206,7 +206,7 @@ void TTabEditSide::BuildListPanel()
 // The table's name above, its two counts below, each with its label.
 void TTabEditSide::BuildInfoPanel()
 {
-    laName = new QLabel(QStringLiteral("Название "), tpInf);
+    laName = new QLabel(QStringLiteral("Название"), tpInf);
     laN = new QLabel(QStringLiteral("Столбцов"), tpInf);
     laM = new QLabel(QStringLiteral("Строк"), tpInf);
     edName = new QLineEdit(tpInf);

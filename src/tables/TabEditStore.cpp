@@ -148,7 +148,7 @@ void TTabEditForm::lbClick()
     FLoadedEntry = Items->index(i);
     edName->setText(name); // the entry's own name: nothing is renamed
     ShowCounts();
-    FLayout.ShowCaption(EditorCaption + QStringLiteral("  :  ") + name);
+    FLayout.ShowCaption(EditorCaption + QStringLiteral(": ") + name);
     ShowTable();
     tpInf->SlideIn();
 }

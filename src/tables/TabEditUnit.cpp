@@ -124,7 +124,11 @@ void TTabEditForm::FormShow()
     if (paLeft->parentWidget())
         paLeft->show();
     // After the side column: the left column makes room for both.
-    FLayout.ShowHelpText(QStringLiteral("В этом окне можно добавлять и изменять варианты работ"));
+    // Each store says what it holds; a settings file without the text gets the usual one.
+    const bool tables = StoreSection == kTablesSection;
+    FLayout.ShowHelpText(SettingText(QStringLiteral("Help"),
+                                     tables ? QStringLiteral("В этом окне можно добавлять и изменять справочные таблицы работы")
+                                            : QStringLiteral("В этом окне можно добавлять и изменять варианты работ")));
     tpTab->SlideOut();
     tpInf->SlideOut();
 }

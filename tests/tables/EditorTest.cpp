@@ -64,7 +64,7 @@ TEST_F(Editor, OpeningShowsTheVariantStoreWithNothingSelected)
     EXPECT_EQ(Entries(), QStringList{QStringLiteral("Альфа")});
     EXPECT_EQ(E->EditorCaption, QStringLiteral("Редактор вариантов"));
     EXPECT_EQ(E->tpTab->Caption(), QStringLiteral("Варианты"));
-    EXPECT_EQ(E->tpInf->Caption(), QStringLiteral("Информация "));
+    EXPECT_EQ(E->tpInf->Caption(), QStringLiteral("Информация"));
     EXPECT_EQ(E->btnAdd->toolTip(), QStringLiteral("добавить вариант"));
     EXPECT_FALSE(E->edName->isEnabled());
     EXPECT_FALSE(E->edN->isEnabled());
@@ -377,7 +377,7 @@ TEST_F(Editor, DeletingAsksAndThenRemovesTheFileAtOnce)
     TabEditForm->OpenVariants();
     Select(QStringLiteral("Бета"));
     ASSERT_FALSE(E->Grid->isHidden());
-    ASSERT_EQ(MainForm->laCap->text(), QStringLiteral("Редактор вариантов  :  Бета"));
+    ASSERT_EQ(MainForm->laCap->text(), QStringLiteral("Редактор вариантов: Бета"));
     QStringList asked;
     bool answer = false;
     AskOkNo = [&](QWidget*, const QString& text) { return asked << text, answer; };
@@ -525,6 +525,9 @@ TEST_F(Editor, HelpTextsFollowTheMouse)
 TEST_F(Editor, OpeningPutsTheCaptionHelpAndCloseButtonOnTheMainWindow)
 {
     ASSERT_NE(MainForm, nullptr);
+    // Each editor says what it edits.
+    TabEditForm->OpenTables();
+    EXPECT_EQ(MainForm->laHelp->text(), QStringLiteral("В этом окне можно добавлять и изменять справочные таблицы работы"));
     TabEditForm->OpenVariants();
     EXPECT_EQ(MainForm->laCap->text(), QStringLiteral("Редактор вариантов"));
     EXPECT_EQ(MainForm->laHelp->text(), QStringLiteral("В этом окне можно добавлять и изменять варианты работ"));
