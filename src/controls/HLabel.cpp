@@ -57,6 +57,12 @@ void THLabel::mouseDoubleClickEvent(QMouseEvent* e)
         Q_EMIT OnDblClick(this);
 }
 
+void THLabel::Press()
+{
+    if (isEnabled())
+        Q_EMIT OnClick(this);
+}
+
 QRect THLabel::TextRect() const
 {
     // The same rectangle QLabel draws plain text into.

@@ -10,6 +10,8 @@ public:
     quint32 ColorHi() const { return FColorHi; }
     void SetColorHi(quint32 v) { FColorHi = v; }
     bool Hovered() const { return FHover; }
+    // What a click does, for assistive tools: OnClick when enabled.
+    void Press();
 
 Q_SIGNALS:
     void OnMouseEnter(QObject* sender, QPoint screenPos);

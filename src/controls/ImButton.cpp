@@ -1,4 +1,5 @@
 #include "controls/ImButton.h"
+#include "controls/Accessible.h"
 #include "controls/EffectsUnit.h"
 
 #include <QEvent>
@@ -16,6 +17,7 @@ void TImButton::SetCaption(const QString& v)
     if (FCaption == v)
         return;
     FCaption = v;
+    NotifyNameChanged(this);
     updateGeometry();
     // Measured at the next layout unless the height follows the text: a
     // hidden panel's captions need no font set-up at start-up.

@@ -1,4 +1,5 @@
 #include "controls/ToolPanel.h"
+#include "controls/Accessible.h"
 #include "controls/EffectsUnit.h"
 #include "controls/ImButton.h"
 
@@ -139,14 +140,20 @@ void TToolPanel::SetImagesDown(TImageList* list)
 
 void TToolPanel::SlideIn()
 {
+    const bool was = Hiding();
     TSPanel::SlideIn();
     FCapButton->SetImages(FImagesUp);
+    if (Hiding() != was)
+        NotifyExpandedChanged(FCapButton);
 }
 
 void TToolPanel::SlideOut()
 {
+    const bool was = Hiding();
     TSPanel::SlideOut();
     FCapButton->SetImages(FImagesDown);
+    if (Hiding() != was)
+        NotifyExpandedChanged(FCapButton);
 }
 
 void TToolPanel::Toggle()
@@ -164,8 +171,11 @@ QString TToolPanel::Caption() const { return FCaption; }
 
 void TToolPanel::SetCaption(const QString& text)
 {
+    const bool changed = FCaption != text;
     FCaption = text;
     FCapButton->SetCaption(text);
+    if (changed)
+        NotifyNameChanged(this);
     update();
 }
 
