@@ -1,5 +1,6 @@
 #include "app/AboutFormUnit.h"
 #include "base/Dialogs.h"
+#include "controls/Accessible.h"
 #include "controls/CoolBtn.h"
 #include "controls/EffectsUnit.h"
 #include "controls/HLabel.h"
@@ -162,6 +163,7 @@ TAboutForm::TAboutForm(QWidget* parent)
     img = new QLabel(this);
     img->setScaledContents(true);
     img->setFixedSize(350, 274);
+    SetDecoration(img);
 
     laAbout = new QLabel(QStringLiteral("-  -  - "), this);
     laAbout->setWordWrap(true);
@@ -191,6 +193,7 @@ TAboutForm::TAboutForm(QWidget* parent)
     pa->SetSlideSteps(15);
     pa->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
     pa->setMinimumSize(266, 111);
+    pa->setAccessibleName(windowTitle());   // the facts about the program
 
     Label1 = MakeLabel(pa, QStringLiteral("Название:"));
     laName = MakeLabel(pa, QStringLiteral("-  -  -"));

@@ -1,5 +1,6 @@
 #include "app/StartUnit.h"
 #include "base/Dialogs.h"
+#include "controls/Accessible.h"
 #include "controls/EffectsUnit.h"
 #include "controls/ImButton.h"
 #include "controls/Images.h"
@@ -359,6 +360,7 @@ TImages* TStartForm::MakePicture(TImageList* list)
     im->SetImages(list);
     im->setFixedSize(52, 52);
     im->installEventFilter(this);
+    SetDecoration(im);   // readers hear the command beside it, once
     return im;
 }
 

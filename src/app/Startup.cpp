@@ -4,6 +4,7 @@
 #include "app/FirstWindowProbe.h"
 #include "app/AboutUnit.h"
 #include "base/Dialogs.h"
+#include "controls/Accessible.h"
 #include "engine/Recovery.h"
 #include "engine/WorkSession.h"
 #include "base/IniFile.h"
@@ -304,6 +305,7 @@ int RunKalmira(int argc, char** argv)
             return 0;
         }
     TKalApplication app(argc, argv);
+    InstallAccessibility();
     QCoreApplication::setApplicationVersion(QStringLiteral(KAL_VERSION));
     kalbench::InstallFirstWindowProbe();
     LoadQtTranslation();

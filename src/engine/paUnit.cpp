@@ -2,6 +2,7 @@
 #include "base/Dialogs.h"
 #include "base/IniFile.h"
 #include "base/MainLayout.h"
+#include "controls/Accessible.h"
 #include "controls/EffectsUnit.h"
 #include "controls/ImButton.h"
 #include "controls/KeyNavigation.h"
@@ -143,6 +144,7 @@ void TpaForm::MarkTasks(int N)
         TImButton* b = TaskButtons[i - 1];
         b->SetFontColor(ColorNormal);
         b->setEnabled(i <= last);
+        SetAccessibleCurrent(b, i == N);
     }
     if (N >= 1 && N <= TaskButtons.size()) {
         TaskButtons[N - 1]->SetFontColor(ColorSelected);
