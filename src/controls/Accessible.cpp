@@ -28,6 +28,14 @@ public:
     }
     ~TWidgetAccessible() override = default;
 
+    // A plain widget that is a window (the welcome window, the about box) is
+    // presented as one, with its title.
+    QAccessible::Role role() const override
+    {
+        const QAccessible::Role r = QAccessibleWidget::role();
+        return r == QAccessible::Client && widget()->isWindow() ? QAccessible::Window : r;
+    }
+
     int childCount() const override { return static_cast<int>(Children().size()); }
 
     QAccessibleInterface* child(int index) const override

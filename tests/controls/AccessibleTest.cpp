@@ -215,6 +215,7 @@ TEST(AccessibleDecorationTest, PictureBesideItsCommandIsLeftOut)
     host.show();
     QAccessibleInterface* window = QAccessible::queryAccessibleInterface(&host);
     ASSERT_NE(window, nullptr);
+    EXPECT_EQ(window->role(), QAccessible::Window);
     QStringList heard;
     for (int i = 0; i < window->childCount(); ++i)
         heard << window->child(i)->text(QAccessible::Name);
