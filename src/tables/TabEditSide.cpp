@@ -216,6 +216,10 @@ void TTabEditSide::BuildInfoPanel()
         ed->setMouseTracking(true);
         ed->installEventFilter(this);
     }
+    // Readers name each field by its label.
+    laName->setBuddy(edName);
+    laN->setBuddy(edN);
+    laM->setBuddy(edM);
 
     auto* grid = new QGridLayout;
     grid->setContentsMargins(8, 4, 8, 8);

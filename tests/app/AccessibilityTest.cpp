@@ -20,6 +20,7 @@
 
 #include <QAccessible>
 #include <QAction>
+#include <QLineEdit>
 #include <QSet>
 #include <QTest>
 #include <functional>
@@ -184,6 +185,12 @@ TEST_F(AccessibilityTest, EveryPaintedControlHasANameAndARole)
         {"table editor", [this] {
              UserAction([this] { MainForm->miTabEdit->trigger(); });
              SettlePanels();
+             // Its fields are named by their labels.
+             const std::pair<QLineEdit*, const char*> fields[] = {
+                 {TabEditForm->edName, "Название"}, {TabEditForm->edN, "Столбцов"}, {TabEditForm->edM, "Строк"}};
+             for (const auto& [field, label] : fields)
+                 EXPECT_EQ(QAccessible::queryAccessibleInterface(field)->text(QAccessible::Name).trimmed(),
+                           QString::fromUtf8(label));
              return static_cast<QWidget*>(MainForm);
          }, 6},
         {"about box", [this] {
