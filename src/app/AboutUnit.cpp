@@ -11,6 +11,8 @@
 TAbout::TAbout(TIniFile& settings, QWidget* parent) : TAboutForm(parent), FSettings(settings)
 {
     setWindowTitle(QStringLiteral("About"));
+    // The title is not drawn on this frameless box; a reader says the Russian name.
+    setAccessibleName(QStringLiteral("О программе"));
     HLabel1->setText(AboutInfo::Author);
     ReadLinks();
 }

@@ -124,6 +124,9 @@ TToolPanel* TTabEditSide::MakePanel()
     tp->setFont(capFont);
     tp->CaptionButton()->setFont(capFont);
     tp->CaptionButton()->SetFontColor(0xFFFFFF);
+    // Choosing a table rolls the list up: the keyboard rolls it out again
+    // from its caption bar (Tab to it, Enter or Space).
+    tp->CaptionButton()->setFocusPolicy(Qt::TabFocus);
     tp->setMouseTracking(true);
     tp->setAutoFillBackground(true);
     QPalette pal = tp->palette();

@@ -196,6 +196,7 @@ TEST_F(AccessibilityTest, EveryPaintedControlHasANameAndARole)
         {"about box", [this] {
              UserAction([this] { MainForm->miAbout->trigger(); });
              EXPECT_TRUE(QTest::qWaitForWindowExposed(About));
+             EXPECT_EQ(QAccessible::queryAccessibleInterface(About)->text(QAccessible::Name), QStringLiteral("О программе"));
              return static_cast<QWidget*>(About);
          }, 3},
     };

@@ -465,7 +465,9 @@ TEST_F(Editor, ThePanelsWorkAsAnAccordion)
         QTest::qWait(20);
     EXPECT_FALSE(E->tpInf->Hiding());
     EXPECT_TRUE(E->tpTab->Hiding());
-    E->tpInf->SlideOut();
+    // The list's caption bar is a Tab stop, and Space rolls the list out again.
+    EXPECT_TRUE(E->tpTab->CaptionButton()->focusPolicy() & Qt::TabFocus);
+    QTest::keyClick(E->tpTab->CaptionButton(), Qt::Key_Space);
     for (int i = 0; i < 50 && E->tpTab->Hiding(); ++i)
         QTest::qWait(20);
     EXPECT_FALSE(E->tpTab->Hiding());
