@@ -123,7 +123,8 @@ else
 fi
 "$prefix/bin/kalmira-tool" --version | grep -Eq '^kalmira-tool [0-9]+\.[0-9]+' && pass "kalmira-tool --version" || fail "kalmira-tool --version"
 env -u DISPLAY "$prefix/bin/kalmira" --version | grep -Eq '^kalmira [0-9]+\.[0-9]+' && pass "kalmira --version" || fail "kalmira --version"
-"$prefix/bin/kalmira-tool" --help 2>&1 | grep -q -- "--version" && pass "--help lists --version" || fail "--help does not list --version"
+help=$("$prefix/bin/kalmira-tool" --help 2>&1)
+[[ $help == *"--version"* ]] && pass "--help lists --version" || fail "--help does not list --version"
 
 # Clear Russian errors naming the directory: no data set, home not writable.
 lone=$work/lone
@@ -131,15 +132,15 @@ mkdir -p "$lone"
 cp "$prefix/bin/kalmira-tool" "$lone/"
 msg=$(env -u XDG_DATA_HOME HOME="$work/empty-home" "$lone/kalmira-tool" solve "Вариант 05" --out "$work/x.раб" 2>&1)
 rc=$?
-{ [ $rc -eq 2 ] && echo "$msg" | grep -q "Не найдены данные программы" && echo "$msg" | grep -qF "$lone"; } \
+{ [ $rc -eq 2 ] && [[ $msg == *"Не найдены данные программы"* ]] && [[ $msg == *"$lone"* ]]; } \
   && pass "no data set: a Russian error naming the directory" || fail "no data set: rc=$rc «$msg»"
 msg=$("$lone/kalmira-tool" report "$out" --out "$work/r.pdf" 2>&1)
 rc=$?
-{ [ $rc -eq 2 ] && echo "$msg" | grep -q "Не найдены данные программы" && [ ! -e "$work/r.pdf" ]; } \
+{ [ $rc -eq 2 ] && [[ $msg == *"Не найдены данные программы"* ]] && [ ! -e "$work/r.pdf" ]; } \
   && pass "a tool copied alone makes no report and says why" || fail "report without a data set: rc=$rc «$msg»"
 msg=$(XDG_DATA_HOME=/dev/null/нет HOME="$home" "$prefix/bin/kalmira-tool" solve "Вариант 05" --out "$work/x.раб" 2>&1)
 rc=$?
-{ [ $rc -eq 2 ] && echo "$msg" | grep -q "Не удалось создать каталог" && echo "$msg" | grep -qF "/dev/null/нет"; } \
+{ [ $rc -eq 2 ] && [[ $msg == *"Не удалось создать каталог"* ]] && [[ $msg == *"/dev/null/нет"* ]]; } \
   && pass "unwritable data home: a Russian error naming the directory" || fail "unwritable home: rc=$rc «$msg»"
 
 # The portable layout: a settings file beside the executable wins.
