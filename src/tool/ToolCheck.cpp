@@ -7,10 +7,12 @@
 #include "experiment/WorkUnit.h"
 #include "tables/VDataUnit.h"
 
+#include <QCryptographicHash>
 #include <QDir>
 #include <QFileInfo>
 #include <QHash>
 #include <QSet>
+#include <algorithm>
 #include <exception>
 #include <memory>
 
@@ -30,10 +32,18 @@ const QString Help = QStringLiteral(
     "или первый шаг с расхождением (ячейка и оба значения) либо причина, по которой\n"
     "файл не читается; в конце — сколько работ верны, с расхождениями, не читаются.\n"
     "Нечитаемый файл не мешает проверить остальные.\n\n"
+    "Работа, у которой таблицы всех десяти шагов (все значения, как их хранит\n"
+    "файл; имя файла и время сохранения не важны) те же, что у другой работы\n"
+    "проверки, отмечается: «совпадает с «ФАЙЛ»» — так видна скопированная работа.\n"
+    "Сравниваются только работы, пройденные хотя бы до шага 2: до него в работе\n"
+    "нет ничего, кроме выбранного варианта. Работы одного варианта, верно\n"
+    "пройденные до одного шага, совпадают и без списывания; на код завершения\n"
+    "отметка не влияет.\n\n"
     "  --data КАТАЛОГ   каталог данных программы; по умолчанию — каталог, где\n"
     "                   лежит kalmira-tool. Файл настроек только читается.\n"
     "  --csv ФАЙЛ       записать ту же таблицу в CSV-файл (UTF-8 с меткой порядка\n"
-    "                   байтов) для электронной таблицы.\n\n"
+    "                   байтов) для электронной таблицы; последний столбец\n"
+    "                   «Совпадает с» — совпадающие работы через запятую.\n\n"
     "Коды завершения: 0 — все работы верны, 1 — есть расхождения, 2 — какой-то\n"
     "файл не читается (остальные всё равно проверены) или не читаются справочные\n"
     "таблицы.\n");
@@ -49,7 +59,58 @@ struct TFileResult {
     int Step = 0;        // the first differing step
     QString Detail;      // its first differing cell, or why the file is unreadable
     QString Note;        // beside a work that agrees
+    QByteArray Tables;   // digest of the ten tables; empty when not compared
+    QStringList SameAs;  // other works of the check with the same tables
 };
+
+// Before step 2 a work holds only its chosen variant, the same for everyone
+// who chose it; such works are not compared.
+constexpr int FirstComparedStep = 2;
+// Beyond this many matching works a line names the first and counts the rest.
+constexpr int MaxNamedMatches = 3;
+
+// The ten tables as the work file stores them: counts and every cell, also
+// outside the used region. The header (step numbers, variant name) is left
+// out, so a copy saved on another open step or with its variant renamed still
+// matches.
+QByteArray TablesDigest(const TWork& work)
+{
+    QCryptographicHash hash(QCryptographicHash::Sha256);
+    for (int i = 1; i <= 10; ++i)
+        hash.addData(work.Tables[i]->ToBytes());
+    return hash.result();
+}
+
+// Marks every work whose tables another work of the check has too; hashing
+// keeps a class of a hundred works from being compared pair by pair.
+void MarkMatches(QList<TFileResult>& results)
+{
+    QHash<QByteArray, QList<int>> byTables;
+    for (int i = 0; i < results.size(); ++i)
+        if (!results[i].Tables.isEmpty())
+            byTables[results[i].Tables] << i;
+    for (const QList<int>& same : std::as_const(byTables)) {
+        if (same.size() < 2)
+            continue;
+        for (int i : same)
+            for (int j : same)
+                if (j != i)
+                    results[i].SameAs << results[j].Shown;
+    }
+}
+
+QString MatchText(const QStringList& names)
+{
+    auto quoted = [](const QString& name) { return QStringLiteral("«%1»").arg(Printable(name)); };
+    if (names.size() > MaxNamedMatches)
+        return QStringLiteral("совпадает с %1 и ещё %2").arg(quoted(names.first())).arg(names.size() - 1);
+    QStringList shown;
+    for (const QString& n : names)
+        shown << quoted(n);
+    const QString last = shown.takeLast();
+    return QStringLiteral("совпадает с ")
+           + (shown.isEmpty() ? last : shown.join(QStringLiteral(", ")) + QStringLiteral(" и ") + last);
+}
 
 // A work file is 16 bytes, the variant's name and ten table records; a store
 // name never comes near 4 KB. Anything longer is refused before it is read,
@@ -111,6 +172,8 @@ TFileResult CheckFile(const QString& path, const QString& shown, const TReferenc
         res.Variant = work->VariantName;
         res.Reached = qMax(work->Reached, 0);
         res.TaskCount = work->TaskCount;
+        if (work->Reached >= FirstComparedStep)
+            res.Tables = TablesDigest(*work);
         const TData* stored = store.Find(work->VariantName);
         for (const TStepCheck& c : CheckWork(*work, refs, stored)) {
             if (c.Result != TStepCheck::Differs)
@@ -136,7 +199,7 @@ TFileResult CheckFile(const QString& path, const QString& shown, const TReferenc
     return res;
 }
 
-QString ResultText(const TFileResult& r)
+QString VerdictText(const TFileResult& r)
 {
     switch (r.Result) {
     case TFileResult::Right:
@@ -149,11 +212,17 @@ QString ResultText(const TFileResult& r)
     return {};
 }
 
+QString ResultText(const TFileResult& r)
+{
+    const QString verdict = VerdictText(r);
+    return r.SameAs.isEmpty() ? verdict : verdict + QStringLiteral("; ") + MatchText(r.SameAs);
+}
+
 QList<QStringList> CsvRows(const QList<TFileResult>& results)
 {
     QList<QStringList> rows{{QStringLiteral("Файл"), QStringLiteral("Вариант"), QStringLiteral("Пройдено шагов"),
                              QStringLiteral("Всего шагов"), QStringLiteral("Итог"), QStringLiteral("Шаг расхождения"),
-                             QStringLiteral("Подробности")}};
+                             QStringLiteral("Подробности"), QStringLiteral("Совпадает с")}};
     for (const TFileResult& r : results) {
         const bool read = r.Result != TFileResult::Unreadable;
         rows << QStringList{Printable(r.Shown),
@@ -164,7 +233,8 @@ QList<QStringList> CsvRows(const QList<TFileResult>& results)
                             : r.Result == TFileResult::Wrong ? QStringLiteral("расхождение")
                                                              : QStringLiteral("не читается"),
                             r.Result == TFileResult::Wrong ? QString::number(r.Step) : QString(),
-                            Printable(r.Result == TFileResult::Right ? r.Note : r.Detail)};
+                            Printable(r.Result == TFileResult::Right ? r.Note : r.Detail),
+                            Printable(r.SameAs.join(QStringLiteral(", ")))};
     }
     return rows;
 }
@@ -286,6 +356,7 @@ int CheckClass(const TToolArgs& args)
         case TFileResult::Unreadable: ++unreadable; break;
         }
     }
+    MarkMatches(results);
     if (args.Has(QStringLiteral("--csv")))
         WriteCsvFile(args.Option(QStringLiteral("--csv")), CsvRows(results));
 
@@ -300,6 +371,10 @@ int CheckClass(const TToolArgs& args)
     QString out = TextTable(rows);
     out += QStringLiteral("Итог: проверено работ: %1; верно: %2, с расхождениями: %3, не читаются: %4.\n")
                .arg(files.size()).arg(right).arg(wrong).arg(unreadable);
+    const auto matching = std::count_if(results.cbegin(), results.cend(),
+                                        [](const TFileResult& r) { return !r.SameAs.isEmpty(); });
+    if (matching > 0)
+        out += QStringLiteral("Работ, совпадающих с другой работой: %1.\n").arg(matching);
     ToolOut(out);
     return unreadable > 0 ? ExitFailed : wrong > 0 ? ExitDiffer : ExitOk;
 }
