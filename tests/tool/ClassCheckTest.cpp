@@ -2,6 +2,7 @@
 // spreadsheet, the exit code, and files that are not works at all.
 #include "SolveFixture.h"
 
+#include <QDateTime>
 #include <QRegularExpression>
 
 namespace {
@@ -139,9 +140,9 @@ TEST_F(ClassCheckTest, DirectoryOfRightWrongTruncatedAndForeignFiles)
     ASSERT_EQ(rows.size(), 7);
     EXPECT_EQ(rows[0], (QStringList{QStringLiteral("Файл"), QStringLiteral("Вариант"), QStringLiteral("Пройдено шагов"),
                                     QStringLiteral("Всего шагов"), QStringLiteral("Итог"), QStringLiteral("Шаг расхождения"),
-                                    QStringLiteral("Подробности")}));
+                                    QStringLiteral("Подробности"), QStringLiteral("Совпадает с")}));
     for (const QStringList& row : rows)
-        ASSERT_EQ(row.size(), 7) << row.join(u'|').toStdString();
+        ASSERT_EQ(row.size(), 8) << row.join(u'|').toStdString();
     EXPECT_EQ(rows[1].mid(0, 6), (QStringList{dir + QStringLiteral("Иванов.раб"), QStringLiteral("Вариант 01"),
                                               QStringLiteral("10"), QStringLiteral("10"), QStringLiteral("верно"), QString()}));
     EXPECT_EQ(rows[2][4], QStringLiteral("не читается"));
@@ -254,6 +255,94 @@ TEST_F(ClassCheckTest, HostileNamesStayInertText)
     EXPECT_EQ(rows[2][1], QStringLiteral("'=HYPERLINK(\"http://example.org\")"));
 }
 
+// A copy saved under another name, at another time and on another open step
+// is named with its original; a work that differs in one stored value, and
+// works that have only chosen their variant, are not.
+TEST_F(ClassCheckTest, CopiedWorkIsNamedWithItsOriginal)
+{
+    Hand(QStringLiteral("Вариант 09"), QStringLiteral("Алексеев.раб"));
+    const QByteArray original = ReadBytes(ClassDir() + QStringLiteral("/Алексеев.раб"));
+    {
+        TWorkBytes copy{original};
+        copy.SetInt(8, 4); // the student went back to step 4 before saving
+        ASSERT_NE(copy.Bytes, original);
+        const QString path = ClassDir() + QStringLiteral("/Борисов.раб");
+        WriteBytes(path, copy.Bytes);
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+        ASSERT_TRUE(f.setFileTime(QDateTime::currentDateTime().addDays(-1), QFileDevice::FileModificationTime));
+    }
+    {
+        // A cell no step writes: only the comparison itself can tell.
+        TWorkBytes other{original};
+        other.SetCell(10, 30, 30, other.Cell(10, 30, 30) + 1.0);
+        WriteBytes(ClassDir() + QStringLiteral("/Власов.раб"), other.Bytes);
+    }
+    for (const QString& name : {QStringLiteral("Григорьев.раб"), QStringLiteral("Дмитриев.раб")}) {
+        TWorkBytes chosen{original};
+        chosen.SetInt(4, 1);
+        chosen.SetInt(8, 1);
+        WriteBytes(ClassDir() + u'/' + name, chosen.Bytes);
+    }
+
+    const QString csvPath = TmpPath(QStringLiteral("итог.csv"));
+    const TToolOutput r = RunToolWith({QStringLiteral("check"), ClassDir(), QStringLiteral("--csv"), csvPath});
+    EXPECT_EQ(r.Code, 0) << Show(r);
+    const QString out = r.OutText();
+    const QString dir = QDir::toNativeSeparators(ClassDir()) + u'/';
+    const QString first = dir + QStringLiteral("Алексеев.раб");
+    const QString copy = dir + QStringLiteral("Борисов.раб");
+    EXPECT_TRUE(LineOf(out, first).endsWith(QStringLiteral("верно; совпадает с «%1»").arg(copy))) << Show(r);
+    EXPECT_TRUE(LineOf(out, copy).endsWith(QStringLiteral("верно; совпадает с «%1»").arg(first))) << Show(r);
+    for (const QString name : {QStringLiteral("Власов.раб"), QStringLiteral("Григорьев.раб"), QStringLiteral("Дмитриев.раб")})
+        EXPECT_TRUE(LineOf(out, dir + name).endsWith(QStringLiteral("  верно"))) << name.toStdString() << Show(r);
+    EXPECT_TRUE(out.endsWith(QStringLiteral("не читаются: 0.\nРабот, совпадающих с другой работой: 2.\n"))) << Show(r);
+
+    const QList<QStringList> rows = ParseCsv(QString::fromUtf8(ReadBytes(csvPath).mid(3)));
+    ASSERT_EQ(rows.size(), 6);
+    QStringList matches;
+    for (const QStringList& row : rows)
+        matches << row.value(7, QStringLiteral("(нет столбца)"));
+    EXPECT_EQ(matches, (QStringList{QStringLiteral("Совпадает с"), copy, first, QString(), QString(), QString()}));
+}
+
+// A larger group names up to three other works, else the first and how many more;
+// the CSV lists them all.
+TEST_F(ClassCheckTest, GroupOfCopiesNamesOthersOrCountsThem)
+{
+    struct TCase {
+        int Copies;
+        const char* Named; // what the first work's line says, "%1" for the directory
+    };
+    const TCase cases[] = {
+        {3, "совпадает с «%1к2.раб» и «%1к3.раб»"},
+        {4, "совпадает с «%1к2.раб», «%1к3.раб» и «%1к4.раб»"},
+        {5, "совпадает с «%1к2.раб» и ещё 3"},
+    };
+    const QString solved = Solve(QStringLiteral("Вариант 10"));
+    ASSERT_FALSE(solved.isEmpty());
+    for (const TCase& c : cases) {
+        const QString group = TmpPath(QStringLiteral("группа%1").arg(c.Copies));
+        QDir().mkpath(group);
+        for (int i = 1; i <= c.Copies; ++i)
+            ASSERT_TRUE(QFile::copy(solved, group + QStringLiteral("/к%1.раб").arg(i)));
+        const QString csvPath = group + QStringLiteral(".csv");
+        const TToolOutput r = RunToolWith({QStringLiteral("check"), group, QStringLiteral("--csv"), csvPath});
+        const QString dir = QDir::toNativeSeparators(group) + u'/';
+        EXPECT_TRUE(LineOf(r.OutText(), dir + QStringLiteral("к1.раб"))
+                        .endsWith(QStringLiteral("верно; ") + QString::fromUtf8(c.Named).arg(dir)))
+            << c.Copies << Show(r);
+        EXPECT_TRUE(r.OutText().contains(QStringLiteral("совпадающих с другой работой: %1.").arg(c.Copies))) << Show(r);
+
+        const QList<QStringList> rows = ParseCsv(QString::fromUtf8(ReadBytes(csvPath).mid(3)));
+        ASSERT_EQ(rows.size(), 1 + c.Copies);
+        QStringList others;
+        for (int i = 2; i <= c.Copies; ++i)
+            others << dir + QStringLiteral("к%1.раб").arg(i);
+        EXPECT_EQ(rows[1].value(7), others.join(QStringLiteral(", "))) << c.Copies;
+    }
+}
+
 // One work keeps its step-by-step report; --csv still writes its row.
 TEST_F(ClassCheckTest, SingleWorkReportsStepsAndWritesItsRow)
 {
@@ -269,6 +358,7 @@ TEST_F(ClassCheckTest, SingleWorkReportsStepsAndWritesItsRow)
     EXPECT_EQ(rows[1][4], QStringLiteral("расхождение"));
     EXPECT_EQ(rows[1][5], QStringLiteral("5"));
     EXPECT_TRUE(rows[1][6].startsWith(QStringLiteral("T5(0, 3): в работе "))) << rows[1][6].toStdString();
+    EXPECT_EQ(rows[1].value(7, QStringLiteral("(нет столбца)")), QString());
 }
 
 } // namespace
