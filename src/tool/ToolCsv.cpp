@@ -121,61 +121,12 @@ QStringList ReadTextLines(const QString& path)
     return text.split(QLatin1Char('\n'));
 }
 
-QStringList SplitCsvLine(const QString& line)
-{
-    QStringList fields;
-    QString field;
-    bool quoted = false;
-    for (int i = 0; i < line.size(); ++i) {
-        const QChar ch = line[i];
-        if (quoted) {
-            if (ch == QLatin1Char('"')) {
-                if (i + 1 < line.size() && line[i + 1] == QLatin1Char('"')) {
-                    field += ch;
-                    ++i;
-                } else {
-                    quoted = false;
-                }
-            } else {
-                field += ch;
-            }
-        } else if (ch == QLatin1Char('"')) {
-            quoted = true;
-        } else if (ch == QLatin1Char(',') || ch == QLatin1Char(';') || ch == QLatin1Char('\t')) {
-            fields << field;
-            field.clear();
-        } else {
-            field += ch;
-        }
-    }
-    fields << field;
-    return fields;
-}
+namespace {
 
-QChar CsvSeparator(const QString& text)
-{
-    bool quoted = false;
-    bool tab = false;
-    bool seen = false; // the first non-empty line has begun
-    for (const QChar ch : text) {
-        if (ch == QLatin1Char('"')) {
-            quoted = !quoted;
-        } else if (!quoted && ch == QLatin1Char('\n')) {
-            if (seen)
-                break;
-            continue;
-        } else if (!quoted && ch == QLatin1Char(';')) {
-            return ch;
-        } else if (!quoted && ch == QLatin1Char('\t')) {
-            tab = true;
-        }
-        if (!ch.isSpace())
-            seen = true;
-    }
-    return tab ? QLatin1Char('\t') : QLatin1Char(',');
-}
-
-QList<TCsvRecord> CsvRecords(const QString& text, QChar separator)
+// RFC 4180 records of text: fields split where isSeparator says, quoted
+// fields may hold separators, doubled quotes and line breaks.
+template <typename TIsSeparator>
+QList<TCsvRecord> ParseCsv(const QString& text, TIsSeparator isSeparator)
 {
     QList<TCsvRecord> records;
     TCsvRecord record;
@@ -207,7 +158,7 @@ QList<TCsvRecord> CsvRecords(const QString& text, QChar separator)
             }
         } else if (ch == QLatin1Char('"')) {
             quoted = true;
-        } else if (ch == separator) {
+        } else if (isSeparator(ch)) {
             record.Fields << field;
             field.clear();
         } else if (ch == QLatin1Char('\n')) {
@@ -220,6 +171,44 @@ QList<TCsvRecord> CsvRecords(const QString& text, QChar separator)
     if (!field.isEmpty() || !record.Fields.isEmpty())
         endRecord();
     return records;
+}
+
+} // namespace
+
+QStringList SplitCsvLine(const QString& line)
+{
+    const QList<TCsvRecord> records = ParseCsv(line, [](QChar ch) {
+        return ch == QLatin1Char(',') || ch == QLatin1Char(';') || ch == QLatin1Char('\t');
+    });
+    return records.isEmpty() ? QStringList{QString()} : records.first().Fields;
+}
+
+QChar CsvSeparator(const QString& text)
+{
+    bool quoted = false;
+    bool tab = false;
+    bool seen = false; // the first non-empty line has begun
+    for (const QChar ch : text) {
+        if (ch == QLatin1Char('"')) {
+            quoted = !quoted;
+        } else if (!quoted && ch == QLatin1Char('\n')) {
+            if (seen)
+                break;
+            continue;
+        } else if (!quoted && ch == QLatin1Char(';')) {
+            return ch;
+        } else if (!quoted && ch == QLatin1Char('\t')) {
+            tab = true;
+        }
+        if (!ch.isSpace())
+            seen = true;
+    }
+    return tab ? QLatin1Char('\t') : QLatin1Char(',');
+}
+
+QList<TCsvRecord> CsvRecords(const QString& text, QChar separator)
+{
+    return ParseCsv(text, [separator](QChar ch) { return ch == separator; });
 }
 
 quint64 ParseSeed(const QString& text, const QString& command)
