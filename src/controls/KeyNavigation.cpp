@@ -58,15 +58,16 @@ int TKeyNavigation::Usable(int index, int step) const
     return -1;
 }
 
-// As many controls as the scroll area shows below (or above) this one.
-int TKeyNavigation::PageStep(int from) const
+// As many controls as the scroll area shows beyond this one, in the
+// direction step (±1); 1 without a scroll area.
+int TKeyNavigation::PageStep(int from, int step) const
 {
     if (!FArea || !FItems[from])
         return 1;
     const int page = FArea->viewport()->height();
     const int top = FItems[from]->y();
     int steps = 0;
-    for (int i = from + 1; i < FItems.size() && FItems[i] && FItems[i]->y() - top < page; ++i)
+    for (int i = from + step; i >= 0 && i < FItems.size() && FItems[i] && qAbs(FItems[i]->y() - top) < page; i += step)
         ++steps;
     return qMax(1, steps);
 }
@@ -116,16 +117,12 @@ bool TKeyNavigation::eventFilter(QObject* watched, QEvent* event)
         MoveTo(Usable(last, -1));
         return true;
     case Qt::Key_PageDown: {
-        const int to = Usable(qMin(last, at + PageStep(at)), -1);
+        const int to = Usable(qMin(last, at + PageStep(at, 1)), -1);
         MoveTo(to > at ? to : Usable(at + 1, 1));
         return true;
     }
     case Qt::Key_PageUp: {
-        int from = at, up = 0;
-        // Back as far as a page reaches above this control.
-        while (from > 0 && FArea && FItems[from - 1] && FItems[at]->y() - FItems[from - 1]->y() < FArea->viewport()->height())
-            --from, ++up;
-        const int to = Usable(qMax(0, at - qMax(1, up)), 1);
+        const int to = Usable(qMax(0, at - PageStep(at, -1)), 1);
         MoveTo(to >= 0 && to < at ? to : Usable(at - 1, -1));
         return true;
     }

@@ -33,7 +33,7 @@ private:
     int IndexOf(const QObject* item) const;
     // The enabled control nearest to index in the direction step (±1), or -1.
     int Usable(int index, int step) const;
-    int PageStep(int from) const;
+    int PageStep(int from, int step) const;
     void MoveTo(int index);
 
     QList<QPointer<QWidget>> FItems;
