@@ -1,7 +1,10 @@
 #pragma once
 
+#include "engine/SelfCheckRecord.h"
+
 #include <QByteArray>
 #include <QString>
+#include <optional>
 
 class QIODevice;
 class TData;
@@ -101,6 +104,14 @@ public:
     bool ShowMessagesEnabled = true;
     // The step whose message page is on screen, -1 when none.
     int ShownMessageStep = -1;
+
+    // The student's self-check: nullopt for a work that never had it (its
+    // file is then exactly what it was before the self-check existed).
+    std::optional<TSelfCheckRecord> SelfCheck;
+    // Why the record saved with the work was left out when it was read (a
+    // damaged block); empty when there was none or it was read whole.
+    QString SelfCheckProblem;
+    bool SelfCheckOn() const { return SelfCheck && SelfCheck->Enabled; }
 
     TWorkSession* Session() const { return FSession; }
     TIniFile* Settings() const;
