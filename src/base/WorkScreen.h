@@ -33,4 +33,12 @@ public:
     // Offers the variant choice; the student's answer reaches the work later
     // through TWorkInt::VariantChosen. False when there is nothing to choose.
     virtual bool AskVariant() = 0;
+    // Offers step's entry form (the self-check); the work goes on when the
+    // student is done, through GoNext. False when no form can be shown: the
+    // step is then computed at once.
+    virtual bool AskEntry(int step)
+    {
+        Q_UNUSED(step);
+        return false;
+    }
 };

@@ -142,6 +142,11 @@ void TWorkInt::Reset()
     Saved = true;
     FAwaitingVariant = false;
     FileName.clear();
+    ShownEntryStep = -1;
+    SelfCheckProblem.clear();
+    SelfCheck.reset();
+    if (TSelfCheckSettings::Read(Settings()).Enabled)
+        SelfCheck.emplace();
 }
 
 void TWorkInt::LoadSettings(TIniFile* settings)
@@ -229,7 +234,10 @@ struct TNavState {
 
 TStepAction TWorkInt::ShowAction() const
 {
-    return TNavState{Current, Reached, TaskCount, ShownMessageStep, ShowMessagesEnabled}.Action();
+    TStepAction a = TNavState{Current, Reached, TaskCount, ShownMessageStep, ShowMessagesEnabled}.Action();
+    if (a.What == TStepAction::Compute && NeedsEntry(a.Step))
+        a.What = TStepAction::Check;
+    return a;
 }
 
 TStepAction TWorkInt::NextAction() const
@@ -237,7 +245,82 @@ TStepAction TWorkInt::NextAction() const
     TNavState s{Current, Reached, TaskCount, ShownMessageStep, ShowMessagesEnabled};
     if (s.Advances())
         s.Step(Current + 1);
-    return s.Action();
+    TStepAction a = s.Action();
+    if (a.What == TStepAction::Compute && NeedsEntry(a.Step))
+        a.What = TStepAction::Check;
+    return a;
+}
+
+bool TWorkInt::StepHasEntry(int) const
+{
+    return false;
+}
+
+bool TWorkInt::NeedsEntry(int N) const
+{
+    if (!SelfCheckOn() || !StepHasEntry(N))
+        return false;
+    const auto it = SelfCheck->Steps.constFind(N);
+    return it == SelfCheck->Steps.constEnd() || !it->Done;
+}
+
+TSelfCheckStep& TWorkInt::EntryRecord(int N)
+{
+    if (!SelfCheck)
+        SelfCheck.emplace();
+    return SelfCheck->Steps[N];
+}
+
+void TWorkInt::NoteEntryChecked(int N, const QList<double>& values, bool allRight)
+{
+    TSelfCheckStep& r = EntryRecord(N);
+    if (r.Done)
+        return;   // a step once done keeps how it went
+    ++r.Attempts;
+    if (r.Attempts == 1)
+        r.FirstRight = allRight;
+    r.Entered = values;
+    r.Done = allRight;
+    Saved = false;
+    if (FSession)
+        FSession->KeepRecoveryCopy();
+    if (TWorkScreen* screen = Screen())
+        screen->UpdateStepButtons();
+}
+
+void TWorkInt::NoteAnswerShown(int N)
+{
+    TSelfCheckStep& r = EntryRecord(N);
+    if (r.Done)
+        return;   // right already: looking at the answer changes nothing
+    r.AnswerShown = true;
+    r.Done = true;
+    Saved = false;
+    if (FSession)
+        FSession->KeepRecoveryCopy();
+    if (TWorkScreen* screen = Screen())
+        screen->UpdateStepButtons();
+}
+
+void TWorkInt::SetSelfCheckEnabled(bool on)
+{
+    if (on == SelfCheckOn())
+        return;
+    if (on) {
+        if (!SelfCheck)
+            SelfCheck.emplace();
+        SelfCheck->Enabled = true;
+    } else if (SelfCheck->Student.isEmpty() && SelfCheck->Group.isEmpty() && SelfCheck->Steps.isEmpty()) {
+        SelfCheck.reset();
+    } else {
+        SelfCheck->Enabled = false;
+    }
+    Saved = false;
+    // The form on screen has nothing left to ask: the step goes on.
+    if (!on && ShownEntryStep > 0 && ShownEntryStep == Current)
+        ShowStep();
+    else if (TWorkScreen* screen = Screen())
+        screen->UpdateStepButtons();
 }
 
 int TWorkInt::LastOpenableStep() const
@@ -267,6 +350,9 @@ bool TWorkInt::CanGoNext()
 {
     if (ShownMessageStep > 0)
         return true;
+    // An entry form goes on once it is done.
+    if (ShownEntryStep > 0 && ShownEntryStep == Current && Current > Reached)
+        return !NeedsEntry(Current);
     return Current < TaskCount && Current <= Reached;
 }
 
@@ -333,13 +419,17 @@ void TWorkInt::ShowStep()
             ShowResults(1);
         }
         break;
+    case TStepAction::Check:
+        ShownEntryStep = action.Step;
+        if (Screen() && Screen()->AskEntry(action.Step)) {
+            Screen()->UpdateStepButtons();
+            break;
+        }
+        ShownEntryStep = -1;
+        ComputeStep(action.Step);
+        break;
     case TStepAction::Compute:
-        if (action.Step <= 9)
-            RunStep(action.Step);
-        MarkReached();
-        ShowResults(action.Step);
-        if (FSession)
-            FSession->KeepRecoveryCopy();
+        ComputeStep(action.Step);
         break;
     case TStepAction::Page:
         ShowResults(action.Step);
@@ -349,9 +439,20 @@ void TWorkInt::ShowStep()
     }
 }
 
+void TWorkInt::ComputeStep(int N)
+{
+    if (N <= 9)
+        RunStep(N);
+    MarkReached();
+    ShowResults(N);
+    if (FSession)
+        FSession->KeepRecoveryCopy();
+}
+
 void TWorkInt::ShowResults(int N)
 {
     ShownMessageStep = -1;
+    ShownEntryStep = -1;
     const QString caption = GetTaskName(Settings(), N);
     const QString hint = GetTaskHint(Settings(), N);
     if (TWorkScreen* screen = Screen()) {
@@ -524,6 +625,7 @@ void TWorkInt::ShowStepMessage(const QString& fileName)
     if (TWorkScreen* screen = Screen())
         screen->ShowPage(path);
     ShownMessageStep = Current;
+    ShownEntryStep = -1;
     if (TWorkScreen* screen = Screen())
         screen->UpdateStepButtons();
 }

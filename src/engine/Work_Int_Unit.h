@@ -19,7 +19,9 @@ QString NoStepsMessage(const TIniFile* settings);
 // its page from the tables as they are, its computation and then its page,
 // or nothing (a message page left by switching messages off).
 struct TStepAction {
-    enum Kind { Nothing, Message, ChooseVariant, Page, Compute };
+    // Check: the step's entry form comes first (the self-check); the step is
+    // computed once the form is done.
+    enum Kind { Nothing, Message, ChooseVariant, Page, Compute, Check };
     Kind What = Nothing;
     int Step = -1;
     bool operator==(const TStepAction&) const = default;
@@ -112,6 +114,18 @@ public:
     // damaged block); empty when there was none or it was read whole.
     QString SelfCheckProblem;
     bool SelfCheckOn() const { return SelfCheck && SelfCheck->Enabled; }
+    // Switches the work's self-check on or off. A record with nothing in it
+    // goes with the mode, so the file stays as it was without the self-check.
+    // An entry form on screen gives way to the step's page when it goes off.
+    void SetSelfCheckEnabled(bool on);
+    // The step waits for its entry form before it is computed.
+    bool NeedsEntry(int N) const;
+    // The step whose entry form is on screen, -1 when none.
+    int ShownEntryStep = -1;
+    // A «Проверить» of step N's form with values: counted in the record.
+    void NoteEntryChecked(int N, const QList<double>& values, bool allRight);
+    // The right values of step N were shown: the step may go on.
+    void NoteAnswerShown(int N);
 
     TWorkSession* Session() const { return FSession; }
     TIniFile* Settings() const;
@@ -123,12 +137,16 @@ protected:
     // Step N's computation (2..9) on the step tables; the experiment's work
     // has one.
     virtual void RunStep(int N);
+    // Step N has values a student can enter and have checked.
+    virtual bool StepHasEntry(int N) const;
 
     TData* FExtraTable = nullptr;
     TWorkSession* FSession;
 
 private:
     void FreeTables();
+    void ComputeStep(int N);
+    TSelfCheckStep& EntryRecord(int N);
     bool FAwaitingVariant = false;
     void* FTableMemory = nullptr; // FExtraTable and Tables[1..10], one after another
 };

@@ -150,22 +150,62 @@ void TWork::GoBack()
     TWorkInt::GoBack();
 }
 
+namespace {
+
+struct TTablePointers {
+    TData* At[11] = {};
+    explicit TTablePointers(std::vector<TData>& copies)
+    {
+        for (int i = 1; i <= 10 && i < int(copies.size()); ++i)
+            At[i] = &copies[i];
+    }
+};
+
+} // namespace
+
+std::vector<TData> TWork::ComputedCopies(int N) const
+{
+    std::vector<TData> copies(11);
+    for (int i = 1; i <= 10; ++i)
+        if (Tables[i])
+            copies[i] = *Tables[i];
+    if (N >= 2 && N <= 9)
+        ComputeFromStore(Session(), N, TTablePointers(copies).At);
+    return copies;
+}
+
+bool TWork::StepHasEntry(int N) const
+{
+    return Experiment::HasSelfCheck(N);
+}
+
+Experiment::TSelfCheckGrid TWork::EntryGrid(int N) const
+{
+    std::vector<TData> copies = ComputedCopies(N);
+    return Experiment::SelfCheckGrid(N, TTablePointers(copies).At);
+}
+
+Experiment::TSelfCheckResult TWork::CheckEntry(int N, const QList<double>& values) const
+{
+    std::vector<TData> copies = ComputedCopies(N);
+    QMap<int, QList<double>> earlier;
+    if (SelfCheck)
+        earlier = SelfCheck->EnteredByStep();
+    earlier.remove(N);
+    // Only the steps before: a later step's entry (a step gone back to) is no input of this one.
+    for (auto it = earlier.begin(); it != earlier.end();)
+        it = it.key() > N ? earlier.erase(it) : std::next(it);
+    return Experiment::CheckSelfCheckValues(N, TTablePointers(copies).At, values, earlier);
+}
+
 bool TWork::PredictNextPage(Experiment::TResultPage& page)
 {
     const TStepAction next = NextAction();
     if ((next.What != TStepAction::Compute && next.What != TStepAction::Page) || next.Step < 2 || next.Step > 10)
         return false;
     try {
-        std::vector<TData> copies(11);
-        TData* tables[11] = {};
-        for (int i = 1; i <= 10; ++i)
-            if (Tables[i]) {
-                copies[i] = *Tables[i];
-                tables[i] = &copies[i];
-            }
-        if (next.What == TStepAction::Compute && next.Step <= 9)
-            ComputeFromStore(Session(), next.Step, tables);
-        page = Experiment::BuildResultPage(next.Step, tables, VariantName, PageSources());
+        std::vector<TData> copies = next.What == TStepAction::Compute ? ComputedCopies(next.Step) : ComputedCopies(0);
+        page = Experiment::BuildResultPage(next.Step, TTablePointers(copies).At, VariantName, PageSources());
         return page.Error.isEmpty();
     } catch (...) {
         // Whatever stops the page now stops the press too, and it reports it.

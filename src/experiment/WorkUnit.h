@@ -1,6 +1,9 @@
 #pragma once
 #include "engine/Work_Int_Unit.h"
 #include "experiment/ResultPage.h"
+#include "experiment/SelfCheck.h"
+
+#include <vector>
 
 struct TTableBlock;
 
@@ -27,6 +30,13 @@ public:
     // cannot be made now; the press itself then says why.
     bool PredictNextPage(Experiment::TResultPage& page);
 
+    // Step N's entry form: its values, and a student's numbers checked against
+    // them (with the student's own earlier entries from the record). Both work
+    // on copies of the tables with the step computed; the work is not changed.
+    // Raise EKalmira when the step cannot be computed or has no entry.
+    Experiment::TSelfCheckGrid EntryGrid(int N) const;
+    Experiment::TSelfCheckResult CheckEntry(int N, const QList<double>& values) const;
+
     // Where the program's pages come from: its messages directory, its task
     // names and the stored Cochran table.
     Experiment::TPageSources PageSources() const;
@@ -37,8 +47,12 @@ public:
 
 protected:
     void RunStep(int N) override;
+    bool StepHasEntry(int N) const override;
 
 private:
+    // Copies of the tables ([1..10]) with step N computed as a press would.
+    std::vector<TData> ComputedCopies(int N) const;
+
     bool FEffectsShown = false; // the effects page is on screen, over the current step's
     Experiment::TPictureWriter FPictureWriter;
 };
