@@ -1,8 +1,10 @@
 #include "app/MainUnit.h"
 #include "app/ReportUnit.h"
 #include "app/AboutUnit.h"
+#include "app/EntryForm.h"
 #include "base/AppPaths.h"
 #include "base/Dialogs.h"
+#include "base/IniFile.h"
 #include "base/KalError.h"
 #include "app/Startup.h"
 #include "controls/CoolBtn.h"
@@ -232,6 +234,14 @@ TMainForm::TMainForm(TWorkSession& session, TDialogs& dialogs, QWidget* parent)
         a->setChecked(true);
     }
 
+    QMenu* mMode = menuBar()->addMenu(QStringLiteral("&Режим"));
+    mMode->setToolTipsVisible(true);
+    miSelfCheck = mMode->addAction(QStringLiteral("&Самопроверка"));
+    miSelfCheck->setObjectName(QStringLiteral("miSelfCheck"));
+    miSelfCheck->setCheckable(true);
+    miSelfCheck->setToolTip(QStringLiteral("Перед результатами шага вычислить его значения самому и проверить их"));
+    ConnectGuarded(miSelfCheck, &QAction::triggered, this, [this](bool on) { miSelfCheckClick(on); });
+
     QMenu* mAnalysis = menuBar()->addMenu(QStringLiteral("&Анализ"));
     mAnalysis->setToolTipsVisible(true);
     miEffects = mAnalysis->addAction(QStringLiteral("Анализ &эффектов"));
@@ -448,7 +458,12 @@ void TMainForm::NewWork()
     if (!KeepOrSaveWork())
         return;
     ResetViews();
+    if (FEntry)
+        FEntry->ClearDraft();
     FSession.Work().Reset();
+    SyncSelfCheckMenu();
+    if (FSession.Work().SelfCheckOn())
+        AskStudentForRecord();
     ShowTaskPanel();
     FSession.Work().ShowStep();
 }
@@ -471,10 +486,58 @@ void TMainForm::ShowOpenedWork()
     if (FChoice && !FChoice->isHidden())
         FChoice->hide();
     ResetViews();
+    if (FEntry)
+        FEntry->ClearDraft();
+    TWorkInt& work = FSession.Work();
+    // A compulsory self-check holds for a work begun without it too.
+    if (TSelfCheckSettings::Read(&FSession.Settings()).Compulsory && !work.SelfCheckOn())
+        work.SetSelfCheckEnabled(true);
+    SyncSelfCheckMenu();
     ShowTaskPanel();
     show();
-    FSession.Work().SelectStep(FSession.Work().Current);
-    FSession.Work().ShowStep();
+    work.SelectStep(work.Current);
+    work.ShowStep();
+    if (!work.SelfCheckProblem.isEmpty())
+        FDialogs.ShowError(this, work.SelfCheckProblem);
+}
+
+void TMainForm::SyncSelfCheckMenu()
+{
+    const TSelfCheckSettings settings = TSelfCheckSettings::Read(&FSession.Settings());
+    miSelfCheck->setChecked(FSession.Work().SelfCheckOn());
+    // A compulsory self-check cannot be switched off (nor is it ever off).
+    miSelfCheck->setEnabled(!settings.Compulsory);
+}
+
+void TMainForm::miSelfCheckClick(bool on)
+{
+    TWorkInt& work = FSession.Work();
+    if (TSelfCheckSettings::Read(&FSession.Settings()).Compulsory)
+        on = true;
+    // Remembered: new works start the way the student left it.
+    TSelfCheckSettings::WriteEnabled(&FSession.Settings(), on);
+    work.SetSelfCheckEnabled(on);
+    SyncSelfCheckMenu();
+    if (on && work.SelfCheck && work.SelfCheck->Student.isEmpty() && work.Current >= 1)
+        AskStudentForRecord();
+}
+
+void TMainForm::AskStudentForRecord()
+{
+    TWorkInt& work = FSession.Work();
+    if (!work.SelfCheck)
+        return;
+    // The report's dialog and its remembered answer.
+    TIniFile& settings = FSession.Settings();
+    const QString section = QStringLiteral("Отчёт");
+    QString student = settings.ReadString(section, QStringLiteral("Студент"), QString());
+    QString group = settings.ReadString(section, QStringLiteral("Группа"), QString());
+    if (!FDialogs.AskStudent(this, student, group))
+        return;   // the work goes on without a name; the report asks again
+    settings.WriteString(section, QStringLiteral("Студент"), student);
+    settings.WriteString(section, QStringLiteral("Группа"), group);
+    work.SelfCheck->Student = student;
+    work.SelfCheck->Group = group;
 }
 
 bool TMainForm::SaveWork()
@@ -699,6 +762,8 @@ void TMainForm::ResetViews()
     HideTaskPanel();
     if (FEditor)
         FEditor->hide();
+    if (FEntry)
+        FEntry->hide();
     Session().Work().HideStepMessage();
     HideHelpText();
     setWindowTitle(kTitle);
@@ -743,6 +808,12 @@ void TMainForm::HideTaskPanel()
         FTaskPanel->tpSteps->setVisible(false);
     if (FEditor && FEditor->paLeft)
         FEditor->paLeft->setVisible(false);
+}
+
+void TMainForm::SetEntryView(TEntryForm* form)
+{
+    FEntry = form;
+    AddWorkView(form);
 }
 
 void TMainForm::SetViews(TpaForm* taskPanel, TAbout* about, TViewForm* viewer, TTabEditForm* editor,

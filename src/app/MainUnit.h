@@ -12,6 +12,7 @@ class QLabel;
 class QSplitter;
 class TCoolBtn;
 class TDialogs;
+class TEntryForm;
 class TWorkSession;
 class TAbout;
 class TTabEditForm;
@@ -37,6 +38,9 @@ public:
     TViewForm* Viewer() const { return FViewer; }
     TTabEditForm* Editor() const { return FEditor; }
     TVarSelForm* VariantChoice() const { return FChoice; }
+    // The self-check's entry form, in the work area.
+    void SetEntryView(TEntryForm* form);
+    TEntryForm* EntryView() const { return FEntry; }
 
     // The layout the views see.
     void ShowCaption(const QString& text) override;
@@ -77,6 +81,11 @@ public:
     void miTabEditClick();
     // "Анализ" → "Анализ эффектов", and the link at the end of step 10's page.
     void miEffectsClick();
+    // «Режим» → «Самопроверка» for the work on screen.
+    void miSelfCheckClick(bool on);
+    void SyncSelfCheckMenu();
+    // The student's name and group for the self-check's record (the report's question).
+    void AskStudentForRecord();
     // A program link clicked on a page in the viewer ("effects").
     void ProgramLinkClick(const QString& command);
     void Exit1Click();
@@ -114,6 +123,7 @@ public:
     QAction* miStartWin;
     QAction* miShowStepMsg;
     QAction* miShwCap;
+    QAction* miSelfCheck;   // «Режим» → «Самопроверка»
     QAction* miEffects;     // enabled once the work's ten steps are done
     QAction* miHelp;
     QAction* miAbout;
@@ -151,5 +161,6 @@ private:
     TViewForm* FViewer = nullptr;
     TTabEditForm* FEditor = nullptr;
     TVarSelForm* FChoice = nullptr;
+    TEntryForm* FEntry = nullptr;
 };
 

@@ -6,7 +6,10 @@
 #include "report/PagePictures.h"
 #include "tables/TableStore.h"
 #include "tables/VDataUnit.h"
+#include "app/EntryForm.h"
 #include "app/MainUnit.h"
+#include "base/IniFile.h"
+#include "engine/InterUnit.h"
 #include "engine/paUnit.h"
 #include "pages/ViewerUnit.h"
 #include "tables/VarSelUnit.h"
@@ -78,6 +81,10 @@ bool PlaceViewer(TMainForm& main)
     TViewForm* viewer = main.Viewer();
     if (!viewer)
         return false;
+    if (TEntryForm* entry = main.EntryView(); entry && !entry->isHidden()) {
+        main.KeepFocusInWork(entry);
+        entry->hide();
+    }
     viewer->ShowView();
     if (QLayout* l = viewer->window()->layout())
         l->activate();
@@ -147,6 +154,10 @@ void TMainScreen::PrepareNextPageSoon()
 
 void TMainScreen::HidePage()
 {
+    if (TEntryForm* entry = FMain.EntryView(); entry && !entry->isHidden()) {
+        FMain.KeepFocusInWork(entry);
+        entry->hide();
+    }
     if (FMain.Viewer()) {
         FMain.KeepFocusInWork(FMain.Viewer());
         FMain.Viewer()->hide();
@@ -163,4 +174,37 @@ void TMainScreen::UpdateStepButtons() { FMain.UpdateStepButtons(); }
 bool TMainScreen::AskVariant()
 {
     return FMain.VariantChoice() && FMain.VariantChoice()->Offer();
+}
+
+bool TMainScreen::AskEntry(int step)
+{
+    auto* work = dynamic_cast<TWork*>(&FSession.Work());
+    TEntryForm* form = FMain.EntryView();
+    if (!work || !form)
+        return false;
+    TIniFile* settings = &FSession.Settings();
+    TEntryOffer offer;
+    offer.Grid = work->EntryGrid(step);   // a step that cannot be computed says so here
+    offer.Caption = GetTaskName(settings, step);
+    if (work->SelfCheck)
+        offer.Before = work->SelfCheck->Steps.value(step);
+    offer.AttemptsAllowed = TSelfCheckSettings::Read(settings).Attempts;
+    offer.Check = [work, step](const QList<double>& values) { return work->CheckEntry(step, values); };
+    offer.Checked = [work, step](const QList<double>& values, bool allRight) {
+        work->NoteEntryChecked(step, values, allRight);
+    };
+    offer.AnswerShown = [work, step] { work->NoteAnswerShown(step); };
+    FMain.ShowCaption(offer.Caption);
+    FMain.ShowHelpText(QStringLiteral("Самопроверка: вычислите значения шага по формулам из пояснения и введите их "
+                                      "в таблицу. Enter — проверить; Ctrl+V — вставить блок из электронной таблицы; "
+                                      "«Показать ответ» — правильные значения. «Назад» — снова пояснение к шагу."));
+    if (TViewForm* viewer = FMain.Viewer(); viewer && !viewer->isHidden()) {
+        FMain.KeepFocusInWork(viewer);
+        viewer->hide();
+    }
+    form->Offer(std::move(offer));
+    form->show();
+    form->raise();
+    form->FocusGrid();
+    return true;
 }

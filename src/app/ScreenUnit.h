@@ -28,6 +28,7 @@ public:
     void MarkTasks(int N) override;
     void UpdateStepButtons() override;
     bool AskVariant() override;
+    bool AskEntry(int step) override;
 
     // Lays out ahead the page the next press brings (after each page shown;
     // a new page restarts the wait), or step 1's page of the pointed variant

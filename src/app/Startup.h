@@ -13,6 +13,7 @@ class TPageChartWriter;
 class TStartForm;
 class TTabEditForm;
 class TVarSelForm;
+class TEntryForm;
 class TViewForm;
 class TpaForm;
 
@@ -74,6 +75,7 @@ public:
     TViewForm* ViewForm;
     TTabEditForm* TabEditForm;
     TVarSelForm* VarSelForm;
+    TEntryForm* EntryForm;
     TStartForm* StartForm;
 
 private:

@@ -234,7 +234,7 @@ struct TNavState {
 
 TStepAction TWorkInt::ShowAction() const
 {
-    TStepAction a = TNavState{Current, Reached, TaskCount, ShownMessageStep, ShowMessagesEnabled}.Action();
+    TStepAction a = TNavState{Current, Reached, TaskCount, ShownExplanation(), ShowMessagesEnabled}.Action();
     if (a.What == TStepAction::Compute && NeedsEntry(a.Step))
         a.What = TStepAction::Check;
     return a;
@@ -242,7 +242,7 @@ TStepAction TWorkInt::ShowAction() const
 
 TStepAction TWorkInt::NextAction() const
 {
-    TNavState s{Current, Reached, TaskCount, ShownMessageStep, ShowMessagesEnabled};
+    TNavState s{Current, Reached, TaskCount, ShownExplanation(), ShowMessagesEnabled};
     if (s.Advances())
         s.Step(Current + 1);
     TStepAction a = s.Action();
@@ -327,19 +327,25 @@ int TWorkInt::LastOpenableStep() const
 {
     int extra = 1;
     if (ShowMessagesEnabled)
-        extra = (Current != ShownMessageStep && Current >= Reached) ? 1 : 0;
+        extra = (Current != ShownExplanation() && Current >= Reached) ? 1 : 0;
     return Reached + extra;
 }
 
 void TWorkInt::GoNext()
 {
-    if (TNavState{Current, Reached, TaskCount, ShownMessageStep, ShowMessagesEnabled}.Advances())
+    if (TNavState{Current, Reached, TaskCount, ShownExplanation(), ShowMessagesEnabled}.Advances())
         SetStep(Current + 1);
     ShowStep();
 }
 
 void TWorkInt::GoBack()
 {
+    // From an entry form back to the step's explanation, which the form follows.
+    if (ShownEntryStep > 0 && ShownEntryStep == Current && ShowMessagesEnabled) {
+        ShownEntryStep = -1;
+        EnterTask(Current);
+        return;
+    }
     if (Current > 1 && Current <= TaskCount) {
         SetStep(Current - 1);
         ShowStep();
@@ -421,9 +427,14 @@ void TWorkInt::ShowStep()
         break;
     case TStepAction::Check:
         ShownEntryStep = action.Step;
-        if (Screen() && Screen()->AskEntry(action.Step)) {
-            Screen()->UpdateStepButtons();
-            break;
+        try {
+            if (Screen() && Screen()->AskEntry(action.Step)) {
+                Screen()->UpdateStepButtons();
+                break;
+            }
+        } catch (...) {
+            ShownEntryStep = -1;
+            throw;
         }
         ShownEntryStep = -1;
         ComputeStep(action.Step);

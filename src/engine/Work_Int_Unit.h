@@ -146,6 +146,13 @@ protected:
 private:
     void FreeTables();
     void ComputeStep(int N);
+    // The step whose explanation is on screen: its message page, or the entry
+    // form that follows it and stands for it in the navigation (without
+    // message pages the form follows nothing).
+    int ShownExplanation() const
+    {
+        return ShownMessageStep > 0 || !ShowMessagesEnabled ? ShownMessageStep : ShownEntryStep;
+    }
     TSelfCheckStep& EntryRecord(int N);
     bool FAwaitingVariant = false;
     void* FTableMemory = nullptr; // FExtraTable and Tables[1..10], one after another
