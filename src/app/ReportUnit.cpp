@@ -28,18 +28,24 @@ std::unique_ptr<QTextDocument> AskReportDocument(QWidget* parent, TWorkSession& 
     if (!work || work->Reached < 1 || work->VariantName.isEmpty())
         throw EKalmira(QStringLiteral("Отчёт составляется по выполненным шагам работы. Начните новую работу "
                                       "и выберите вариант («Файл» → «Новая работа») или откройте сохранённую работу."));
-    TIniFile& settings = session.Settings();
-    QString student = settings.ReadString(kSection, kStudentKey, QString());
-    QString group = settings.ReadString(kSection, kGroupKey, QString());
-    if (!dialogs.AskStudent(parent, student, group))
-        return nullptr;
-    settings.WriteString(kSection, kStudentKey, student);
-    settings.WriteString(kSection, kGroupKey, group);
+    // A work with the self-check names its student; the settings keep only
+    // what was typed in the question.
+    QString student, group;
+    if (!LabReport::StudentFromWork(*work, student, group)) {
+        TIniFile& settings = session.Settings();
+        student = settings.ReadString(kSection, kStudentKey, QString());
+        group = settings.ReadString(kSection, kGroupKey, QString());
+        if (!dialogs.AskStudent(parent, student, group))
+            return nullptr;
+        settings.WriteString(kSection, kStudentKey, student);
+        settings.WriteString(kSection, kGroupKey, group);
+    }
     LabReport::TReportInfo info;
     info.Variant = work->VariantName;
     info.Student = student;
     info.Group = group;
     info.Date = QDate::currentDate();
+    info.SelfCheck = work->SelfCheck;
     const auto steps = LabReport::ReportSteps(*work, work->PageSources());
     return LabReport::ReportDocument(info, steps);
 }

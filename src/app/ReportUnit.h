@@ -9,8 +9,10 @@ class QWidget;
 
 // "Файл → Отчёт…" and "Файл → Печать…": the lab report of the work on screen.
 
-// The report of the session's work with the student and group remembered in
-// the settings file ("Отчёт"); asks for them first. Null when cancelled.
+// The report of the session's work. The student and group come from the
+// work's self-check record when it names the student; otherwise they are
+// asked for, starting from those remembered in the settings file ("Отчёт").
+// Null when cancelled.
 // Raises EKalmira when the work has no reached step.
 std::unique_ptr<QTextDocument> AskReportDocument(QWidget* parent, TWorkSession& session, TDialogs& dialogs);
 // Saves the report as a PDF file chosen in the save dialog; false when

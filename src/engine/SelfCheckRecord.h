@@ -34,6 +34,15 @@ struct TSelfCheckRecord {
     // The last entries by step, as the checker takes the student's earlier numbers.
     QMap<int, QList<double>> EnteredByStep() const;
 
+    // Limits of the block: a name or a group in UTF-8 bytes, the values of
+    // one step, the longest whole block. ToBytes cuts what goes beyond them
+    // (a text at a character boundary), so what it writes always reads back.
+    static constexpr int MaxTextBytes = 1024;
+    static constexpr int MaxEntered = 64;
+    static constexpr int FirstStep = 2;
+    static constexpr int LastStep = 10;
+    static constexpr int MaxBlockBytes = 20 + 16 + 2 * MaxTextBytes + (LastStep - FirstStep + 1) * (16 + 8 * MaxEntered);
+
     // The block as the work file holds it: a tag and a version first.
     QByteArray ToBytes() const;
     // Reads a block ToBytes wrote; nullopt, with the reason in why, for

@@ -486,6 +486,9 @@ QByteArray TWorkInt::FileBytes() const
     bytes += name;
     for (int i = 1; i <= 10; ++i)
         bytes += Tables[i]->ToBytes();
+    // After the tables, so a reader of the tables alone still reads the file.
+    if (SelfCheck)
+        bytes += SelfCheck->ToBytes();
     return bytes;
 }
 
@@ -550,8 +553,21 @@ void TWorkInt::LoadFromFile(QIODevice* f)
         BadWorkFile(f, QStringLiteral("длина названия варианта (%1) выходит за пределы файла").arg(nameLen));
     if (body.size() < rest)
         BadWorkFile(f, QStringLiteral("файл короче, чем требуют его данные"));
-    if (!f->read(1).isEmpty())
-        BadWorkFile(f, QStringLiteral("файл длиннее, чем требуют его данные"));
+    // What follows the tables is the self-check record; one byte more than
+    // the largest record is already damage, so no more is read.
+    const QByteArray tail = ReadUpTo(f, TSelfCheckRecord::MaxBlockBytes + 1);
+    std::optional<TSelfCheckRecord> selfCheck;
+    QString selfCheckDamage;
+    if (!tail.isEmpty()) {
+        if (tail.size() > TSelfCheckRecord::MaxBlockBytes)
+            selfCheckDamage = QStringLiteral("запись длиннее %1 байт").arg(TSelfCheckRecord::MaxBlockBytes);
+        else
+            selfCheck = TSelfCheckRecord::FromBytes(tail, &selfCheckDamage);
+        if (selfCheck)
+            selfCheckDamage.clear();
+        else if (selfCheckDamage.isEmpty())
+            selfCheckDamage = QStringLiteral("запись не читается");
+    }
 
     std::vector<TData> scratch(10);
     for (int i = 0; i < 10; ++i) {
@@ -573,6 +589,12 @@ void TWorkInt::LoadFromFile(QIODevice* f)
         *Tables[i] = scratch[i - 1];
     if (Current >= 1 && Current <= 10)
         CurrentTable = Tables[Current];
+    SelfCheck = std::move(selfCheck);
+    SelfCheckDamage = selfCheckDamage;
+    SelfCheckProblem = selfCheckDamage.isEmpty()
+                           ? QString()
+                           : QStringLiteral("Запись самопроверки в файле повреждена (%1), поэтому работа открыта без неё.")
+                                 .arg(selfCheckDamage);
 }
 
 void TWorkInt::LoadFromPath(const QString& path)

@@ -113,6 +113,9 @@ public:
     // Why the record saved with the work was left out when it was read (a
     // damaged block); empty when there was none or it was read whole.
     QString SelfCheckProblem;
+    // The reason alone («контрольная сумма не сходится»), for the teacher's
+    // list of works; empty exactly when SelfCheckProblem is.
+    QString SelfCheckDamage;
     bool SelfCheckOn() const { return SelfCheck && SelfCheck->Enabled; }
     // Switches the work's self-check on or off. A record with nothing in it
     // goes with the mode, so the file stays as it was without the self-check.

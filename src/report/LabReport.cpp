@@ -83,7 +83,48 @@ QString BodyOf(const QString& page)
     return FlattenLayoutTables(text);
 }
 
+QString YesNo(bool yes)
+{
+    return yes ? QStringLiteral("да") : QStringLiteral("нет");
+}
+
+// The self-check on the first sheet, under the title block: each step the
+// student entered, laid out as the pages lay out their tables.
+QString SelfCheckSection(const TSelfCheckRecord& record, const QList<TReportStep>& steps)
+{
+    QString summary = record.Summary();
+    if (!summary.isEmpty())
+        summary[0] = summary[0].toUpper();
+    QString html = QStringLiteral("<p class=\"section\" style=\"font-size: 14pt\">Самопроверка</p>"
+                                  "<p>%1</p>"
+                                  "<table class=\"grid\" border=\"1\" cellspacing=\"0\" cellpadding=\"4\">"
+                                  "<tr class=\"cap\" align=\"center\"><td>Шаг</td><td>Попыток</td>"
+                                  "<td>С первой попытки</td><td>Ответ показан</td></tr>")
+                       .arg(Escaped(summary));
+    for (auto it = record.Steps.cbegin(); it != record.Steps.cend(); ++it) {
+        QString name = QString::number(it.key());
+        for (const TReportStep& s : steps)
+            if (s.Step == it.key())
+                name += QStringLiteral(". ") + Escaped(s.Title);
+        const TSelfCheckStep& step = it.value();
+        // A step still being entered has no first-attempt verdict yet.
+        const QString first = step.Done ? YesNo(step.FirstRight) : QStringLiteral("—");
+        html += QStringLiteral("<tr><td align=\"left\">%1</td><td>%2</td><td>%3</td><td>%4</td></tr>")
+                    .arg(name, QString::number(step.Attempts), first, YesNo(step.AnswerShown));
+    }
+    return html + QStringLiteral("</table>");
+}
+
 } // namespace
+
+bool StudentFromWork(const TWorkInt& work, QString& student, QString& group)
+{
+    if (!work.SelfCheck || work.SelfCheck->Student.trimmed().isEmpty())
+        return false;
+    student = work.SelfCheck->Student.trimmed();
+    group = work.SelfCheck->Group.trimmed();
+    return true;
+}
 
 QList<TReportStep> ReportSteps(TWorkInt& work, const Experiment::TPageSources& sources)
 {
@@ -135,6 +176,8 @@ std::unique_ptr<QTextDocument> ReportDocument(const TReportInfo& info, const QLi
                 "</table>")
                 .arg(Escaped(info.Variant), student, group, info.Date.toString(QStringLiteral("dd.MM.yyyy")))
                 .arg(done);
+    if (info.SelfCheck && !info.SelfCheck->Steps.isEmpty())
+        html += SelfCheckSection(*info.SelfCheck, steps);
     for (const TReportStep& s : steps) {
         const QString page = DecodePageBytes(s.Page.Bytes);
         if (css.isEmpty())

@@ -1,4 +1,5 @@
 #pragma once
+#include "engine/SelfCheckRecord.h"
 #include "experiment/ResultPage.h"
 
 #include <QByteArray>
@@ -21,7 +22,14 @@ struct TReportInfo {
     QString Student;
     QString Group;
     QDate Date;
+    // The work's self-check; with any step in it, the report has its table.
+    std::optional<TSelfCheckRecord> SelfCheck;
 };
+
+// The student and the group of a report: the work's self-check record names
+// them when it has a student; otherwise they are asked for. True when the
+// record named them.
+bool StudentFromWork(const TWorkInt& work, QString& student, QString& group);
 
 // A sheet of the report: a step's result page or the effects page.
 struct TReportStep {

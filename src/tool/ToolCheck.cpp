@@ -4,6 +4,7 @@
 #include "tool/ToolCsv.h"
 #include "tool/ToolWork.h"
 #include "base/KalError.h"
+#include "engine/SelfCheckRecord.h"
 #include "experiment/WorkUnit.h"
 #include "tables/VDataUnit.h"
 
@@ -15,6 +16,7 @@
 #include <algorithm>
 #include <exception>
 #include <memory>
+#include <optional>
 
 using namespace ToolWork;
 
@@ -32,6 +34,12 @@ const QString Help = QStringLiteral(
     "или первый шаг с расхождением (ячейка и оба значения) либо причина, по которой\n"
     "файл не читается; в конце — сколько работ верны, с расхождениями, не читаются.\n"
     "Нечитаемый файл не мешает проверить остальные.\n\n"
+    "У работы с записью самопроверки указаны также студент, группа и\n"
+    "«самопроверка: N из M с первой попытки, ответов показано K» (M — шаги,\n"
+    "пройденные в форме проверки, N — из них верные с первой попытки, K — шаги,\n"
+    "где ответ был показан). Повреждённая запись отмечается («запись\n"
+    "самопроверки повреждена: причина»); таблицы такой работы проверяются как\n"
+    "обычно, на код завершения отметка не влияет.\n\n"
     "Работа, у которой таблицы всех десяти шагов (все значения, как их хранит\n"
     "файл; имя файла и время сохранения не важны) те же, что у другой работы\n"
     "проверки, отмечается: «совпадает с «ФАЙЛ»» — так видна скопированная работа.\n"
@@ -42,8 +50,11 @@ const QString Help = QStringLiteral(
     "  --data КАТАЛОГ   каталог данных программы; по умолчанию — каталог, где\n"
     "                   лежит kalmira-tool. Файл настроек только читается.\n"
     "  --csv ФАЙЛ       записать ту же таблицу в CSV-файл (UTF-8 с меткой порядка\n"
-    "                   байтов) для электронной таблицы; последний столбец\n"
-    "                   «Совпадает с» — совпадающие работы через запятую.\n\n"
+    "                   байтов) для электронной таблицы. Столбец «Совпадает с» —\n"
+    "                   совпадающие работы через запятую; за ним столбцы\n"
+    "                   самопроверки «Студент», «Группа», «Самопроверка»\n"
+    "                   («N из M» или «повреждена: причина») и «Показано\n"
+    "                   ответов» (K), пустые у работы без записи.\n\n"
     "Коды завершения: 0 — все работы верны, 1 — есть расхождения, 2 — какой-то\n"
     "файл не читается (остальные всё равно проверены) или не читаются справочные\n"
     "таблицы.\n");
@@ -61,6 +72,8 @@ struct TFileResult {
     QString Note;        // beside a work that agrees
     QByteArray Tables;   // digest of the ten tables; empty when not compared
     QStringList SameAs;  // other works of the check with the same tables
+    std::optional<TSelfCheckRecord> SelfCheck;
+    QString SelfCheckDamage; // why the work's self-check record was left out
 };
 
 // Before step 2 a work holds only its chosen variant, the same for everyone
@@ -112,12 +125,13 @@ QString MatchText(const QStringList& names)
            + (shown.isEmpty() ? last : shown.join(QStringLiteral(", ")) + QStringLiteral(" и ") + last);
 }
 
-// A work file is 16 bytes, the variant's name and ten table records; a store
-// name never comes near 4 KB. Anything longer is refused before it is read,
-// so one hostile file cannot take the memory the rest of the class needs.
+// A work file is 16 bytes, the variant's name, ten table records and the
+// self-check record if any; a store name never comes near 4 KB. Anything
+// longer is refused before it is read, so one hostile file cannot take the
+// memory the rest of the class needs.
 void RefuseOversized(const QString& path)
 {
-    constexpr qint64 MaxWorkSize = 16 + 4096 + 10 * TData::RecordSize;
+    constexpr qint64 MaxWorkSize = 16 + 4096 + 10 * TData::RecordSize + TSelfCheckRecord::MaxBlockBytes;
     const QFileInfo info(path);
     if (info.isFile() && info.size() > MaxWorkSize)
         throw EKalmira(QStringLiteral("Файл «%1» слишком велик для файла работы (%2 байт).")
@@ -170,6 +184,8 @@ TFileResult CheckFile(const QString& path, const QString& shown, const TReferenc
         RefuseOversized(path);
         LoadWorkFile(path, *work);
         res.Variant = work->VariantName;
+        res.SelfCheck = work->SelfCheck;
+        res.SelfCheckDamage = work->SelfCheckDamage;
         res.Reached = qMax(work->Reached, 0);
         res.TaskCount = work->TaskCount;
         if (work->Reached >= FirstComparedStep)
@@ -212,17 +228,36 @@ QString VerdictText(const TFileResult& r)
     return {};
 }
 
+QString DamageText(const QString& why)
+{
+    return QStringLiteral("запись самопроверки повреждена: %1").arg(why);
+}
+
+// A student or a group as a line of the check shows it.
+QString ShownName(const QString& name)
+{
+    const QString s = Printable(name).trimmed();
+    return s.isEmpty() ? QStringLiteral("—") : s;
+}
+
 QString ResultText(const TFileResult& r)
 {
-    const QString verdict = VerdictText(r);
-    return r.SameAs.isEmpty() ? verdict : verdict + QStringLiteral("; ") + MatchText(r.SameAs);
+    QStringList parts{VerdictText(r)};
+    if (r.SelfCheck)
+        parts << r.SelfCheck->Summary();
+    if (!r.SelfCheckDamage.isEmpty())
+        parts << DamageText(Printable(r.SelfCheckDamage));
+    if (!r.SameAs.isEmpty())
+        parts << MatchText(r.SameAs);
+    return parts.join(QStringLiteral("; "));
 }
 
 QList<QStringList> CsvRows(const QList<TFileResult>& results)
 {
     QList<QStringList> rows{{QStringLiteral("Файл"), QStringLiteral("Вариант"), QStringLiteral("Пройдено шагов"),
                              QStringLiteral("Всего шагов"), QStringLiteral("Итог"), QStringLiteral("Шаг расхождения"),
-                             QStringLiteral("Подробности"), QStringLiteral("Совпадает с")}};
+                             QStringLiteral("Подробности"), QStringLiteral("Совпадает с"), QStringLiteral("Студент"),
+                             QStringLiteral("Группа"), QStringLiteral("Самопроверка"), QStringLiteral("Показано ответов")}};
     for (const TFileResult& r : results) {
         const bool read = r.Result != TFileResult::Unreadable;
         rows << QStringList{Printable(r.Shown),
@@ -234,7 +269,14 @@ QList<QStringList> CsvRows(const QList<TFileResult>& results)
                                                              : QStringLiteral("не читается"),
                             r.Result == TFileResult::Wrong ? QString::number(r.Step) : QString(),
                             Printable(r.Result == TFileResult::Right ? r.Note : r.Detail),
-                            Printable(r.SameAs.join(QStringLiteral(", ")))};
+                            Printable(r.SameAs.join(QStringLiteral(", "))),
+                            r.SelfCheck ? Printable(r.SelfCheck->Student) : QString(),
+                            r.SelfCheck ? Printable(r.SelfCheck->Group) : QString(),
+                            r.SelfCheck ? QStringLiteral("%1 из %2").arg(r.SelfCheck->FirstRightCount()).arg(r.SelfCheck->DoneCount())
+                            : r.SelfCheckDamage.isEmpty()
+                                ? QString()
+                                : QStringLiteral("повреждена: ") + Printable(r.SelfCheckDamage),
+                            r.SelfCheck ? QString::number(r.SelfCheck->AnswersShownCount()) : QString()};
     }
     return rows;
 }
@@ -300,6 +342,11 @@ int CheckOneInDetail(const QString& path, const TToolArgs& args)
                       .arg(Printable(QDir::toNativeSeparators(path)), Printable(work.VariantName),
                            QString::number(qMax(work.Reached, 0)), QString::number(work.TaskCount),
                            QString::number(work.Current));
+    if (work.SelfCheck)
+        out += QStringLiteral("Студент: %1, группа: %2; %3.\n")
+                   .arg(ShownName(work.SelfCheck->Student), ShownName(work.SelfCheck->Group), work.SelfCheck->Summary());
+    else if (!work.SelfCheckDamage.isEmpty())
+        out += QStringLiteral("Запись самопроверки повреждена: %1.\n").arg(Printable(work.SelfCheckDamage));
     QList<int> differing;
     for (const TStepCheck& c : checks) {
         QString line = QStringLiteral("Шаг %1: ").arg(c.Step, 2);
@@ -360,13 +407,25 @@ int CheckClass(const TToolArgs& args)
     if (args.Has(QStringLiteral("--csv")))
         WriteCsvFile(args.Option(QStringLiteral("--csv")), CsvRows(results));
 
+    // The student and the group get columns only when some work names them,
+    // so a class without the self-check is listed as before.
+    const bool named = std::any_of(results.cbegin(), results.cend(), [](const TFileResult& r) { return r.SelfCheck.has_value(); });
     QList<QStringList> rows{{QStringLiteral("Файл"), QStringLiteral("Вариант"), QStringLiteral("Пройдено"),
                              QStringLiteral("Результат")}};
+    if (named) {
+        rows[0].insert(1, QStringLiteral("Группа"));
+        rows[0].insert(1, QStringLiteral("Студент"));
+    }
     for (const TFileResult& r : results) {
         const bool read = r.Result != TFileResult::Unreadable;
-        rows << QStringList{Printable(r.Shown), read ? Printable(r.Variant) : QStringLiteral("—"),
-                            read ? QStringLiteral("%1 из %2").arg(r.Reached).arg(r.TaskCount) : QStringLiteral("—"),
-                            ResultText(r)};
+        QStringList row{Printable(r.Shown), read ? Printable(r.Variant) : QStringLiteral("—"),
+                        read ? QStringLiteral("%1 из %2").arg(r.Reached).arg(r.TaskCount) : QStringLiteral("—"),
+                        ResultText(r)};
+        if (named) {
+            row.insert(1, r.SelfCheck ? ShownName(r.SelfCheck->Group) : QStringLiteral("—"));
+            row.insert(1, r.SelfCheck ? ShownName(r.SelfCheck->Student) : QStringLiteral("—"));
+        }
+        rows << row;
     }
     QString out = TextTable(rows);
     out += QStringLiteral("Итог: проверено работ: %1; верно: %2, с расхождениями: %3, не читаются: %4.\n")
@@ -375,6 +434,10 @@ int CheckClass(const TToolArgs& args)
                                         [](const TFileResult& r) { return !r.SameAs.isEmpty(); });
     if (matching > 0)
         out += QStringLiteral("Работ, совпадающих с другой работой: %1.\n").arg(matching);
+    const auto damaged = std::count_if(results.cbegin(), results.cend(),
+                                       [](const TFileResult& r) { return !r.SelfCheckDamage.isEmpty(); });
+    if (damaged > 0)
+        out += QStringLiteral("Работ с повреждённой записью самопроверки: %1.\n").arg(damaged);
     ToolOut(out);
     return unreadable > 0 ? ExitFailed : wrong > 0 ? ExitDiffer : ExitOk;
 }

@@ -26,6 +26,9 @@ const QString Help = QStringLiteral(
     "  --out ФАЙЛ.pdf   куда записать отчёт (обязательно).\n"
     "  --name ИМЯ       студент, как он будет назван в отчёте.\n"
     "  --group ГРУППА   учебная группа.\n"
+    "                   Без них студент и группа берутся из записи самопроверки\n"
+    "                   работы, если она есть; в отчёт входит и таблица\n"
+    "                   самопроверки.\n"
     "  --data КАТАЛОГ   каталог данных программы (шаблоны страниц, таблицы);\n"
     "                   по умолчанию — каталог, где лежит kalmira-tool.\n\n"
     "Коды завершения: 0 — отчёт записан, 2 — ошибка (сообщение на стандартном\n"
@@ -54,9 +57,14 @@ int RunReport(const QStringList& argList)
 
     LabReport::TReportInfo info;
     info.Variant = work.VariantName;
-    info.Student = args.Option(QStringLiteral("--name"));
-    info.Group = args.Option(QStringLiteral("--group"));
+    // The options win; without them, the work's self-check names the student.
+    LabReport::StudentFromWork(work, info.Student, info.Group);
+    if (args.Has(QStringLiteral("--name")))
+        info.Student = args.Option(QStringLiteral("--name"));
+    if (args.Has(QStringLiteral("--group")))
+        info.Group = args.Option(QStringLiteral("--group"));
     info.Date = QDate::currentDate();
+    info.SelfCheck = work.SelfCheck;
     const auto steps = LabReport::ReportSteps(work, PageSources(dir, refs));
     auto doc = LabReport::ReportDocument(info, steps);
     LabReport::WriteReportFile(out, LabReport::ReportPdf(*doc, QStringLiteral("Отчёт: ") + info.Variant));

@@ -502,6 +502,7 @@ TEST_F(RecoveryRestore, GivesTheWorkUnsavedAndAdoptsTheCopy)
 {
     TWorkInt original;
     FillWork(original, 15, QStringLiteral("Вариант 07"));
+    original.SelfCheck = TSelfCheckRecord{true, QStringLiteral("Ли"), QStringLiteral("ХТ-21"), {{4, {2, false, true, true, {7.9}}}}};
     const QString origin = QStringLiteral("/home/студент/итоги.раб");
     const QString old = LeftBehind(original, origin);
 
@@ -514,6 +515,7 @@ TEST_F(RecoveryRestore, GivesTheWorkUnsavedAndAdoptsTheCopy)
     here->Restore(found[0], w);
 
     EXPECT_EQ(Snapshot(w), Snapshot(original));
+    EXPECT_EQ(w.SelfCheck, original.SelfCheck) << "the copy keeps the self-check record";
     EXPECT_FALSE(w.Saved) << "the restored work is in no saved file";
     EXPECT_TRUE(w.NeedsSave());
     EXPECT_FALSE(QFileInfo::exists(old));

@@ -64,11 +64,19 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         return 0;
     }
 
-    // Accepted: it saves back to the very same bytes.
+    // Accepted: it saves back to the very same bytes, or, when its
+    // self-check record was damaged and left out, to those before it.
     QBuffer out;
     out.open(QIODevice::WriteOnly);
     w.SaveToFile(&out);
-    FUZZ_CHECK(out.data() == bytes, "an accepted work saves back unchanged");
+    FUZZ_CHECK(w.SelfCheckProblem.isEmpty() == w.SelfCheckDamage.isEmpty(), "a damaged record has its reason");
+    if (w.SelfCheckProblem.isEmpty()) {
+        FUZZ_CHECK(out.data() == bytes, "an accepted work saves back unchanged");
+    } else {
+        FUZZ_CHECK(!w.SelfCheck, "a damaged record is left out");
+        FUZZ_CHECK(out.data().size() < bytes.size() && bytes.startsWith(out.data()),
+                   "a work without its damaged record saves back its tables unchanged");
+    }
 
     // What kalmira-tool dump and check do with it.
     const QByteArray json = ToolWork::WorkJson(w);

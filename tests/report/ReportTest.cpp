@@ -204,6 +204,83 @@ TEST_F(ReportTool, AWorkHalfwayReportsItsReachedStepsOnly)
     EXPECT_THROW(LabReport::ReportSteps(work, sources), EKalmira);
 }
 
+// The student's self-check in the report: a table of the steps entered under
+// the title block, with the summary, when the record has any step.
+TEST_F(ReportTool, ASelfCheckRecordWithStepsAddsItsTable)
+{
+    TWork work;
+    QFile f(Work);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    work.LoadFromFile(&f);
+    // Reached step 4: a step of the record beyond it is named by its number.
+    work.Reached = 4;
+    Experiment::TPageSources sources;
+    sources.MessagesDir = BinPath(QStringLiteral("Сообщения"));
+    sources.TaskName = [](int n) {
+        static const char* names[] = {"", "Выбор варианта", "Таблица опытов", "Критерий Кохрена", "Коэффициенты"};
+        return QString::fromUtf8(names[n]);
+    };
+    const auto steps = LabReport::ReportSteps(work, sources);
+
+    TSelfCheckRecord named;
+    named.Student = QStringLiteral("Ким <Ли>");
+    TSelfCheckRecord entered = named;
+    entered.Steps.insert(2, {1, true, false, true, {}});
+    entered.Steps.insert(4, {4, false, true, true, {}});
+    entered.Steps.insert(9, {2, false, false, false, {}});
+    struct TCase {
+        const char* Label;
+        std::optional<TSelfCheckRecord> Record;
+        bool Table;
+    };
+    const TCase cases[] = {{"no record", std::nullopt, false}, {"a name only", named, false}, {"steps", entered, true}};
+    for (const TCase& c : cases) {
+        LabReport::TReportInfo info;
+        info.Variant = work.VariantName;
+        info.SelfCheck = c.Record;
+        const QString text = LabReport::ReportDocument(info, steps)->toPlainText();
+        const QStringList lines = text.split(u'\n');
+        const qsizetype at = lines.indexOf(QStringLiteral("Самопроверка"));
+        EXPECT_EQ(at >= 0, c.Table) << c.Label;
+        if (!c.Table)
+            continue;
+        // On the first sheet, under the title block and before step 1.
+        EXPECT_LT(text.indexOf(QStringLiteral("Выполнено шагов")), text.indexOf(QStringLiteral("Самопроверка")));
+        EXPECT_LT(text.indexOf(QStringLiteral("Самопроверка")), text.indexOf(QStringLiteral("Шаг 1. ")));
+        EXPECT_EQ(lines.mid(at + 1, 1 + 4 * 4),
+                  (QStringList{QStringLiteral("Самопроверка: 1 из 2 с первой попытки, ответов показано 1"),
+                               QStringLiteral("Шаг"), QStringLiteral("Попыток"), QStringLiteral("С первой попытки"), QStringLiteral("Ответ показан"),
+                               QStringLiteral("2. Таблица опытов"), QStringLiteral("1"), QStringLiteral("да"), QStringLiteral("нет"),
+                               QStringLiteral("4. Коэффициенты"), QStringLiteral("4"), QStringLiteral("нет"), QStringLiteral("да"),
+                               QStringLiteral("9"), QStringLiteral("2"), QStringLiteral("—"), QStringLiteral("нет")}))
+            << text.toStdString();
+    }
+}
+
+// report takes the student from the work's self-check; an option given wins.
+TEST_F(ReportTool, TheToolTakesTheStudentFromTheRecord)
+{
+    {
+        TWorkInt w;
+        w.LoadFromPath(Work);
+        TSelfCheckRecord record;
+        record.Student = QStringLiteral("Орлова Н. С.");
+        record.Group = QStringLiteral("ХТ-21");
+        record.Steps.insert(2, {1, true, false, true, {}});
+        w.SelfCheck = record;
+        w.SaveToPath(Work);
+    }
+    const QString pdf = Dir.path() + QStringLiteral("/отчёт.pdf");
+    const TToolRun r = RunTool({QStringLiteral("report"), Work, QStringLiteral("--out"), pdf, QStringLiteral("--group"),
+                                QStringLiteral("МТ-22")},
+                               true);
+    ASSERT_EQ(r.ExitCode, 0) << r.Err.toStdString();
+    const QString first = PdfText(pdf, 1).simplified();
+    EXPECT_TRUE(first.contains(QStringLiteral("Студент Орлова Н. С."))) << first.toStdString();
+    EXPECT_TRUE(first.contains(QStringLiteral("Группа МТ-22"))) << first.toStdString();
+    EXPECT_TRUE(first.contains(QStringLiteral("Самопроверка: 1 из 1 с первой попытки, ответов показано 0"))) << first.toStdString();
+}
+
 // solve --pages writes the charts and plots its pages refer to, each at the
 // size its <img> tag gives: four step charts and the effects page's six plots.
 TEST_F(ReportTool, SolvedPagesComeWithTheirCharts)
@@ -379,6 +456,56 @@ TEST_F(ReportMenu, PrintsTheSameReportThroughThePrinter)
     };
     Trigger("miPrint");
     EXPECT_FALSE(QFile::exists(none));
+}
+
+// A work with the self-check names its student: the report asks nothing and
+// remembers nothing; a record without a name asks as before.
+TEST_F(ReportMenu, TheSelfCheckRecordNamesTheStudent)
+{
+    struct TCase {
+        const char* Label;
+        QString Student;
+        int Asked;
+        QString Named; // in the report
+    };
+    const TCase cases[] = {
+        {"named", QStringLiteral("Смирнова Е. Д."), 0, QStringLiteral("Смирнова Е. Д.")},
+        {"no name typed", QString(), 1, QStringLiteral("Петрова А. В.")},
+    };
+    for (const TCase& c : cases) {
+        {
+            TWorkInt w;
+            w.LoadFromPath(WorkFile);
+            TSelfCheckRecord record;
+            record.Student = c.Student;
+            record.Group = QStringLiteral("МТ-31");
+            record.Steps.insert(3, {2, false, true, true, {}});
+            w.SelfCheck = record;
+            w.SaveToPath(WorkFile);
+        }
+        OpenSolvedWork();
+        int asked = 0;
+        AskStudentDialog = [&asked](QWidget*, QString& student, QString& group) {
+            ++asked;
+            student = QStringLiteral("Петрова А. В.");
+            group = QStringLiteral("ХТ-21");
+            return true;
+        };
+        const QString pdf = AppDirPath + QStringLiteral("/Сохранения/самопроверка.pdf");
+        SaveFileDialog = [pdf](QWidget*, const QString&, const QString&) { return pdf; };
+        Trigger("miReport");
+        ASSERT_TRUE(ShownErrors.isEmpty()) << ShownErrors.join('\n').toStdString();
+        EXPECT_EQ(asked, c.Asked) << c.Label;
+        const QString first = PdfText(pdf, 1).simplified();
+        EXPECT_TRUE(first.contains(QStringLiteral("Студент ") + c.Named)) << c.Label << first.toStdString();
+        EXPECT_TRUE(first.contains(c.Asked ? QStringLiteral("Группа ХТ-21") : QStringLiteral("Группа МТ-31")))
+            << c.Label << first.toStdString();
+        EXPECT_TRUE(first.contains(QStringLiteral("Самопроверка: 0 из 1 с первой попытки, ответов показано 1")))
+            << c.Label << first.toStdString();
+        EXPECT_EQ(Settings->ReadString(QStringLiteral("Отчёт"), QStringLiteral("Студент"), QString()),
+                  c.Asked ? QStringLiteral("Петрова А. В.") : QString())
+            << c.Label;
+    }
 }
 
 TEST_F(ReportMenu, WithoutAWorkItSaysWhatToDo)

@@ -187,7 +187,6 @@ INSTANTIATE_TEST_SUITE_P(
         TBadFile{"Empty", [](const QByteArray&) { return QByteArray(); }, "повреждён"},
         TBadFile{"HeaderOnly", [](const QByteArray& g) { return g.left(16); }, "повреждён"},
         TBadFile{"Truncated", [](const QByteArray& g) { return g.left(g.size() - 1); }, "повреждён"},
-        TBadFile{"TrailingBytes", [](const QByteArray& g) { return g + QByteArray("x"); }, "повреждён"},
         TBadFile{"NameBeyondFile", [](const QByteArray& g) { return WithInt(g, 12, 1 << 30); }, "повреждён"},
         TBadFile{"NegativeNameLength", [](const QByteArray& g) { return WithInt(g, 12, -5); }, "повреждён"},
         TBadFile{"StepCountAboveTen", [](const QByteArray& g) { return WithInt(g, 0, 11); }, "повреждён"},
@@ -223,4 +222,47 @@ TEST_F(ToolTest, VariantDifferingFromTheStoreIsNotedWithoutFailing)
     const TToolOutput r = RunToolWith({QStringLiteral("check"), path, QStringLiteral("--data"), data});
     EXPECT_EQ(r.Code, 0) << Show(r);
     EXPECT_TRUE(r.OutText().contains(QStringLiteral("отличается от варианта с этим названием в хранилище"))) << Show(r);
+}
+
+// One work with its self-check: who did it and how the entries went, under
+// the work's line; a damaged record is named without failing the numbers.
+TEST_F(ToolTest, SingleWorkShowsItsSelfCheck)
+{
+    const QString path = Solve(QStringLiteral("Вариант 02"));
+    ASSERT_FALSE(path.isEmpty());
+    const QByteArray plain = ReadBytes(path);
+    TSelfCheckRecord record;
+    record.Student = QStringLiteral("Петрова А. В.");
+    record.Group = QStringLiteral("ХТ-21");
+    record.Steps.insert(2, {1, true, false, true, {}});
+    record.Steps.insert(3, {2, false, false, true, {}});
+    record.Steps.insert(4, {3, false, true, true, {}});
+    AddSelfCheckRecord(path, record);
+    const QByteArray whole = ReadBytes(path);
+
+    struct TCase {
+        const char* Label;
+        QByteArray Bytes;
+        const char* Line; // the line under the work's heading
+    };
+    const TCase cases[] = {
+        {"record", whole, "Студент: Петрова А. В., группа: ХТ-21; самопроверка: 1 из 3 с первой попытки, ответов показано 1."},
+        {"damaged", whole.chopped(1), "Запись самопроверки повреждена: запись обрывается, не дойдя до конца."},
+        {"stray byte", plain + QByteArray("x"), "Запись самопроверки повреждена: запись короче своего заголовка."},
+    };
+    for (const TCase& c : cases) {
+        WriteBytes(path, c.Bytes);
+        const TToolOutput r = RunToolWith({QStringLiteral("check"), path});
+        EXPECT_EQ(r.Code, 0) << c.Label << Show(r);
+        const QStringList lines = r.OutText().split(u'\n');
+        ASSERT_GE(lines.size(), 3) << c.Label << Show(r);
+        EXPECT_TRUE(lines[0].startsWith(QStringLiteral("Работа «"))) << c.Label << Show(r);
+        EXPECT_EQ(lines[1], QString::fromUtf8(c.Line)) << c.Label << Show(r);
+        EXPECT_TRUE(lines[2].startsWith(QStringLiteral("Шаг  1: "))) << c.Label << Show(r);
+    }
+    // Without a record nothing is added.
+    WriteBytes(path, plain);
+    const TToolOutput r = RunToolWith({QStringLiteral("check"), path});
+    EXPECT_TRUE(r.OutText().split(u'\n').value(1).startsWith(QStringLiteral("Шаг  1: "))) << Show(r);
+    EXPECT_FALSE(r.OutText().contains(QStringLiteral("самопровер"))) << Show(r);
 }

@@ -140,9 +140,10 @@ TEST_F(ClassCheckTest, DirectoryOfRightWrongTruncatedAndForeignFiles)
     ASSERT_EQ(rows.size(), 7);
     EXPECT_EQ(rows[0], (QStringList{QStringLiteral("Файл"), QStringLiteral("Вариант"), QStringLiteral("Пройдено шагов"),
                                     QStringLiteral("Всего шагов"), QStringLiteral("Итог"), QStringLiteral("Шаг расхождения"),
-                                    QStringLiteral("Подробности"), QStringLiteral("Совпадает с")}));
+                                    QStringLiteral("Подробности"), QStringLiteral("Совпадает с"), QStringLiteral("Студент"),
+                                    QStringLiteral("Группа"), QStringLiteral("Самопроверка"), QStringLiteral("Показано ответов")}));
     for (const QStringList& row : rows)
-        ASSERT_EQ(row.size(), 8) << row.join(u'|').toStdString();
+        ASSERT_EQ(row.size(), 12) << row.join(u'|').toStdString();
     EXPECT_EQ(rows[1].mid(0, 6), (QStringList{dir + QStringLiteral("Иванов.раб"), QStringLiteral("Вариант 01"),
                                               QStringLiteral("10"), QStringLiteral("10"), QStringLiteral("верно"), QString()}));
     EXPECT_EQ(rows[2][4], QStringLiteral("не читается"));
@@ -341,6 +342,80 @@ TEST_F(ClassCheckTest, GroupOfCopiesNamesOthersOrCountsThem)
             others << dir + QStringLiteral("к%1.раб").arg(i);
         EXPECT_EQ(rows[1].value(7), others.join(QStringLiteral(", "))) << c.Copies;
     }
+}
+
+// Works with the self-check name their student and group and sum up the
+// entries; a work without one is listed as before, a damaged record is named.
+// The names are a student's own typing: inert on the terminal and in a
+// spreadsheet.
+TEST_F(ClassCheckTest, SelfCheckRecordsNameTheStudentAndSumUp)
+{
+    auto record = [](const QString& student, const QString& group) {
+        TSelfCheckRecord r;
+        r.Student = student;
+        r.Group = group;
+        r.Steps.insert(2, {1, true, false, true, {}});
+        r.Steps.insert(4, {3, false, true, true, {}});
+        r.Steps.insert(5, {1, true, false, true, {}});
+        r.Steps.insert(6, {1, false, false, false, {}}); // still being entered
+        return r;
+    };
+    Hand(QStringLiteral("Вариант 01"), QStringLiteral("Иванов.раб"));
+    AddSelfCheckRecord(ClassDir() + QStringLiteral("/Иванов.раб"), record(QStringLiteral("Иванов И. И."), QStringLiteral("ХТ-21")));
+    Hand(QStringLiteral("Вариант 02"), QStringLiteral("Петрова.раб"));
+    AddSelfCheckRecord(ClassDir() + QStringLiteral("/Петрова.раб"),
+                       record(QStringLiteral("=HYPERLINK(\"http://example.org\")"), QStringLiteral("ХТ\n\x1b[2J22")));
+    Hand(QStringLiteral("Вариант 03"), QStringLiteral("Сидоров.раб"));
+    Hand(QStringLiteral("Вариант 04"), QStringLiteral("Тимофеев.раб"));
+    {
+        const QString path = ClassDir() + QStringLiteral("/Тимофеев.раб");
+        AddSelfCheckRecord(path, record(QStringLiteral("Тимофеев"), QString()));
+        QByteArray b = ReadBytes(path);
+        b[b.size() - 30] = char(b[b.size() - 30] ^ 0x10);
+        WriteBytes(path, b);
+    }
+
+    const QString csvPath = TmpPath(QStringLiteral("итог.csv"));
+    const TToolOutput r = RunToolWith({QStringLiteral("check"), ClassDir(), QStringLiteral("--csv"), csvPath});
+    EXPECT_EQ(r.Code, 0) << Show(r);
+    EXPECT_FALSE(r.Out.contains('\x1b')) << Show(r);
+    const QString out = r.OutText();
+    const QString dir = QDir::toNativeSeparators(ClassDir()) + u'/';
+    const QRegularExpression gap(QStringLiteral("\\s{2,}"));
+    const QStringList lines = out.trimmed().split(u'\n');
+    ASSERT_EQ(lines.size(), 1 + 4 + 2) << Show(r);
+    EXPECT_EQ(lines[0].split(gap), (QStringList{QStringLiteral("Файл"), QStringLiteral("Студент"), QStringLiteral("Группа"),
+                                               QStringLiteral("Вариант"), QStringLiteral("Пройдено"), QStringLiteral("Результат")}));
+    const QString summary = QStringLiteral("самопроверка: 2 из 3 с первой попытки, ответов показано 1");
+    EXPECT_EQ(LineOf(out, dir + QStringLiteral("Иванов.раб")).split(gap),
+              (QStringList{dir + QStringLiteral("Иванов.раб"), QStringLiteral("Иванов И. И."), QStringLiteral("ХТ-21"),
+                           QStringLiteral("Вариант 01"), QStringLiteral("10 из 10"), QStringLiteral("верно; ") + summary}));
+    EXPECT_EQ(LineOf(out, dir + QStringLiteral("Петрова.раб")).split(gap),
+              (QStringList{dir + QStringLiteral("Петрова.раб"), QStringLiteral("=HYPERLINK(\"http://example.org\")"),
+                           QStringLiteral("ХТ??[2J22"), QStringLiteral("Вариант 02"), QStringLiteral("10 из 10"),
+                           QStringLiteral("верно; ") + summary}));
+    EXPECT_EQ(LineOf(out, dir + QStringLiteral("Сидоров.раб")).split(gap),
+              (QStringList{dir + QStringLiteral("Сидоров.раб"), QStringLiteral("—"), QStringLiteral("—"),
+                           QStringLiteral("Вариант 03"), QStringLiteral("10 из 10"), QStringLiteral("верно")}));
+    EXPECT_EQ(LineOf(out, dir + QStringLiteral("Тимофеев.раб")).split(gap),
+              (QStringList{dir + QStringLiteral("Тимофеев.раб"), QStringLiteral("—"), QStringLiteral("—"),
+                           QStringLiteral("Вариант 04"), QStringLiteral("10 из 10"),
+                           QStringLiteral("верно; запись самопроверки повреждена: контрольная сумма не сходится")}));
+    EXPECT_EQ(lines[5], QStringLiteral("Итог: проверено работ: 4; верно: 4, с расхождениями: 0, не читаются: 0."));
+    EXPECT_EQ(lines[6], QStringLiteral("Работ с повреждённой записью самопроверки: 1."));
+
+    // The CSV: «Совпадает с» where it was, the self-check after it.
+    const QList<QStringList> rows = ParseCsv(QString::fromUtf8(ReadBytes(csvPath).mid(3)));
+    ASSERT_EQ(rows.size(), 5);
+    EXPECT_EQ(rows[0].mid(7), (QStringList{QStringLiteral("Совпадает с"), QStringLiteral("Студент"), QStringLiteral("Группа"),
+                                           QStringLiteral("Самопроверка"), QStringLiteral("Показано ответов")}));
+    EXPECT_EQ(rows[1].mid(7), (QStringList{QString(), QStringLiteral("Иванов И. И."), QStringLiteral("ХТ-21"),
+                                           QStringLiteral("2 из 3"), QStringLiteral("1")}));
+    EXPECT_EQ(rows[2].mid(7), (QStringList{QString(), QStringLiteral("'=HYPERLINK(\"http://example.org\")"),
+                                           QStringLiteral("ХТ??[2J22"), QStringLiteral("2 из 3"), QStringLiteral("1")}));
+    EXPECT_EQ(rows[3].mid(7), (QStringList{QString(), QString(), QString(), QString(), QString()}));
+    EXPECT_EQ(rows[4].mid(7), (QStringList{QString(), QString(), QString(),
+                                           QStringLiteral("повреждена: контрольная сумма не сходится"), QString()}));
 }
 
 // One work keeps its step-by-step report; --csv still writes its row.

@@ -1,5 +1,6 @@
 #pragma once
 #include "common/TestUtil.h"
+#include "engine/Work_Int_Unit.h"
 
 #include <QDir>
 #include <QDirIterator>
@@ -113,6 +114,15 @@ struct TWorkBytes {
     }
     void SetInt(qint64 at, qint32 v) { qToLittleEndian<qint32>(v, Bytes.data() + at); }
 };
+
+// The work file at path with record saved in it, as the program saves it.
+inline void AddSelfCheckRecord(const QString& path, const TSelfCheckRecord& record)
+{
+    TWorkInt w;
+    w.LoadFromPath(path);
+    w.SelfCheck = record;
+    w.SaveToPath(path);
+}
 
 // Numbers of a data set CSV source: rows of values, "#" lines skipped.
 inline std::vector<std::vector<double>> ReadCsvRows(const QString& path)
