@@ -144,6 +144,7 @@ void TWorkInt::Reset()
     FileName.clear();
     ShownEntryStep = -1;
     SelfCheckProblem.clear();
+    SelfCheckDamage.clear();
     SelfCheck.reset();
     if (TSelfCheckSettings::Read(Settings()).Enabled)
         SelfCheck.emplace();
@@ -589,6 +590,7 @@ void TWorkInt::LoadFromFile(QIODevice* f)
         *Tables[i] = scratch[i - 1];
     if (Current >= 1 && Current <= 10)
         CurrentTable = Tables[Current];
+    ShownEntryStep = -1;
     SelfCheck = std::move(selfCheck);
     SelfCheckDamage = selfCheckDamage;
     SelfCheckProblem = selfCheckDamage.isEmpty()

@@ -337,6 +337,48 @@ TEST_F(SelfCheckForm, WithoutMessagesTheFormFollowsThePreviousPage)
     EXPECT_TRUE(ViewForm->isVisible());
 }
 
+// Switched off before anything was asked or entered, the work is saved as a
+// work without the self-check: no record after the tables.
+TEST_F(SelfCheckForm, SwitchedOffAtOnceTheWorkHasNoRecord)
+{
+    const QString ini = FromCp1251(ReadBytes(IniPath));
+    WriteSettings(ini + QStringLiteral("\n[Самопроверка]\nВключена=1\n"));
+    StartApp();
+    MainForm->show();
+    AskStudentDialog = [](QWidget*, QString&, QString&) { return false; };   // no name given
+    RunAsUserAction([&] { MainForm->NewWork(); });
+    ASSERT_TRUE(Work->SelfCheckOn());
+    RunAsUserAction([&] { MainForm->miSelfCheck->trigger(); });
+    EXPECT_FALSE(Work->SelfCheck);
+    Click(MainForm->btnNext);
+    ClickVariant(0);
+    const QByteArray bytes = Work->FileBytes();
+    EXPECT_FALSE(bytes.contains("KALMSELF"));
+}
+
+// A work whose record is damaged opens without it, and the student is told.
+TEST_F(SelfCheckForm, ADamagedRecordIsSaidAndTheWorkOpens)
+{
+    StartWithSelfCheck(QStringLiteral("Включена=1"));
+    TEntryForm* form = OpenStep2Form();
+    ASSERT_TRUE(form);
+    QTest::mouseClick(form->AnswerButton(), Qt::LeftButton);
+    Click(MainForm->btnNext);
+    QByteArray bytes = Work->FileBytes();
+    const qsizetype tag = bytes.indexOf("KALMSELF");
+    ASSERT_GT(tag, 0);
+    bytes[bytes.size() - 1] = char(bytes[bytes.size() - 1] ^ 0x5a);   // the check sum no longer fits
+    const QString path = AppDirPath + QStringLiteral("/повреждена.раб");
+    WriteBytes(path, bytes);
+    Work->Saved = true;
+    OpenFileDialog = [path](QWidget*, const QString&, const QString&) { return path; };
+    RunAsUserAction([&] { MainForm->OpenWork(); });
+    ASSERT_EQ(ShownErrors.size(), 1);
+    EXPECT_TRUE(ShownErrors[0].startsWith(QStringLiteral("Запись самопроверки в файле повреждена ("))) << ShownErrors[0].toStdString();
+    EXPECT_EQ(Work->Reached, 2);
+    EXPECT_TRUE(ViewForm->isVisible());
+}
+
 // Without the self-check the flow is as it always was, and no name is asked.
 TEST_F(SelfCheckForm, OffByDefault)
 {
