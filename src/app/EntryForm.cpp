@@ -49,8 +49,8 @@ QString MarkText(int mark)
 // value alone. Enter in the editor commits and checks.
 class TEntryDelegate : public QStyledItemDelegate {
 public:
-    TEntryDelegate(QObject* parent, std::function<void()> onEnter)
-        : QStyledItemDelegate(parent), FOnEnter(std::move(onEnter)) {}
+    TEntryDelegate(QObject* parent, std::function<void()> onEnter, std::function<void()> onBlockPaste)
+        : QStyledItemDelegate(parent), FOnEnter(std::move(onEnter)), FOnBlockPaste(std::move(onBlockPaste)) {}
 
 protected:
     void initStyleOption(QStyleOptionViewItem* option, const QModelIndex& index) const override
@@ -68,7 +68,16 @@ protected:
     {
         auto* editor = qobject_cast<QWidget*>(object);
         if (editor && event->type() == QEvent::KeyPress) {
-            const int key = static_cast<QKeyEvent*>(event)->key();
+            auto* press = static_cast<QKeyEvent*>(event);
+            const int key = press->key();
+            // A block pasted while typing in a cell still fills the cells.
+            if (press == QKeySequence::Paste
+                && QApplication::clipboard()->text().trimmed().contains(QRegularExpression(QStringLiteral("[\\s;]")))) {
+                Q_EMIT closeEditor(editor, QAbstractItemDelegate::RevertModelCache);
+                if (FOnBlockPaste)
+                    FOnBlockPaste();
+                return true;
+            }
             if (key == Qt::Key_Return || key == Qt::Key_Enter) {
                 Q_EMIT commitData(editor);
                 Q_EMIT closeEditor(editor, QAbstractItemDelegate::NoHint);
@@ -82,6 +91,7 @@ protected:
 
 private:
     std::function<void()> FOnEnter;
+    std::function<void()> FOnBlockPaste;
 };
 
 } // namespace
@@ -105,7 +115,9 @@ TEntryForm::TEntryForm(QWidget* parent) : QWidget(parent)
     // Tab while typing goes on to the next cell (the editor's own); outside
     // an editor it leaves the grid for the buttons.
     FTable->setTabKeyNavigation(false);
-    FTable->setItemDelegate(new TEntryDelegate(FTable, [this] { EnterPressed(); }));
+    FTable->setItemDelegate(new TEntryDelegate(FTable, [this] { EnterPressed(); },
+                                               [this] { PasteBlock(QApplication::clipboard()->text()); }));
+    connect(FTable, &QTableWidget::itemChanged, this, [this](QTableWidgetItem* item) { Describe(item); });
     FTable->installEventFilter(this);
     FTable->setAccessibleName(QStringLiteral("Значения шага"));
     FIntro->setBuddy(FTable);
@@ -187,6 +199,7 @@ void TEntryForm::BuildCells()
                 item->setText(QLocale(QLocale::Russian).toString(before[i], 'g', 12));
         }
         FTable->setItem(v.Row, v.Col, item);
+        Describe(item);
     }
     FTable->resizeRowsToContents();
 }
@@ -246,8 +259,22 @@ void TEntryForm::SetMark(int index, int mark)
     case AnswerMark: item->setBackground(kAnswer); break;
     default: item->setData(Qt::BackgroundRole, QVariant()); break;
     }
-    const QString label = item->data(LabelRole).toString();
-    item->setData(Qt::AccessibleTextRole, label + QStringLiteral(" = ") + item->text() + MarkText(mark));
+    Describe(item);
+}
+
+// What a screen reader says for a cell: as the cell shows it.
+void TEntryForm::Describe(QTableWidgetItem* item)
+{
+    if (!item || item->data(LabelRole).isNull())
+        return;
+    const QString mark = MarkText(item->data(MarkRole).toInt());
+    if (item->data(Qt::CheckStateRole).isValid())
+        item->setData(Qt::AccessibleTextRole, item->text()
+                                                  + (item->checkState() == Qt::Checked ? QStringLiteral(": да")
+                                                                                       : QStringLiteral(": нет"))
+                                                  + mark);
+    else
+        item->setData(Qt::AccessibleTextRole, item->data(LabelRole).toString() + QStringLiteral(" = ") + item->text() + mark);
 }
 
 void TEntryForm::ShowStatus(const QString& text, bool error)

@@ -70,6 +70,7 @@ protected:
 private:
     void BuildCells();
     void SetMark(int index, int mark);
+    void Describe(QTableWidgetItem* item);
     void SetFinished(const QString& text);
     void ShowStatus(const QString& text, bool error);
     // The typed or pasted values in grid order; false, with the reason said,

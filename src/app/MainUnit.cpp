@@ -532,7 +532,7 @@ void TMainForm::AskStudentForRecord()
     const QString section = QStringLiteral("Отчёт");
     QString student = settings.ReadString(section, QStringLiteral("Студент"), QString());
     QString group = settings.ReadString(section, QStringLiteral("Группа"), QString());
-    if (!FDialogs.AskStudent(this, student, group))
+    if (!FDialogs.AskStudent(this, student, group, TDialogs::ForSelfCheck))
         return;   // the work goes on without a name; the report asks again
     settings.WriteString(section, QStringLiteral("Студент"), student);
     settings.WriteString(section, QStringLiteral("Группа"), group);

@@ -156,12 +156,19 @@ void TDialogs::OpenUrl(const QUrl& url)
     QDesktopServices::openUrl(url);
 }
 
-bool TDialogs::AskStudent(QWidget* parent, QString& student, QString& group)
+bool TDialogs::AskStudent(QWidget* parent, QString& student, QString& group, TStudentPurpose purpose)
 {
     QDialog d(parent);
-    d.setWindowTitle(QStringLiteral("Отчёт о работе"));
+    const bool selfCheck = purpose == ForSelfCheck;
+    d.setWindowTitle(selfCheck ? QStringLiteral("Самопроверка") : QStringLiteral("Отчёт о работе"));
     auto* layout = new QVBoxLayout(&d);
-    layout->addWidget(new QLabel(QStringLiteral("Эти данные попадут на первую страницу отчёта."), &d));
+    auto* intro = new QLabel(selfCheck ? QStringLiteral("Работа идёт с самопроверкой. Имя и группа сохранятся с "
+                                                        "работой: их увидит преподаватель, они попадут на первую "
+                                                        "страницу отчёта.")
+                                       : QStringLiteral("Эти данные попадут на первую страницу отчёта."),
+                             &d);
+    intro->setWordWrap(true);
+    layout->addWidget(intro);
     auto* form = new QFormLayout;
     auto* edStudent = new QLineEdit(student, &d);
     edStudent->setObjectName(QStringLiteral("edStudent"));

@@ -37,9 +37,11 @@ public:
     virtual void ShowError(QWidget* parent, const QString& text);
     // Opens a file, a mail link or a web page outside the program.
     virtual void OpenUrl(const QUrl& url);
-    // The student's name and group for the report, starting from the given
-    // texts; false when cancelled.
-    virtual bool AskStudent(QWidget* parent, QString& student, QString& group);
+    // The student's name and group for the report, or for a work with the
+    // self-check (they are saved with it), starting from the given texts;
+    // false when cancelled.
+    enum TStudentPurpose { ForReport, ForSelfCheck };
+    virtual bool AskStudent(QWidget* parent, QString& student, QString& group, TStudentPurpose purpose = ForReport);
     // Qt's print dialog on printer; false when cancelled.
     virtual bool ChoosePrinter(QWidget* parent, QPrinter& printer);
 

@@ -16,6 +16,7 @@
 #include <QClipboard>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QTableWidget>
@@ -36,12 +37,19 @@ protected:
         AppFixture::SetUp();
         CopyShippedData();
     }
+    // The shipped settings with their «[Самопроверка]» section replaced.
+    void WriteSelfCheckSettings(const QString& section)
+    {
+        QString ini = FromCp1251(ReadBytes(IniPath));
+        ini.remove(QRegularExpression(QStringLiteral("\\[Самопроверка\\][^\\[]*")));
+        WriteSettings(ini + QStringLiteral("\n[Самопроверка]\n") + section + QLatin1Char('\n'));
+    }
     // The program with the self-check settings given, a new work begun and
     // «Вариант 01» chosen; the student answers the name question.
     void StartWithSelfCheck(const QString& section)
     {
-        const QString ini = FromCp1251(ReadBytes(IniPath));
-        WriteSettings(ini + QStringLiteral("\n[Самопроверка]\n") + section + QLatin1Char('\n'));
+        if (!section.isNull())   // null: the settings as shipped
+            WriteSelfCheckSettings(section);
         StartApp();
         MainForm->resize(800, 600);
         MainForm->show();
@@ -96,6 +104,17 @@ protected:
         const QImage shot = grid->viewport()->grab().toImage();
         return shot.pixelColor(r.right() - 4, r.center().y());
     }
+    // Cells filledFrom..filledTo hold the block's numbers, the others nothing.
+    static void CheckFilled(TEntryForm* form, const char* block, int filledFrom, int filledTo)
+    {
+        QStringList numbers = QString::fromUtf8(block).split(QRegularExpression(QStringLiteral("[\\s;]+")),
+                                                            Qt::SkipEmptyParts);
+        for (int i = 0; i < 22; ++i) {
+            const bool inBlock = i >= filledFrom && i <= filledTo;
+            EXPECT_EQ(form->Cell(i)->text(), inBlock ? numbers.value(i - filledFrom) : QString())
+                << block << " cell " << i;
+        }
+    }
     const TSelfCheckStep& Record(int step) { return Work->SelfCheck->Steps[step]; }
 
     int NameQuestions = 0;
@@ -107,6 +126,7 @@ TEST_F(SelfCheckForm, AWrongCheckIsMarkedAndExplainedARightOneLetsTheStepGoOn)
 {
     StartWithSelfCheck(QStringLiteral("Включена=1"));
     EXPECT_EQ(NameQuestions, 1);
+    EXPECT_EQ(LastStudentPurpose, TDialogs::ForSelfCheck);
     ASSERT_TRUE(Work->SelfCheck);
     EXPECT_EQ(Work->SelfCheck->Student, QStringLiteral("Петров П. П."));
     EXPECT_EQ(Work->SelfCheck->Group, QStringLiteral("ТМ-31"));
@@ -182,6 +202,7 @@ TEST_F(SelfCheckForm, EmptyOrNonNumberCellsAreSaidAndCountNoAttempt)
 }
 
 // A block fills from the current cell on, row by row; what does not fit is said.
+// Pasted while a cell is being typed in, it still fills the cells.
 TEST_F(SelfCheckForm, APastedBlockFillsFromTheCurrentCell)
 {
     StartWithSelfCheck(QStringLiteral("Включена=1"));
@@ -202,15 +223,20 @@ TEST_F(SelfCheckForm, APastedBlockFillsFromTheCurrentCell)
             form->Cell(i)->setText(QString());
         Paste(form, c.from, QString::fromUtf8(c.block));
         EXPECT_EQ(form->ResultLabel()->text(), QString::fromUtf8(c.said)) << c.block;
-        QStringList numbers = QString::fromUtf8(c.block).split(QRegularExpression(QStringLiteral("[\\s;]+")),
-                                                              Qt::SkipEmptyParts);
-        for (int i = 0; i < 22; ++i) {
-            const bool inBlock = i >= c.filledFrom && i <= c.filledTo;
-            EXPECT_EQ(form->Cell(i)->text(), inBlock ? numbers.value(i - c.filledFrom) : QString())
-                << c.block << " cell " << i;
-        }
+        CheckFilled(form, c.block, c.filledFrom, c.filledTo);
     }
+    // The same block pasted in an open editor of cell 3.
+    for (int i = 0; i < 22; ++i)
+        form->Cell(i)->setText(QString());
+    form->Grid()->setCurrentItem(form->Cell(3));
+    form->Grid()->editItem(form->Cell(3));
+    auto* editor = form->Grid()->findChild<QLineEdit*>();
+    ASSERT_TRUE(editor);
+    QApplication::clipboard()->setText(QStringLiteral("8 9 10"));
+    QTest::keyClick(editor, Qt::Key_V, Qt::ControlModifier);
+    CheckFilled(form, "8 9 10", 3, 5);
 }
+
 
 TEST_F(SelfCheckForm, TheAnswerComesAfterTheAttemptsOrOnRequest)
 {
@@ -268,8 +294,10 @@ TEST_F(SelfCheckForm, SignificanceIsTickedInCheckBoxes)
     EXPECT_EQ(b0->checkState(), Qt::Unchecked);
     form->Grid()->setFocus();
     form->Grid()->setCurrentItem(b0);
+    EXPECT_EQ(Shown(form, 1), QStringLiteral("b0 значим: нет"));
     QTest::keyClick(form->Grid(), Qt::Key_Space);
     EXPECT_EQ(b0->checkState(), Qt::Checked);
+    EXPECT_EQ(Shown(form, 1), QStringLiteral("b0 значим: да"));
 }
 
 TEST_F(SelfCheckForm, BackReturnsToTheExplanationAndKeepsWhatWasTyped)
@@ -341,8 +369,7 @@ TEST_F(SelfCheckForm, WithoutMessagesTheFormFollowsThePreviousPage)
 // work without the self-check: no record after the tables.
 TEST_F(SelfCheckForm, SwitchedOffAtOnceTheWorkHasNoRecord)
 {
-    const QString ini = FromCp1251(ReadBytes(IniPath));
-    WriteSettings(ini + QStringLiteral("\n[Самопроверка]\nВключена=1\n"));
+    WriteSelfCheckSettings(QStringLiteral("Включена=1"));
     StartApp();
     MainForm->show();
     AskStudentDialog = [](QWidget*, QString&, QString&) { return false; };   // no name given
@@ -379,7 +406,8 @@ TEST_F(SelfCheckForm, ADamagedRecordIsSaidAndTheWorkOpens)
     EXPECT_TRUE(ViewForm->isVisible());
 }
 
-// Without the self-check the flow is as it always was, and no name is asked.
+// As shipped, the self-check is off: the flow is as it always was, and no
+// name is asked.
 TEST_F(SelfCheckForm, OffByDefault)
 {
     StartWithSelfCheck(QString());

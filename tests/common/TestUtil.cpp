@@ -50,8 +50,9 @@ void TScriptedDialogs::OpenUrl(const QUrl& url)
         OpenExternalUrl(url);
 }
 
-bool TScriptedDialogs::AskStudent(QWidget* parent, QString& student, QString& group)
+bool TScriptedDialogs::AskStudent(QWidget* parent, QString& student, QString& group, TStudentPurpose purpose)
 {
+    LastStudentPurpose = purpose;
     return AskStudentDialog && AskStudentDialog(parent, student, group);
 }
 

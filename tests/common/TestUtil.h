@@ -29,6 +29,7 @@ public:
     std::function<void(QWidget*, const QString&)> ShowErrorBox;
     std::function<void(const QUrl&)> OpenExternalUrl;
     std::function<bool(QWidget*, QString& student, QString& group)> AskStudentDialog;
+    TDialogs::TStudentPurpose LastStudentPurpose = TDialogs::ForReport;
     std::function<bool(QWidget*, QPrinter&)> RunPrintDialog;
 
     QString OpenFile(QWidget* parent, const QString& dir, const QString& filter) override;
@@ -38,7 +39,7 @@ public:
     TRecoveryAnswer AskRecovery(QWidget* parent, const QString& text) override;
     void ShowError(QWidget* parent, const QString& text) override;
     void OpenUrl(const QUrl& url) override;
-    bool AskStudent(QWidget* parent, QString& student, QString& group) override;
+    bool AskStudent(QWidget* parent, QString& student, QString& group, TStudentPurpose purpose) override;
     bool ChoosePrinter(QWidget* parent, QPrinter& printer) override;
 };
 
