@@ -35,6 +35,16 @@ QString YesNoText(const QString& label)
     return label.mid(label.indexOf(QLatin1Char(' ')) + 1) + QStringLiteral(" значим");
 }
 
+// On screen a mark is its colour and a sign; a screen reader hears the word.
+QString MarkSign(int mark)
+{
+    switch (mark) {
+    case RightMark: return QStringLiteral("  ✓");
+    case WrongMark: return QStringLiteral("  ✗");
+    default: return {};
+    }
+}
+
 QString MarkText(int mark)
 {
     switch (mark) {
@@ -56,7 +66,9 @@ protected:
     void initStyleOption(QStyleOptionViewItem* option, const QModelIndex& index) const override
     {
         QStyledItemDelegate::initStyleOption(option, index);
-        const QString mark = MarkText(index.data(MarkRole).toInt());
+        if (index.data(LabelRole).isNull())
+            return;   // a cell past a short row's end
+        const QString mark = MarkSign(index.data(MarkRole).toInt());
         if (index.data(ExactRole).toBool() && index.flags().testFlag(Qt::ItemIsUserCheckable)) {
             option->text += mark;
             return;
@@ -252,6 +264,7 @@ void TEntryForm::SetMark(int index, int mark)
     QTableWidgetItem* item = Cell(index);
     if (!item)
         return;
+    const Experiment::TSelfCheckValue& v = FOffer.Grid.Values[index];
     item->setData(MarkRole, mark);
     switch (mark) {
     case RightMark: item->setBackground(kRight); break;
@@ -260,6 +273,7 @@ void TEntryForm::SetMark(int index, int mark)
     default: item->setData(Qt::BackgroundRole, QVariant()); break;
     }
     Describe(item);
+    FTable->resizeRowToContents(v.Row);
 }
 
 // What a screen reader says for a cell: as the cell shows it.

@@ -195,9 +195,8 @@ bool TMainScreen::AskEntry(int step)
     };
     offer.AnswerShown = [work, step] { work->NoteAnswerShown(step); };
     FMain.ShowCaption(offer.Caption);
-    FMain.ShowHelpText(QStringLiteral("Самопроверка: вычислите значения шага по формулам из пояснения и введите их "
-                                      "в таблицу. Enter — проверить; Ctrl+V — вставить блок из электронной таблицы; "
-                                      "«Показать ответ» — правильные значения. «Назад» — снова пояснение к шагу."));
+    FMain.ShowHelpText(QStringLiteral("Самопроверка: введите значения шага, вычисленные сами. "
+                                      "Enter — проверить. «Назад» — снова пояснение."));
     if (TViewForm* viewer = FMain.Viewer(); viewer && !viewer->isHidden()) {
         FMain.KeepFocusInWork(viewer);
         viewer->hide();
