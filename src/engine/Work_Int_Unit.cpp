@@ -282,11 +282,7 @@ void TWorkInt::NoteEntryChecked(int N, const QList<double>& values, bool allRigh
         r.FirstRight = allRight;
     r.Entered = values;
     r.Done = allRight;
-    Saved = false;
-    if (FSession)
-        FSession->KeepRecoveryCopy();
-    if (TWorkScreen* screen = Screen())
-        screen->UpdateStepButtons();
+    EntryRecorded();
 }
 
 void TWorkInt::NoteAnswerShown(int N)
@@ -296,6 +292,12 @@ void TWorkInt::NoteAnswerShown(int N)
         return;   // right already: looking at the answer changes nothing
     r.AnswerShown = true;
     r.Done = true;
+    EntryRecorded();
+}
+
+// A check counted is kept at once: a crash loses none, and «Далее» follows it.
+void TWorkInt::EntryRecorded()
+{
     Saved = false;
     if (FSession)
         FSession->KeepRecoveryCopy();

@@ -157,6 +157,7 @@ private:
         return ShownMessageStep > 0 || !ShowMessagesEnabled ? ShownMessageStep : ShownEntryStep;
     }
     TSelfCheckStep& EntryRecord(int N);
+    void EntryRecorded();
     bool FAwaitingVariant = false;
     void* FTableMemory = nullptr; // FExtraTable and Tables[1..10], one after another
 };

@@ -131,6 +131,17 @@ protected:
         const TToolRun solved = RunTool({QStringLiteral("solve"), QStringLiteral("Вариант 07"), QStringLiteral("--out"), Work});
         ASSERT_EQ(solved.ExitCode, 0) << solved.Err.toStdString();
     }
+    // The shipped pages, with the names of the first four tasks.
+    static Experiment::TPageSources FirstFourStepSources()
+    {
+        Experiment::TPageSources sources;
+        sources.MessagesDir = BinPath(QStringLiteral("Сообщения"));
+        sources.TaskName = [](int n) {
+            static const char* names[] = {"", "Выбор варианта", "Таблица опытов", "Критерий Кохрена", "Коэффициенты"};
+            return QString::fromUtf8(names[n]);
+        };
+        return sources;
+    }
     QTemporaryDir Dir;
     QString Work;
 };
@@ -181,12 +192,7 @@ TEST_F(ReportTool, AWorkHalfwayReportsItsReachedStepsOnly)
     ASSERT_TRUE(f.open(QIODevice::ReadOnly));
     work.LoadFromFile(&f);
     work.Reached = 4;
-    Experiment::TPageSources sources;
-    sources.MessagesDir = BinPath(QStringLiteral("Сообщения"));
-    sources.TaskName = [](int n) {
-        static const char* names[] = {"", "Выбор варианта", "Таблица опытов", "Критерий Кохрена", "Коэффициенты"};
-        return QString::fromUtf8(names[n]);
-    };
+    const Experiment::TPageSources sources = FirstFourStepSources();
     const auto steps = LabReport::ReportSteps(work, sources);
     ASSERT_EQ(steps.size(), 4);
     LabReport::TReportInfo info;
@@ -214,12 +220,7 @@ TEST_F(ReportTool, ASelfCheckRecordWithStepsAddsItsTable)
     work.LoadFromFile(&f);
     // Reached step 4: a step of the record beyond it is named by its number.
     work.Reached = 4;
-    Experiment::TPageSources sources;
-    sources.MessagesDir = BinPath(QStringLiteral("Сообщения"));
-    sources.TaskName = [](int n) {
-        static const char* names[] = {"", "Выбор варианта", "Таблица опытов", "Критерий Кохрена", "Коэффициенты"};
-        return QString::fromUtf8(names[n]);
-    };
+    const Experiment::TPageSources sources = FirstFourStepSources();
     const auto steps = LabReport::ReportSteps(work, sources);
 
     TSelfCheckRecord named;
