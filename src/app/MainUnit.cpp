@@ -810,10 +810,18 @@ void TMainForm::HideTaskPanel()
         FEditor->paLeft->setVisible(false);
 }
 
-void TMainForm::SetEntryView(TEntryForm* form)
+TEntryForm* TMainForm::MakeEntryView()
 {
-    FEntry = form;
-    AddWorkView(form);
+    if (FEntry)
+        return FEntry;
+    FEntry = new TEntryForm(paWork);
+    AddWorkView(FEntry);
+    // Enter on a finished form goes on as «Далее» does.
+    ConnectGuarded(FEntry, &TEntryForm::NextRequested, this, [this] {
+        if (btnNext->isVisible() && btnNext->isEnabled())
+            btnNext->click();
+    });
+    return FEntry;
 }
 
 void TMainForm::SetViews(TpaForm* taskPanel, TAbout* about, TViewForm* viewer, TTabEditForm* editor,

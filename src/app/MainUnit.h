@@ -38,9 +38,10 @@ public:
     TViewForm* Viewer() const { return FViewer; }
     TTabEditForm* Editor() const { return FEditor; }
     TVarSelForm* VariantChoice() const { return FChoice; }
-    // The self-check's entry form, in the work area.
-    void SetEntryView(TEntryForm* form);
+    // The self-check's entry form in the work area, made when first asked
+    // for (most runs never show it); null before.
     TEntryForm* EntryView() const { return FEntry; }
+    TEntryForm* MakeEntryView();
 
     // The layout the views see.
     void ShowCaption(const QString& text) override;

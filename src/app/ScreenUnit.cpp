@@ -179,9 +179,9 @@ bool TMainScreen::AskVariant()
 bool TMainScreen::AskEntry(int step)
 {
     auto* work = dynamic_cast<TWork*>(&FSession.Work());
-    TEntryForm* form = FMain.EntryView();
-    if (!work || !form)
+    if (!work)
         return false;
+    TEntryForm* form = FMain.MakeEntryView();
     TIniFile* settings = &FSession.Settings();
     TEntryOffer offer;
     offer.Grid = work->EntryGrid(step);   // a step that cannot be computed says so here

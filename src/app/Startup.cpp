@@ -2,8 +2,6 @@
 #include "base/AppPaths.h"
 #include "app/PageCharts.h"
 #include "app/FirstWindowProbe.h"
-#include "app/EntryForm.h"
-#include "controls/CoolBtn.h"
 #include "app/AboutUnit.h"
 #include "base/Dialogs.h"
 #include "controls/Accessible.h"
@@ -70,8 +68,6 @@ TProgram::TProgram(const QString& dataDir, const QString& settingsPath, TDialogs
     VarSelForm = new TVarSelForm(session.Settings(), session.DataDir(), *MainForm);
     StartForm = new TStartForm(MainForm);
     MainForm->SetViews(paForm, About, ViewForm, TabEditForm, VarSelForm);
-    EntryForm = new TEntryForm;
-    MainForm->SetEntryView(EntryForm);
     About->SetOwnerWindow(MainForm);
     FScreen = std::make_unique<TMainScreen>(session, *MainForm);
     // The result pages' charts are painted beside "Temp.htm" and handed to the viewer.
@@ -103,10 +99,7 @@ TProgram::TProgram(const QString& dataDir, const QString& settingsPath, TDialogs
     ConnectGuarded(StartForm, &TStartForm::OpenWorkChosen, main, [main] { main->OpenWork(); });
     ConnectGuarded(StartForm, &TStartForm::QuitChosen, main, [this] { Terminate(); });
     ConnectGuarded(main, &TMainForm::Closed, main, [this] { Terminate(); });
-    ConnectGuarded(EntryForm, &TEntryForm::NextRequested, main, [main] {
-        if (main->btnNext->isVisible() && main->btnNext->isEnabled())
-            main->btnNext->click();
-    });
+
     SetErrorReporting(&dialogs, main);
 }
 
@@ -119,7 +112,6 @@ TProgram::~TProgram()
     FSession->SetScreen(nullptr);
     FScreen.reset();
     delete StartForm;
-    delete EntryForm;
     delete VarSelForm;
     delete TabEditForm;
     delete ViewForm;

@@ -13,7 +13,6 @@ class TPageChartWriter;
 class TStartForm;
 class TTabEditForm;
 class TVarSelForm;
-class TEntryForm;
 class TViewForm;
 class TpaForm;
 
@@ -75,7 +74,6 @@ public:
     TViewForm* ViewForm;
     TTabEditForm* TabEditForm;
     TVarSelForm* VarSelForm;
-    TEntryForm* EntryForm;
     TStartForm* StartForm;
 
 private:
