@@ -83,6 +83,15 @@ public:
     void MarkTasks(int N) override { Marks << N; }
     void UpdateStepButtons() override { ++ButtonUpdates; }
     bool AskVariant() override;
+    // The self-check's entry form: the steps asked for, and whether a form
+    // is shown (false: the step is computed at once).
+    QList<int> Entries;
+    bool EntryShown = true;
+    bool AskEntry(int step) override
+    {
+        Entries << step;
+        return EntryShown;
+    }
 
     TNavWork* Work = nullptr; // the work that asks
 };

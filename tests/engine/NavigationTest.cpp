@@ -281,3 +281,71 @@ TEST(NextAction, FollowsTheStateOfTheWork)
 }
 
 } // namespace
+
+// With the self-check on, a step with an entry waits for its form: nothing is
+// computed and «Далее» stays off until the form is done (right, or the answer
+// shown), and no page is laid out ahead for it. Step 7 has no entry.
+TEST_F(WorkState, StepsWithAnEntryWaitForTheirForm)
+{
+    StartEngine(QStringLiteral("[Самопроверка]\r\nВключена=1\r\n"));
+    TNavWork* w = Nav();
+    w->ShowMessagesEnabled = false;
+    w->Reset();
+    ASSERT_TRUE(w->SelfCheckOn());
+    w->ShowStep();
+    ASSERT_EQ(w->Reached, 1);
+    for (int step = 2; step <= 10; ++step) {
+        const qsizetype computed = w->Computed.size();
+        Experiment::TResultPage ahead;
+        EXPECT_EQ(w->PredictNextPage(ahead), step == 7) << step;
+        w->GoNext();
+        EXPECT_EQ(w->Current, step);
+        if (step == 7) {
+            EXPECT_FALSE(Scr.Entries.contains(7));
+            EXPECT_EQ(w->Reached, 7);
+            continue;
+        }
+        EXPECT_EQ(Scr.Entries.last(), step);
+        EXPECT_EQ(w->Reached, step - 1) << step;
+        EXPECT_EQ(w->Computed.size(), computed) << step;
+        EXPECT_FALSE(w->CanGoNext()) << step;
+        w->NoteEntryChecked(step, {1, 2}, false);
+        EXPECT_FALSE(w->CanGoNext()) << step;
+        if (step % 2 == 0)
+            w->NoteEntryChecked(step, {3, 4}, true);
+        else
+            w->NoteAnswerShown(step);
+        EXPECT_TRUE(w->CanGoNext()) << step;
+        w->GoNext();
+        EXPECT_EQ(w->Reached, step) << step;
+        EXPECT_EQ(w->Shown.last(), step);
+    }
+    const TSelfCheckRecord& r = *w->SelfCheck;
+    EXPECT_EQ(r.Steps.size(), 8);
+    EXPECT_EQ(r.Steps[2], (TSelfCheckStep{2, false, false, true, {3, 4}}));
+    EXPECT_EQ(r.Steps[3], (TSelfCheckStep{1, false, true, true, {1, 2}}));   // the answers of 3, 5 and 9 shown
+    EXPECT_EQ(r.Summary(), QStringLiteral("самопроверка: 0 из 8 с первой попытки, ответов показано 3"));
+    // A done step keeps how it went.
+    w->NoteEntryChecked(2, {5}, true);
+    w->NoteAnswerShown(2);
+    EXPECT_EQ(r.Steps[2], (TSelfCheckStep{2, false, false, true, {3, 4}}));
+}
+
+// A screen that shows no form, and the self-check off: computed at once.
+TEST_F(WorkState, WithoutAFormTheStepIsComputedAtOnce)
+{
+    StartEngine(QStringLiteral("[Самопроверка]\r\nВключена=1\r\n"));
+    TNavWork* w = Nav();
+    w->ShowMessagesEnabled = false;
+    Scr.EntryShown = false;
+    w->Reset();
+    w->ShowStep();
+    w->GoNext();
+    EXPECT_EQ(Scr.Entries, QList<int>{2});
+    EXPECT_EQ(w->Reached, 2);
+    w->SetSelfCheckEnabled(false);
+    EXPECT_FALSE(w->SelfCheck) << "an empty record goes with the mode";
+    w->GoNext();
+    EXPECT_EQ(Scr.Entries, QList<int>{2});
+    EXPECT_EQ(w->Reached, 3);
+}
