@@ -174,6 +174,8 @@ bool TDialogs::AskStudent(QWidget* parent, QString& student, QString& group, TSt
     edStudent->setObjectName(QStringLiteral("edStudent"));
     edStudent->setPlaceholderText(QStringLiteral("Фамилия И. О."));
     edStudent->setMinimumWidth(260);
+    // The name remembered from the last time is selected: typing replaces it.
+    edStudent->selectAll();
     auto* edGroup = new QLineEdit(group, &d);
     edGroup->setObjectName(QStringLiteral("edGroup"));
     form->addRow(QStringLiteral("&Студент:"), edStudent);
