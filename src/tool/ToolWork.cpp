@@ -385,7 +385,38 @@ QByteArray WorkJson(const TWorkInt& work)
         }
         out += "\n    }";
     }
-    out += "\n  ]\n}\n";
+    out += "\n  ]";
+    // Only a work with the self-check has these: other dumps stay as they were.
+    if (work.SelfCheck) {
+        const TSelfCheckRecord& r = *work.SelfCheck;
+        out += ",\n  \"selfCheck\": {\n    \"enabled\": ";
+        out += r.Enabled ? "true" : "false";
+        out += ",\n    \"student\": ";
+        JsonString(out, r.Student);
+        out += ",\n    \"group\": ";
+        JsonString(out, r.Group);
+        out += ",\n    \"steps\": [";
+        for (auto it = r.Steps.cbegin(); it != r.Steps.cend(); ++it) {
+            out += it == r.Steps.cbegin() ? "\n" : ",\n";
+            out += "      {\"step\": " + QByteArray::number(it.key());
+            out += ", \"attempts\": " + QByteArray::number(it->Attempts);
+            out += QByteArray(", \"firstRight\": ") + (it->FirstRight ? "true" : "false");
+            out += QByteArray(", \"answerShown\": ") + (it->AnswerShown ? "true" : "false");
+            out += QByteArray(", \"done\": ") + (it->Done ? "true" : "false");
+            out += ", \"entered\": [";
+            for (qsizetype i = 0; i < it->Entered.size(); ++i) {
+                if (i > 0)
+                    out += ", ";
+                JsonNumber(out, it->Entered[i]);
+            }
+            out += "]}";
+        }
+        out += r.Steps.isEmpty() ? "]\n  }" : "\n    ]\n  }";
+    } else if (!work.SelfCheckDamage.isEmpty()) {
+        out += ",\n  \"selfCheckDamage\": ";
+        JsonString(out, work.SelfCheckDamage);
+    }
+    out += "\n}\n";
     return out;
 }
 

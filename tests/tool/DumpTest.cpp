@@ -122,3 +122,30 @@ TEST_F(ToolTest, DumpEscapesTheVariantName)
     const QJsonObject d = DumpOf(path);
     EXPECT_EQ(d.value(QStringLiteral("variantName")).toString(), name);
 }
+
+// A work with the self-check dumps its record; one without has no such key.
+TEST_F(ToolTest, DumpShowsTheSelfCheckRecord)
+{
+    const QString path = Solve(QStringLiteral("Вариант 01"));
+    ASSERT_FALSE(path.isEmpty());
+    EXPECT_FALSE(DumpOf(path).contains(QStringLiteral("selfCheck")));
+    TSelfCheckRecord record;
+    record.Student = QStringLiteral("Ким \"Ли\"");
+    record.Group = QStringLiteral("ХТ-21");
+    record.Steps[2] = {2, false, false, true, {81.5, 1.845}};
+    record.Steps[3] = {0, false, true, true, {}};
+    AddSelfCheckRecord(path, record);
+    const QJsonObject s = DumpOf(path).value(QStringLiteral("selfCheck")).toObject();
+    EXPECT_TRUE(s.value(QStringLiteral("enabled")).toBool());
+    EXPECT_EQ(s.value(QStringLiteral("student")).toString(), QStringLiteral("Ким \"Ли\""));
+    EXPECT_EQ(s.value(QStringLiteral("group")).toString(), QStringLiteral("ХТ-21"));
+    const QJsonArray steps = s.value(QStringLiteral("steps")).toArray();
+    ASSERT_EQ(steps.size(), 2);
+    const QJsonObject two = steps[0].toObject();
+    EXPECT_EQ(two.value(QStringLiteral("step")).toInt(), 2);
+    EXPECT_EQ(two.value(QStringLiteral("attempts")).toInt(), 2);
+    EXPECT_FALSE(two.value(QStringLiteral("firstRight")).toBool(true));
+    EXPECT_TRUE(two.value(QStringLiteral("done")).toBool());
+    EXPECT_EQ(two.value(QStringLiteral("entered")).toArray(), (QJsonArray{81.5, 1.845}));
+    EXPECT_TRUE(steps[1].toObject().value(QStringLiteral("answerShown")).toBool());
+}
