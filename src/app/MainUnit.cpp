@@ -527,15 +527,10 @@ void TMainForm::AskStudentForRecord()
     TWorkInt& work = FSession.Work();
     if (!work.SelfCheck)
         return;
-    // The report's dialog and its remembered answer.
-    TIniFile& settings = FSession.Settings();
-    const QString section = QStringLiteral("Отчёт");
-    QString student = settings.ReadString(section, QStringLiteral("Студент"), QString());
-    QString group = settings.ReadString(section, QStringLiteral("Группа"), QString());
-    if (!FDialogs.AskStudent(this, student, group, TDialogs::ForSelfCheck))
+    // The report's question and its remembered answer.
+    QString student, group;
+    if (!AskStudentRemembered(this, FSession.Settings(), FDialogs, student, group, TDialogs::ForSelfCheck))
         return;   // the work goes on without a name; the report asks again
-    settings.WriteString(section, QStringLiteral("Студент"), student);
-    settings.WriteString(section, QStringLiteral("Группа"), group);
     work.SelfCheck->Student = student;
     work.SelfCheck->Group = group;
 }

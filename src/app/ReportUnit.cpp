@@ -22,6 +22,18 @@ const QString kPdfExt = QStringLiteral(".pdf");
 
 } // namespace
 
+bool AskStudentRemembered(QWidget* parent, TIniFile& settings, TDialogs& dialogs, QString& student, QString& group,
+                          TDialogs::TStudentPurpose purpose)
+{
+    student = settings.ReadString(kSection, kStudentKey, QString());
+    group = settings.ReadString(kSection, kGroupKey, QString());
+    if (!dialogs.AskStudent(parent, student, group, purpose))
+        return false;
+    settings.WriteString(kSection, kStudentKey, student);
+    settings.WriteString(kSection, kGroupKey, group);
+    return true;
+}
+
 std::unique_ptr<QTextDocument> AskReportDocument(QWidget* parent, TWorkSession& session, TDialogs& dialogs)
 {
     auto* work = dynamic_cast<TWork*>(&session.Work());
@@ -31,15 +43,9 @@ std::unique_ptr<QTextDocument> AskReportDocument(QWidget* parent, TWorkSession& 
     // A work with the self-check names its student; the settings keep only
     // what was typed in the question.
     QString student, group;
-    if (!LabReport::StudentFromWork(*work, student, group)) {
-        TIniFile& settings = session.Settings();
-        student = settings.ReadString(kSection, kStudentKey, QString());
-        group = settings.ReadString(kSection, kGroupKey, QString());
-        if (!dialogs.AskStudent(parent, student, group))
-            return nullptr;
-        settings.WriteString(kSection, kStudentKey, student);
-        settings.WriteString(kSection, kGroupKey, group);
-    }
+    if (!LabReport::StudentFromWork(*work, student, group)
+        && !AskStudentRemembered(parent, session.Settings(), dialogs, student, group, TDialogs::ForReport))
+        return nullptr;
     LabReport::TReportInfo info;
     info.Variant = work->VariantName;
     info.Student = student;

@@ -1,13 +1,20 @@
 #pragma once
+#include "base/Dialogs.h"
+
 #include <QString>
 #include <memory>
 
-class TDialogs;
+class TIniFile;
 class TWorkSession;
 class QTextDocument;
 class QWidget;
 
 // "Файл → Отчёт…" and "Файл → Печать…": the lab report of the work on screen.
+
+// The student's name and group, asked starting from those remembered in the
+// settings file ("Отчёт") and remembered there; false when cancelled.
+bool AskStudentRemembered(QWidget* parent, TIniFile& settings, TDialogs& dialogs, QString& student, QString& group,
+                          TDialogs::TStudentPurpose purpose);
 
 // The report of the session's work. The student and group come from the
 // work's self-check record when it names the student; otherwise they are

@@ -275,6 +275,15 @@ private:
         }
     };
 
+    // The eleven means or variances of step 2 as the inputs give them: each,
+    // as a formula puts them in joined by " + ", and their sum.
+    struct TColumn {
+        QList<TNumber> Numbers;
+        QString Joined;
+        double Sum = 0;
+    };
+    TColumn Step2Column(int (*at)(int), TInputs inputs);
+
     TFormula Mean(int u);
     TFormula Variance(int u, TInputs inputs);
     TFormula Cochran(TInputs inputs);
@@ -323,35 +332,37 @@ TFormula TChecker::Variance(int u, TInputs inputs)
             sum / 4};
 }
 
+TChecker::TColumn TChecker::Step2Column(int (*at)(int), TInputs inputs)
+{
+    TColumn column;
+    QStringList operands;
+    for (int u = 1; u <= Experiments; ++u) {
+        const TNumber n = In(2, at(u), inputs);
+        column.Numbers << n;
+        operands << Operand(n.Text);
+        column.Sum += n.Value;
+    }
+    column.Joined = operands.join(QStringLiteral(" + "));
+    return column;
+}
+
 TFormula TChecker::Cochran(TInputs inputs)
 {
+    const TColumn variances = Step2Column(VarianceAt, inputs);
     // The largest variance as the numbers show it: the first of equal ones.
-    QStringList all;
-    TNumber largest;
-    double sum = 0;
-    for (int u = 1; u <= Experiments; ++u) {
-        const TNumber s = In(2, VarianceAt(u), inputs);
-        all << Operand(s.Text);
-        sum += s.Value;
-        if (u == 1 || s.Value > largest.Value)
+    TNumber largest = variances.Numbers.first();
+    for (const TNumber& s : variances.Numbers)
+        if (s.Value > largest.Value)
             largest = s;
-    }
-    return {QStringLiteral("G = s²max / Σ s²u = %1 / (%2)").arg(largest.Text, all.join(QStringLiteral(" + "))),
-            largest.Value / sum};
+    return {QStringLiteral("G = s²max / Σ s²u = %1 / (%2)").arg(largest.Text, variances.Joined),
+            largest.Value / variances.Sum};
 }
 
 TFormula TChecker::Coefficient(int j, TInputs inputs)
 {
     if (j == 1) {
-        QStringList means;
-        double sum = 0;
-        for (int u = 1; u <= Experiments; ++u) {
-            const TNumber m = In(2, MeanAt(u), inputs);
-            means << Operand(m.Text);
-            sum += m.Value;
-        }
-        return {QStringLiteral("b0 = (ȳ1 + ȳ2 + … + ȳ11) / 11 = (%1) / 11").arg(means.join(QStringLiteral(" + "))),
-                sum / 11};
+        const TColumn means = Step2Column(MeanAt, inputs);
+        return {QStringLiteral("b0 = (ȳ1 + ȳ2 + … + ȳ11) / 11 = (%1) / 11").arg(means.Joined), means.Sum / 11};
     }
     TSum sum;
     for (int u = 1; u <= TwoLevelRuns; ++u)
@@ -363,15 +374,9 @@ TFormula TChecker::Coefficient(int j, TInputs inputs)
 
 TFormula TChecker::Reproducibility(TInputs inputs)
 {
-    QStringList all;
-    double sum = 0;
-    for (int u = 1; u <= Experiments; ++u) {
-        const TNumber s = In(2, VarianceAt(u), inputs);
-        all << Operand(s.Text);
-        sum += s.Value;
-    }
-    return {QStringLiteral("s²воспр = (s²1 + s²2 + … + s²11) / 11 = (%1) / 11").arg(all.join(QStringLiteral(" + "))),
-            sum / 11};
+    const TColumn variances = Step2Column(VarianceAt, inputs);
+    return {QStringLiteral("s²воспр = (s²1 + s²2 + … + s²11) / 11 = (%1) / 11").arg(variances.Joined),
+            variances.Sum / 11};
 }
 
 TFormula TChecker::CoefficientVariance(bool b0, TInputs inputs)

@@ -131,6 +131,13 @@ protected:
         const TToolRun solved = RunTool({QStringLiteral("solve"), QStringLiteral("Вариант 07"), QStringLiteral("--out"), Work});
         ASSERT_EQ(solved.ExitCode, 0) << solved.Err.toStdString();
     }
+    // The solved work as its file holds it.
+    void LoadSolved(TWork& work) const
+    {
+        QFile f(Work);
+        ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+        work.LoadFromFile(&f);
+    }
     // The shipped pages, with the names of the first four tasks.
     static Experiment::TPageSources FirstFourStepSources()
     {
@@ -154,9 +161,7 @@ TEST_F(ReportTool, MakesThePdfOfASolvedWork)
                                true);
     ASSERT_EQ(r.ExitCode, 0) << r.Err.toStdString();
     TWork work;
-    QFile f(Work);
-    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
-    work.LoadFromFile(&f);
+    ASSERT_NO_FATAL_FAILURE(LoadSolved(work));
     ExpectCompleteReport(pdf, work, {QStringLiteral("Сидоров П. П."), QStringLiteral("МТ-22"), QStringLiteral("Кальмира")});
 }
 
@@ -188,9 +193,7 @@ TEST_F(ReportTool, AFailureWritesNothingAndSaysWhy)
 TEST_F(ReportTool, AWorkHalfwayReportsItsReachedStepsOnly)
 {
     TWork work;
-    QFile f(Work);
-    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
-    work.LoadFromFile(&f);
+    ASSERT_NO_FATAL_FAILURE(LoadSolved(work));
     work.Reached = 4;
     const Experiment::TPageSources sources = FirstFourStepSources();
     const auto steps = LabReport::ReportSteps(work, sources);
@@ -215,9 +218,7 @@ TEST_F(ReportTool, AWorkHalfwayReportsItsReachedStepsOnly)
 TEST_F(ReportTool, ASelfCheckRecordWithStepsAddsItsTable)
 {
     TWork work;
-    QFile f(Work);
-    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
-    work.LoadFromFile(&f);
+    ASSERT_NO_FATAL_FAILURE(LoadSolved(work));
     // Reached step 4: a step of the record beyond it is named by its number.
     work.Reached = 4;
     const Experiment::TPageSources sources = FirstFourStepSources();
