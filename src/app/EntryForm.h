@@ -13,7 +13,6 @@ class QTableWidgetItem;
 // What the entry form of a step is offered: the step's values, and how a
 // check and a shown answer reach the work.
 struct TEntryOffer {
-    QString Caption;                           // the step's task name
     Experiment::TSelfCheckGrid Grid;
     TSelfCheckStep Before;                     // how the entry went so far (gone back and come again)
     int AttemptsAllowed = 3;                   // failed checks before the answer is shown

@@ -185,7 +185,6 @@ bool TMainScreen::AskEntry(int step)
     TIniFile* settings = &FSession.Settings();
     TEntryOffer offer;
     offer.Grid = work->EntryGrid(step);   // a step that cannot be computed says so here
-    offer.Caption = GetTaskName(settings, step);
     if (work->SelfCheck)
         offer.Before = work->SelfCheck->Steps.value(step);
     offer.AttemptsAllowed = TSelfCheckSettings::Read(settings).Attempts;
@@ -194,7 +193,7 @@ bool TMainScreen::AskEntry(int step)
         work->NoteEntryChecked(step, values, allRight);
     };
     offer.AnswerShown = [work, step] { work->NoteAnswerShown(step); };
-    FMain.ShowCaption(offer.Caption);
+    FMain.ShowCaption(GetTaskName(settings, step));
     FMain.ShowHelpText(QStringLiteral("Самопроверка: введите значения шага, вычисленные сами. "
                                       "Enter — проверить. «Назад» — снова пояснение."));
     if (TViewForm* viewer = FMain.Viewer(); viewer && !viewer->isHidden()) {
