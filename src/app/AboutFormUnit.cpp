@@ -98,7 +98,7 @@ QImage AboutPicture()
     p.drawLine(o, o + QPointF(0, -a - 20));
     p.drawLine(o, o + QPointF(dx * 1.0, dy * 1.0));
     QFont font;
-    font.setFamilies({QStringLiteral("DejaVu Serif"), QStringLiteral("Liberation Serif")});
+    font.setFamilies({QStringLiteral("DejaVu Serif"), QStringLiteral("Liberation Serif"), QStringLiteral("Times New Roman")});
     font.setPixelSize(18);
     font.setBold(true);
     font.setItalic(true);

@@ -11,17 +11,18 @@
 
 #include <cstdio>
 #include <cstdlib>
-#include <ctime>
+#include <chrono>
 
 namespace kalbench {
 
 inline long long MonotonicNs()
 {
-    timespec ts;
-    clock_gettime(CLOCK_MONOTONIC, &ts);
-    return static_cast<long long>(ts.tv_sec) * 1000000000LL + ts.tv_nsec;
+    // CLOCK_MONOTONIC on Linux, as the parent's clock.
+    return std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now().time_since_epoch())
+        .count();
 }
 
+// -1 where there is no /proc (Windows).
 inline long long PeakRssKb()
 {
     QFile f(QStringLiteral("/proc/self/status"));

@@ -23,6 +23,7 @@
 #include <cstring>
 #include <QFrame>
 #include <QGuiApplication>
+#include <QFileInfo>
 #include <QLibraryInfo>
 #include <QScreen>
 #include <QStyle>
@@ -221,6 +222,20 @@ bool TProgram::OfferRecovery()
     return false;
 }
 
+bool TProgram::OpenWorkAtStart(const QString& path)
+{
+    try {
+        // A file that cannot be read or is malformed raises before the work changes.
+        FSession->Work().LoadFromPath(path);
+    } catch (const EKalmira& e) {
+        FDialogs.ShowError(nullptr, e.Message);
+        return false;
+    }
+    ShowMainWindow();
+    MainForm->ShowOpenedWork();
+    return true;
+}
+
 void TProgram::ShowMainWindow()
 {
     FinishStartup();
@@ -297,6 +312,14 @@ void LoadQtTranslation()
         InstallQtTranslation(QCoreApplication::applicationDirPath() + QStringLiteral("/translations"));
 }
 
+QString WorkFileArgument(const QStringList& arguments)
+{
+    for (qsizetype i = 1; i < arguments.size(); ++i)
+        if (!arguments[i].startsWith(QLatin1Char('-')))
+            return QFileInfo(arguments[i]).absoluteFilePath();
+    return QString();
+}
+
 int RunKalmira(int argc, char** argv)
 {
     for (int i = 1; i < argc; ++i)
@@ -329,9 +352,11 @@ int RunKalmira(int argc, char** argv)
     // The main window comes once the welcome window has done its command,
     // unless that command ended the program.
     TProgram* p = program.get();
-    // A work left unsaved by a run that ended abnormally comes first; the
-    // welcome window otherwise.
-    if (!p->OfferRecovery()) {
+    // A work left unsaved by a run that ended abnormally comes first, then a
+    // work named on the command line (a «.раб» file opened from the file
+    // manager); the welcome window otherwise, also when that file cannot be read.
+    const QString workFile = WorkFileArgument(QCoreApplication::arguments());
+    if (!p->OfferRecovery() && (workFile.isEmpty() || !p->OpenWorkAtStart(workFile))) {
         p->ShowWelcome([p] {
             if (!p->TerminateRequested())
                 p->ShowMainWindow();

@@ -56,6 +56,9 @@ public:
     void ShowWelcome(std::function<void()> whenHidden = {});
     // The rest of start-up made, the main window on screen.
     void ShowMainWindow();
+    // Instead of the welcome window: the work in path on its step. False,
+    // the error said, when the file cannot be read.
+    bool OpenWorkAtStart(const QString& path);
     // Before the welcome window: each work a run left unsaved (killed, power
     // cut), newest first, is offered. True when one was restored: the main
     // window then shows it, unsaved. A damaged copy is said and set aside.
@@ -92,5 +95,8 @@ std::unique_ptr<TProgram> StartKalmira(const QString& appDir, const QString& set
 bool InstallQtTranslation(const QString& dir);
 // Qt's Russian texts for its dialogs and buttons, when they can be found.
 void LoadQtTranslation();
+// The work file the program is started with (its first argument that is not
+// an option), made absolute; "" when none.
+QString WorkFileArgument(const QStringList& arguments);
 // The whole run of the program; returns the exit code.
 int RunKalmira(int argc, char** argv);

@@ -38,8 +38,14 @@ void MakeDir(const QString& dir)
 
 QString ShippedDataDir(const QString& exeDir)
 {
-    const QString dir = QDir::cleanPath(exeDir + QStringLiteral("/../share/") + QLatin1String(UserDirName));
-    return IsDataDir(dir) ? dir : QString();
+    // <prefix>/bin beside <prefix>/share (a Unix prefix), or the install
+    // folder holding share/ itself (Windows, where the programs sit at the top).
+    for (const QString& rel : {QStringLiteral("/../share/"), QStringLiteral("/share/")}) {
+        const QString dir = QDir::cleanPath(exeDir + rel + QLatin1String(UserDirName));
+        if (IsDataDir(dir))
+            return dir;
+    }
+    return QString();
 }
 
 QString FileNameFor(const QString& name)

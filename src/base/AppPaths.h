@@ -21,7 +21,8 @@ struct TLocation {
 };
 
 // The installed data set for an executable in exeDir: <prefix>/share/kalmira
-// beside <prefix>/bin, or "" when there is none.
+// beside <prefix>/bin, else share/kalmira inside exeDir (the Windows install
+// folder), or "" when there is none.
 QString ShippedDataDir(const QString& exeDir);
 
 // A name made fit to be a file's name on every platform: the characters a
@@ -29,7 +30,8 @@ QString ShippedDataDir(const QString& exeDir);
 // "" stays "".
 QString FileNameFor(const QString& name);
 
-// The user's own data directory: $XDG_DATA_HOME/kalmira (~/.local/share/kalmira).
+// The user's own data directory: $XDG_DATA_HOME/kalmira (~/.local/share/kalmira;
+// %LOCALAPPDATA%\kalmira on Windows).
 QString UserDataDir();
 
 // Where an installed program saves works: «Кальмира» in the user's documents

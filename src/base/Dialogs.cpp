@@ -47,9 +47,12 @@ QFileDialog* NewFileDialog(QWidget* parent, const QString& dir, const QString& f
             side << QUrl::fromLocalFile(place);
     if (!side.isEmpty())
         dlg->setSidebarUrls(side);
-    // The same dialog on every desktop: a native one may read the filter
-    // differently.
+#ifndef Q_OS_WIN
+    // The same dialog on every Linux desktop: a native one may read the
+    // filter differently. Windows users get Explorer's own dialog, which
+    // reads Qt's filters and the proposed name alike.
     dlg->setOption(QFileDialog::DontUseNativeDialog);
+#endif
     if (save) {
         dlg->setAcceptMode(QFileDialog::AcceptSave);
         dlg->setFileMode(QFileDialog::AnyFile);

@@ -182,7 +182,8 @@ QTextBrowser* TViewForm::MakeBrowser()
 {
     auto* b = new TPageBrowser(FProvidedImages, this);
     InstallPageFontSubstitutions();
-    QFont font(QStringList{QStringLiteral("Liberation Serif"), QStringLiteral("DejaVu Serif"), QStringLiteral("DejaVu Sans")});
+    QFont font(QStringList{QStringLiteral("Liberation Serif"), QStringLiteral("DejaVu Serif"),
+                           QStringLiteral("Times New Roman"), QStringLiteral("DejaVu Sans")});
     font.setPointSize(12);
     b->setFont(font);
     b->document()->setDefaultFont(font);

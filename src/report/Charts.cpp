@@ -128,7 +128,8 @@ double XMax(const TStepChart& c)
 
 QFont ChartFont(int pixels, bool bold = false)
 {
-    QFont f(QStringLiteral("DejaVu Sans"));
+    // Tahoma where DejaVu is not installed (Windows).
+    QFont f(QStringList{QStringLiteral("DejaVu Sans"), QStringLiteral("Tahoma")});
     f.setPixelSize(pixels);
     f.setBold(bold);
     return f;

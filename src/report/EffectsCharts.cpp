@@ -28,7 +28,8 @@ const QColor BandColor(0xee, 0xee, 0xee);
 
 QFont ChartFont(int pixels, bool bold = false)
 {
-    QFont f(QStringLiteral("DejaVu Sans"));
+    // Tahoma where DejaVu is not installed (Windows).
+    QFont f(QStringList{QStringLiteral("DejaVu Sans"), QStringLiteral("Tahoma")});
     f.setPixelSize(pixels);
     f.setBold(bold);
     return f;

@@ -150,7 +150,8 @@ QList<TReportStep> ReportSteps(TWorkInt& work, const Experiment::TPageSources& s
 std::unique_ptr<QTextDocument> ReportDocument(const TReportInfo& info, const QList<TReportStep>& steps)
 {
     auto doc = std::make_unique<QTextDocument>();
-    QFont font(QStringList{QStringLiteral("Liberation Serif"), QStringLiteral("DejaVu Serif")});
+    QFont font(QStringList{QStringLiteral("Liberation Serif"), QStringLiteral("DejaVu Serif"),
+                           QStringLiteral("Times New Roman")});
     font.setPointSize(11);
     doc->setDefaultFont(font);
 

@@ -40,8 +40,7 @@ int RunDump(const QStringList& argList)
     TWork work;
     LoadWorkFile(args.Positional.first(), work);
     const QByteArray json = WorkJson(work);
-    std::fwrite(json.constData(), 1, size_t(json.size()), stdout);
-    std::fflush(stdout);
+    ToolOut(QString::fromUtf8(json));
     return ExitOk;
 }
 

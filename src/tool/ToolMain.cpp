@@ -1,9 +1,9 @@
 #include "tool/ToolCommands.h"
 #include "base/KalError.h"
+#include "tool/ToolConsole.h"
 
 #include <QGuiApplication>
 #include <QLoggingCategory>
-#include <QStringDecoder>
 #include <cstdio>
 #include <exception>
 #include <memory>
@@ -15,13 +15,6 @@ QList<TToolCommand>& Registry()
 {
     static QList<TToolCommand> commands;
     return commands;
-}
-
-void Write(std::FILE* stream, const QString& text)
-{
-    const QByteArray bytes = text.toUtf8();
-    std::fwrite(bytes.constData(), 1, size_t(bytes.size()), stream);
-    std::fflush(stream);
 }
 
 QString Overview()
@@ -51,12 +44,12 @@ const QList<TToolCommand>& ToolCommands()
 
 void ToolOut(const QString& text)
 {
-    Write(stdout, text);
+    WriteToolText(stdout, text);
 }
 
 void ToolErr(const QString& text)
 {
-    Write(stderr, text);
+    WriteToolText(stderr, text);
 }
 
 int ToolFail(const QString& message)
@@ -92,17 +85,12 @@ bool RunDraws(const QStringList& args)
 
 int main(int argc, char** argv)
 {
-    // Qt would read arguments as UTF-8 and quietly turn another encoding's
-    // bytes into other characters: a file said to be missing, or written
-    // under another name.
+    PrepareToolStreams();
     QStringList args;
-    for (int i = 1; i < argc; ++i) {
-        QStringDecoder utf8(QStringDecoder::Utf8);
-        const QString arg = utf8.decode(QByteArrayView(argv[i]));
-        if (utf8.hasError())
-            return ToolFail(QStringLiteral("аргумент «%1» не в кодировке UTF-8; переименуйте файл или каталог "
-                                           "так, чтобы его имя читалось в UTF-8.").arg(arg));
-        args << arg;
+    try {
+        args = ToolArguments(argc, argv);
+    } catch (const EKalmira& e) {
+        return ToolFail(e.Message);
     }
 
     // The tool runs on machines without a display: a command that draws gets

@@ -12,6 +12,7 @@
 #include "controls/ToolPanel.h"
 #include "common/TestUtil.h"
 #include "AppTestUtil.h"
+#include "tool/ToolTestUtil.h"
 
 #include <QAction>
 #include <QFrame>
@@ -24,6 +25,7 @@
 #include <QLineEdit>
 #include <QTableWidget>
 #include <QTextBrowser>
+#include <QTemporaryDir>
 #include <QTimer>
 
 namespace {
@@ -361,6 +363,42 @@ TEST_F(StartupTest, ErrorsOfUserActionsAreShownAndTheProgramGoesOn)
 } // namespace
 
 namespace {
+
+// A «.раб» file opened from the file manager starts the program with it:
+// the work comes up on its step, in a folder with spaces and Cyrillic
+// letters; a file that cannot be read is said and the welcome window follows.
+TEST_F(StartupTest, AWorkNamedOnTheCommandLineOpensOnItsStep)
+{
+    EXPECT_EQ(WorkFileArgument({QStringLiteral("kalmira")}), QString());
+    EXPECT_EQ(WorkFileArgument({QStringLiteral("kalmira"), QStringLiteral("--version")}), QString());
+    EXPECT_EQ(WorkFileArgument({QStringLiteral("kalmira"), QStringLiteral("/д/моя работа.раб")}),
+              QFileInfo(QStringLiteral("/д/моя работа.раб")).absoluteFilePath());
+    EXPECT_TRUE(QFileInfo(WorkFileArgument({QStringLiteral("kalmira"), QStringLiteral("w.раб")})).isAbsolute());
+
+    StartShippedApp(false);
+    QTemporaryDir dir;
+    const QString file = dir.filePath(QStringLiteral("Мои работы/работа Иванова.раб"));
+    ASSERT_TRUE(QDir().mkpath(QFileInfo(file).path()));
+    const TToolRun solved = RunTool({QStringLiteral("solve"), QStringLiteral("Вариант 07"), QStringLiteral("--data"),
+                                     AppDir, QStringLiteral("--out"), file},
+                                    true);
+    ASSERT_EQ(solved.ExitCode, 0) << solved.Err.toStdString();
+
+    ASSERT_TRUE(Program->OpenWorkAtStart(file));
+    EXPECT_TRUE(ShownErrors.isEmpty()) << ShownErrors.join('\n').toStdString();
+    EXPECT_TRUE(MainForm->isVisible());
+    EXPECT_EQ(MainForm->windowTitle(), QStringLiteral("Кальмира : Вариант 07"));
+    EXPECT_EQ(Work->Current, 10);
+    StopApp();
+
+    StartShippedApp(false);
+    const QString broken = dir.filePath(QStringLiteral("Мои работы/не работа.раб"));
+    WriteBytes(broken, "not a work");
+    EXPECT_FALSE(Program->OpenWorkAtStart(broken));
+    ASSERT_EQ(ShownErrors.size(), 1);
+    EXPECT_TRUE(ShownErrors[0].contains(QDir::toNativeSeparators(broken))) << ShownErrors[0].toStdString();
+    EXPECT_FALSE(MainForm->isVisible());
+}
 
 TEST_F(StartupTest, AWindowStoredOffEveryScreenComesBackToItsDesignPlace)
 {

@@ -5,7 +5,9 @@ cmake_minimum_required(VERSION 3.25)
 #   builder fill templates;
 # - no variable is shared through a header (extern): objects are handed to
 #   whoever uses them;
-# - no event loop waits inside a handler: QEventLoop only in main.cpp.
+# - no event loop waits inside a handler: QEventLoop only in main.cpp;
+# - a platform's own header (POSIX or Windows) only in a file that has both
+#   platforms' branches, so every source builds for Linux and for Windows.
 if(NOT SRC OR NOT IS_DIRECTORY "${SRC}")
   message(FATAL_ERROR "source directory not found: ${SRC}")
 endif()
@@ -23,6 +25,15 @@ foreach(f ${sources})
   if(shared)
     message(SEND_ERROR "${f} shares a variable through extern")
     set(failed TRUE)
+  endif()
+  string(REGEX MATCH "#include <(windows|unistd|io|fcntl|shellapi|pwd|dlfcn|signal)\\.h>|#include <sys/" platform "${text}")
+  if(platform)
+    string(FIND "${text}" "Q_OS_WIN" win)
+    string(FIND "${text}" "#else" other)
+    if(win EQUAL -1 OR other EQUAL -1)
+      message(SEND_ERROR "${f} includes a platform's header (${platform}) without the other platform's branch")
+      set(failed TRUE)
+    endif()
   endif()
   string(FIND "${text}" "QEventLoop" loop)
   if(NOT loop EQUAL -1 AND NOT f STREQUAL "main.cpp")
