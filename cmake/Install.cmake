@@ -1,6 +1,16 @@
 # Installed layout: executables in bin/, the shipped data set read-only in
 # share/kalmira (each user gets a copy on first start), desktop integration.
 
+if(WIN32)
+  # Windows: the programs at the top of the install folder, the data set in
+  # share/kalmira beside them; ./scripts/package --windows adds Qt and makes
+  # the installer and the portable zip.
+  install(TARGETS kalmira kalmira-tool RUNTIME DESTINATION .)
+  install(FILES ${CMAKE_SOURCE_DIR}/LICENSE DESTINATION . RENAME LICENSE.txt)
+  install(FILES ${KAL_WINDOWS_ICON} DESTINATION .)
+  return()
+endif()
+
 install(TARGETS kalmira kalmira-tool RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
 
 # The data set itself is installed by data/CMakeLists.txt, file by file, so a

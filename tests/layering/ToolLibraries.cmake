@@ -3,6 +3,12 @@
 if(NOT TOOL OR NOT EXISTS "${TOOL}")
   message(FATAL_ERROR "kalmira-tool not found: ${TOOL}")
 endif()
+# A Windows build (PE_OBJDUMP: the cross objdump) is read for the DLLs it imports.
+if(PE_OBJDUMP)
+  set(CMAKE_GET_RUNTIME_DEPENDENCIES_PLATFORM "windows+pe")
+  set(CMAKE_GET_RUNTIME_DEPENDENCIES_TOOL objdump)
+  set(CMAKE_GET_RUNTIME_DEPENDENCIES_COMMAND "${PE_OBJDUMP}")
+endif()
 file(GET_RUNTIME_DEPENDENCIES EXECUTABLES "${TOOL}"
      RESOLVED_DEPENDENCIES_VAR resolved UNRESOLVED_DEPENDENCIES_VAR unresolved)
 set(found FALSE)
