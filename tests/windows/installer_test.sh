@@ -223,18 +223,19 @@ run_the_program() {
     return
   fi
 
-  # «Далее» with Enter, one step at a time, until step 10's page is the one
-  # written for the screen.
+  # «Далее» with Enter, one step at a time, until the page written for the
+  # screen is step 10's.
   page=$user_data/Сообщения/Temp.htm
-  on_page() { [ -f "$page" ] && iconv -f CP1251 -t UTF-8 "$page" 2>/dev/null | grep -q "$1"; }
+  on_page() { [ -f "$page" ] && iconv -f CP1251 -t UTF-8 "$page" 2>/dev/null | grep -qF "$1"; }
   local presses=0
-  until on_page 'Шаг 10' || [ $presses -ge 30 ]; do
+  local step10='<title>Адекватность уравнения</title>'
+  until on_page "$step10" || [ $presses -ge 30 ]; do
     settle 15
     key Return
     presses=$((presses + 1))
   done
   settle
-  if on_page 'Шаг 10'; then pass "step 10 reached with $presses presses of Enter"; else fail "step 10 not reached after $presses presses of Enter"; fi
+  if on_page "$step10"; then pass "step 10 reached with $presses presses of Enter"; else fail "step 10 not reached after $presses presses of Enter"; fi
 
   local before
   before=$(windows | cut -d' ' -f1 | sort)
@@ -259,7 +260,7 @@ run_the_program() {
   key alt
   settle 5
   key Right Right Right Down Return
-  if poll 60 on_page 'Анализ эффектов факторов'; then
+  if poll 60 on_page '<title>Анализ эффектов</title>'; then
     pass "the effects page is shown from the menu «Анализ»"
   else
     fail "the effects page was not shown"
@@ -317,9 +318,15 @@ for entry in "${modes[@]}"; do
   other_root=HKLM
   [ "$root" = HKLM ] && other_root=HKCU
   echo "--- $mode"
-  # shellcheck disable=SC2086 # an empty switch is no argument
-  timeout 300 wine "$setup" /S $switch >/dev/null 2>&1
-  expect "$mode: the silent install's exit code" "$?" 0
+  # For all users twice: the second install goes over the first, as an
+  # update does, and everything must still be in place after it.
+  runs=1
+  [ "$mode" = all-users ] && runs=2
+  for ((run = 1; run <= runs; run++)); do
+    # shellcheck disable=SC2086 # an empty switch is no argument
+    timeout 300 wine "$setup" /S $switch >/dev/null 2>&1
+    expect "$mode: the silent install's exit code (install $run)" "$?" 0
+  done
   inst_u=$(unix_path "$inst")
   poll 60 test -f "$inst_u/Uninstall.exe" && pass "$mode: installed in $inst" || fail "$mode: nothing in $inst"
 
