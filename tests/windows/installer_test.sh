@@ -10,8 +10,8 @@
 #             the version in CMakeLists.txt), and the installed folder is
 #             then compared with it file by file.
 # OUT_DIR     keeps what a person would look at: the screenshots
-#             (welcome.png, variant.png, save.png, step10.png, effects.png)
-#             and both tools' `check` outputs.
+#             (welcome.png, variant.png, save.png, step10.png, effects.png,
+#             opened.png) and both tools' `check` outputs.
 # LINUX_TOOL  the Linux kalmira-tool whose `check` output the installed one
 #             must match byte for byte, the file's path aside
 #             (default: build/bin/kalmira-tool).
@@ -22,7 +22,7 @@
 set -uo pipefail
 
 if [ $# -lt 2 ] || [ $# -gt 3 ]; then
-  sed -n '5,17p' "$0" >&2
+  sed -n '6,17p' "$0" >&2
   exit 2
 fi
 input=$(realpath -- "$1") || exit 2
@@ -269,11 +269,27 @@ run_the_program() {
   shot effects.png
 
   key ctrl+q
-  if poll 60 eval '! window_named "Кальмира.*" >/dev/null'; then
+  closed() { ! window_named 'Кальмира.*' >/dev/null; }
+  if poll 60 closed; then
     pass "Ctrl+Q closes the program"
   else
     fail "the program is still open after Ctrl+Q: $(windows | cut -d' ' -f2- | paste -sd'|')"
   fi
+
+  # A double click on the saved work: the shell opens it through the
+  # association, and Kalmira shows the work.
+  [ -s "$work_file" ] || return
+  (wine start /unix "$work_file" >>"$work/kalmira.log" 2>&1 &)
+  if poll 120 window_named 'Кальмира : Вариант 07' >/dev/null; then
+    pass "opening «Вариант 07.раб» from the shell shows the work in Kalmira"
+    settle
+    shot opened.png
+  else
+    fail "opening «Вариант 07.раб» from the shell: $(windows | cut -d' ' -f2- | paste -sd'|')"
+  fi
+  # Whatever it shows, it must not hold the files the uninstaller removes.
+  key ctrl+q
+  poll 30 closed || wine taskkill /f /im kalmira.exe >/dev/null 2>&1
 }
 
 # The installed tool checks the saved work as the Linux one does.
