@@ -90,6 +90,11 @@ else
   version=${version%-setup.exe}
 fi
 [ -f "$setup" ] || die "no installer $setup"
+# Explorer's properties of the installer: the product and its version.
+strings_of_version=$(wrestool -x --raw --type=16 "$setup" 2>/dev/null | iconv -f UTF-16LE -t UTF-8 -c | tr '\0' '\n')
+grep -qx 'Кальмира' <<<"$strings_of_version" && grep -qx -- "$version" <<<"$strings_of_version" \
+  && pass "the installer's version information: Кальмира $version" \
+  || fail "the installer's version information lacks «Кальмира» or «$version»"
 
 work=$(mktemp -d "${TMPDIR:-/tmp}/kalmira-wine.XXXXXX")
 xvfb_pid=
