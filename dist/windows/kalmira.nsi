@@ -154,7 +154,6 @@ Section "-Кальмира" SecProgram
 
   SetOutPath "$INSTDIR"
   !include /CHARSET=UTF8 "${KAL_BUILD}/install-files.nsh"
-  File "${KAL_BUILD}/kalmira.ico"
   WriteUninstaller "$INSTDIR\Uninstall.exe"
 
   CreateShortCut "${START_LINK}" "$INSTDIR\kalmira.exe" "" "$INSTDIR\kalmira.ico" 0 \
@@ -225,7 +224,6 @@ Section "Uninstall"
   ; Only what the installer wrote; the user's works (Документы\Кальмира)
   ; and data (%LOCALAPPDATA%\kalmira) are theirs and stay.
   !include /CHARSET=UTF8 "${KAL_BUILD}/uninstall-files.nsh"
-  Delete "$INSTDIR\kalmira.ico"
   Delete "$INSTDIR\Uninstall.exe"
   RMDir "$INSTDIR"
 
