@@ -133,6 +133,9 @@ export WINEPREFIX=$work/prefix WINEDEBUG=-all LANG=ru_RU.UTF-8 LC_ALL=ru_RU.UTF-
 export WINEDLLOVERRIDES="mscoree,mshtml=;winemenubuilder.exe=d"
 timeout 300 wineboot -i >/dev/null 2>&1 && timeout 300 wineserver -w \
   || die "wineboot did not finish"
+# One server for the whole run: one that ends after the last program and is
+# started again by the next can lose a registry query in between.
+wineserver -p
 
 # ---- Windows' view ----------------------------------------------------------
 
@@ -188,6 +191,8 @@ user_data=$(unix_path "$local_appdata\\kalmira")
 
 # ---- The student's work -------------------------------------------------------
 
+closed() { ! window_named 'Кальмира.*' >/dev/null; }
+
 # From the Start menu to a saved work of «Вариант 07» and its effects page,
 # keys only.
 run_the_program() {
@@ -242,11 +247,12 @@ run_the_program() {
   settle
   if on_page "$step10"; then pass "step 10 reached with $presses presses of Enter"; else fail "step 10 not reached after $presses presses of Enter"; fi
 
-  local before
-  before=$(windows | cut -d' ' -f1 | sort)
+  # The save dialog (Windows' own, untitled under Wine) takes the focus.
+  main=$(window_named 'Кальмира : Вариант 07')
+  xdotool windowactivate --sync "$main" 2>/dev/null
   key ctrl+s
-  new_window() { [ -n "$(comm -13 <(echo "$before") <(windows | cut -d' ' -f1 | sort))" ]; }
-  if poll 60 new_window; then
+  dialog_active() { local a; a=$(xdotool getactivewindow 2>/dev/null) && [ "$a" != "$main" ]; }
+  if poll 60 dialog_active; then
     settle
     shot save.png
     key Return                                 # the proposed name in the works folder
@@ -262,6 +268,7 @@ run_the_program() {
   shot step10.png
 
   # «Анализ» → «Анализ эффектов» through the menu bar: Alt, the fourth menu.
+  xdotool windowactivate --sync "$main" 2>/dev/null
   key alt
   settle 5
   key Right Right Right Down Return
@@ -274,25 +281,31 @@ run_the_program() {
   shot effects.png
 
   key ctrl+q
-  closed() { ! window_named 'Кальмира.*' >/dev/null; }
   if poll 60 closed; then
     pass "Ctrl+Q closes the program"
   else
     fail "the program is still open after Ctrl+Q: $(windows | cut -d' ' -f2- | paste -sd'|')"
   fi
 
-  # A double click on the saved work: the shell opens it through the
-  # association, and Kalmira shows the work.
-  [ -s "$work_file" ] || return
+  # Left open, it would hold the files the uninstaller removes.
+  poll 10 closed || wine taskkill /f /im kalmira.exe >/dev/null 2>&1
+}
+
+# A double click on the saved work: the shell opens it through the
+# association, and Kalmira shows the work.
+open_from_the_shell() {
+  if [ ! -s "$work_file" ]; then
+    fail "no saved work to open from the shell"
+    return
+  fi
   (wine start /unix "$work_file" >>"$work/kalmira.log" 2>&1 &)
   if poll 120 window_named 'Кальмира : Вариант 07' >/dev/null; then
     pass "opening «Вариант 07.раб» from the shell shows the work in Kalmira"
-    settle
-    shot opened.png
   else
     fail "opening «Вариант 07.раб» from the shell: $(windows | cut -d' ' -f2- | paste -sd'|')"
   fi
-  # Whatever it shows, it must not hold the files the uninstaller removes.
+  settle
+  shot opened.png
   key ctrl+q
   poll 30 closed || wine taskkill /f /im kalmira.exe >/dev/null 2>&1
 }
@@ -388,6 +401,10 @@ for entry in "${modes[@]}"; do
     run_the_program "$start_link" "$inst_u"
     compare_tools "$inst_u"
   else
+    # Wine 8 looks associations up in HKLM only (it does not merge the
+    # user's classes into HKEY_CLASSES_ROOT as Windows does), so the shell
+    # is tried with the install for all users.
+    open_from_the_shell
     # Another program took the works since: the uninstaller leaves them to it.
     foreign='"C:\windows\notepad.exe" "%1"'
     wine reg add "$classes\\Kalmira.Work\\shell\\open\\command" /ve /d "$foreign" /f >/dev/null 2>&1
@@ -397,12 +414,13 @@ for entry in "${modes[@]}"; do
   uninstaller=${quiet#\"}
   uninstaller=${uninstaller%%\"*}
   timeout 300 wine "$(unix_path "$uninstaller")" /S >/dev/null 2>&1
-  # The uninstaller goes on from a copy in the temporary folder.
-  poll 120 eval '[ ! -e "$inst_u" ]' && pass "$mode: the uninstaller removed $inst" \
-    || fail "$mode: left in the install folder: $(cd "$inst_u" 2>/dev/null && find . | head -n 5 | paste -sd' ')"
+  # The uninstaller goes on from a copy in the temporary folder; dropping
+  # its Uninstall entry is the last thing it does.
+  uninstalled() { [ ! -e "$inst_u" ] && ! reg_has "$root\\$uninstall_key"; }
+  poll 120 uninstalled && pass "$mode: the uninstaller removed $inst and its Uninstall entry" \
+    || fail "$mode: left after uninstalling: $(cd "$inst_u" 2>/dev/null && find . | head -n 5 | paste -sd' ') $(reg_has "$root\\$uninstall_key" && echo "the Uninstall entry")"
   [ -e "$start_link" ] && fail "$mode: the Start menu entry is still there"
   [ -e "$desktop_link" ] && fail "$mode: the desktop shortcut is still there"
-  reg_has "$root\\$uninstall_key" && fail "$mode: the Uninstall entry is still there"
   if [ "$mode" = per-user ]; then
     reg_has "$classes\\Kalmira.Work" && fail "$mode: Kalmira.Work is still registered"
     expect "$mode: .раб no longer opens in Kalmira" "$(reg_value "$classes\\.раб")" ""
