@@ -142,7 +142,26 @@ Function RunKalmira
   Exec '"$WINDIR\explorer.exe" "$INSTDIR\kalmira.exe"'
 FunctionEnd
 
+; A running program keeps its files: Windows refuses to open a running
+; executable for writing, which tells that it runs. (Wine does not lock it,
+; so there this check lets everything through.)
+!macro KAL_REQUIRE_CLOSED
+  ${If} ${FileExists} "$INSTDIR\kalmira.exe"
+    ClearErrors
+    FileOpen $0 "$INSTDIR\kalmira.exe" a
+    ${DoWhile} ${Errors}
+      MessageBox MB_RETRYCANCEL|MB_ICONEXCLAMATION "Кальмира сейчас запущена. Закройте её и нажмите «Повтор»." /SD IDCANCEL IDRETRY +3
+      SetErrorLevel 2
+      Quit
+      ClearErrors
+      FileOpen $0 "$INSTDIR\kalmira.exe" a
+    ${Loop}
+    FileClose $0
+  ${EndIf}
+!macroend
+
 Section "-Кальмира" SecProgram
+  !insertmacro KAL_REQUIRE_CLOSED
   ; A folder that is not ours (a user's folder chosen by mistake) is left
   ; alone; an earlier Kalmira there is uninstalled first, so that files the
   ; new version dropped go too.
@@ -205,12 +224,14 @@ Function un.onInit
     MessageBox MB_OK|MB_ICONSTOP "В папке «$INSTDIR» нет Кальмиры: удалять нечего." /SD IDOK
     Quit
   ${EndIf}
+  !insertmacro KAL_REQUIRE_CLOSED
   ; This copy is the all-users one when that one's record names its folder.
   ReadRegStr $0 HKLM "${UNINST_KEY}" "InstallLocation"
   ${If} $0 == $INSTDIR
     ${If} $MultiUser.Privileges != "Admin"
     ${AndIf} $MultiUser.Privileges != "Power"
       MessageBox MB_OK|MB_ICONSTOP "Кальмира установлена для всех пользователей: удалить её может только администратор." /SD IDOK
+      SetErrorLevel 2
       Quit
     ${EndIf}
     Call un.MultiUser.InstallMode.AllUsers
