@@ -25,6 +25,18 @@ const TKnownText KnownTexts[] = {
     {"text file busy", "файл занят"},
     {"device or resource busy", "устройство или файл заняты"},
     {"no such device", "нет такого устройства"},
+    // Windows' own texts (and Wine's) where the system is not in Russian.
+    {"cannot find the file", "нет такого файла или каталога"},
+    {"cannot find the path", "нет такого файла или каталога"},
+    {"file not found", "нет такого файла или каталога"},
+    {"path not found", "нет такого файла или каталога"},
+    {"access is denied", "нет доступа"},
+    {"access denied", "нет доступа"},
+    {"not enough space on the disk", "на диске нет места"},
+    {"disk full", "на диске нет места"},
+    {"being used by another process", "файл занят другой программой"},
+    {"sharing violation", "файл занят другой программой"},
+    {"write protected", "диск защищён от записи"},
 };
 
 bool HasCyrillic(const QString& s)

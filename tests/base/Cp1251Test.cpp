@@ -8,10 +8,16 @@
 
 namespace {
 
+// Qt for Windows is built without ICU and has no converter of this code
+// page; the published table below still checks ours there.
+#define SKIP_WITHOUT_QT_CONVERTER()                                                            \
+    if (!QStringDecoder("windows-1251").isValid())                                             \
+    GTEST_SKIP() << "this Qt has no windows-1251 converter (built without ICU)"
+
 TEST(Cp1251, EveryByteDecodesAsQtsConverterDoes)
 {
+    SKIP_WITHOUT_QT_CONVERTER();
     QStringDecoder qt("windows-1251");
-    ASSERT_TRUE(qt.isValid());
     for (int b = 0; b < 256; ++b) {
         const char byte = char(b);
         EXPECT_EQ(DecodeCp1251(QByteArrayView(&byte, 1)), qt.decode(QByteArrayView(&byte, 1))) << b;
@@ -20,6 +26,7 @@ TEST(Cp1251, EveryByteDecodesAsQtsConverterDoes)
 
 TEST(Cp1251, EveryCharacterEncodesAsQtsConverterDoes)
 {
+    SKIP_WITHOUT_QT_CONVERTER();
     int differ = 0;
     for (char32_t c = 0; c < 0x110000; ++c) {
         if (c >= 0xD800 && c < 0xE000)

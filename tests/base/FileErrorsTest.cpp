@@ -29,6 +29,14 @@ INSTANTIATE_TEST_SUITE_P(
         ErrorCase{QFileDevice::OpenError, "Existing file /a/b.раб is not writable", "нет доступа на запись"},
         ErrorCase{QFileDevice::WriteError, "No space left on device", "на диске нет места"},
         ErrorCase{QFileDevice::OpenError, "No such file or directory", "нет такого файла или каталога"},
+        // Windows' texts, and Wine's.
+        ErrorCase{QFileDevice::OpenError, "The system cannot find the path specified.", "нет такого файла или каталога"},
+        ErrorCase{QFileDevice::OpenError, "File not found.", "нет такого файла или каталога"},
+        ErrorCase{QFileDevice::OpenError, "Access is denied.", "нет доступа"},
+        ErrorCase{QFileDevice::WriteError, "There is not enough space on the disk.", "на диске нет места"},
+        ErrorCase{QFileDevice::OpenError,
+                  "The process cannot access the file because it is being used by another process.",
+                  "файл занят другой программой"},
         // Already Russian (a system in Russian): kept, without the full stop.
         ErrorCase{QFileDevice::OpenError, "Отказано в доступе.", "Отказано в доступе"},
         // Unknown English text: named by the kind of failure.
@@ -41,10 +49,14 @@ TEST(FileErrorText, RealFailuresOfOpenAndWrite)
     ASSERT_FALSE(missing.open(QIODevice::ReadOnly));
     EXPECT_EQ(FileErrorText(missing), QStringLiteral("нет такого файла или каталога"));
 
+    // A full disk, where the system has one to hand (Linux's /dev/full).
     QFile full(QStringLiteral("/dev/full"));
-    ASSERT_TRUE(full.open(QIODevice::WriteOnly | QIODevice::Unbuffered));
-    EXPECT_EQ(full.write("abc", 3), -1);
-    EXPECT_EQ(FileErrorText(full), QStringLiteral("на диске нет места"));
+    if (full.open(QIODevice::WriteOnly | QIODevice::Unbuffered) && full.write("abc", 3) == -1)
+        EXPECT_EQ(FileErrorText(full), QStringLiteral("на диске нет места"));
+#ifdef Q_OS_LINUX
+    else
+        ADD_FAILURE() << "/dev/full took the bytes";
+#endif
 
     QTemporaryDir dir;
     WriteBytes(dir.path() + QStringLiteral("/файл"), "x");

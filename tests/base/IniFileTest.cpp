@@ -101,7 +101,7 @@ TEST(IniFile, UnwritableFileRaisesAnErrorNamingIt)
         ini.WriteInteger(QStringLiteral("S"), QStringLiteral("k"), 1);
         FAIL() << "no error";
     } catch (const EKalmira& e) {
-        EXPECT_TRUE(e.Message.contains(path)) << e.Message.toStdString();
+        EXPECT_TRUE(e.Message.contains(QDir::toNativeSeparators(path))) << e.Message.toStdString();
     }
 }
 
@@ -120,7 +120,7 @@ TEST(IniFile, OversizedFileIsRefusedAndLeftAlone)
             FAIL() << "a 2 GB settings file was read";
         } catch (const EKalmira& e) {
             EXPECT_TRUE(e.Message.contains(QStringLiteral("слишком велик (2048 МБ)"))) << e.Message.toStdString();
-            EXPECT_TRUE(e.Message.contains(path)) << e.Message.toStdString();
+            EXPECT_TRUE(e.Message.contains(QDir::toNativeSeparators(path))) << e.Message.toStdString();
         }
     }
     EXPECT_THROW(ini.WriteInteger(QStringLiteral("S"), QStringLiteral("k"), 2), EKalmira);

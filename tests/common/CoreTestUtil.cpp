@@ -1,4 +1,5 @@
 #include "common/CoreTestUtil.h"
+#include "base/Cp1251.h"
 #include "engine/WorkSession.h"
 
 #include <QDir>
@@ -24,16 +25,20 @@ void WriteBytes(const QString& path, const QByteArray& bytes)
     f.write(bytes);
 }
 
+// Qt's own converter (ICU's table) where Qt has one, so the program's table
+// is checked against another; a Qt built without ICU (the Windows build)
+// has none, and the program's table, checked against ICU's on Linux and
+// against the published one everywhere, stands in.
 QByteArray ToCp1251(const QString& s)
 {
     QStringEncoder enc("windows-1251");
-    return enc.encode(s);
+    return enc.isValid() ? enc.encode(s) : EncodeCp1251(s);
 }
 
 QString FromCp1251(const QByteArray& b)
 {
     QStringDecoder dec("windows-1251");
-    return dec.decode(b);
+    return dec.isValid() ? dec.decode(b) : DecodeCp1251(b);
 }
 
 QString SourceDir() { return qEnvironmentVariable("KAL_SOURCE_DIR"); }

@@ -139,7 +139,7 @@ TEST_F(AppFixture, WithoutStepsShowStepRaisesAClearMessageAndWritesNoTaskKeys)
             message = e.Message;
         }
         EXPECT_EQ(message, NoStepsMessage(Settings)) << count;
-        EXPECT_TRUE(message.contains(IniPath)) << message.toStdString();
+        EXPECT_TRUE(message.contains(QDir::toNativeSeparators(IniPath))) << message.toStdString();
         EXPECT_TRUE(message.contains(QStringLiteral("Количество Шагов"))) << message.toStdString();
         EXPECT_EQ(message.count(QLatin1Char('\n')), 1) << "two lines";
         for (int n : {0, -1})

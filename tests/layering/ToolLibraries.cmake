@@ -3,14 +3,18 @@
 if(NOT TOOL OR NOT EXISTS "${TOOL}")
   message(FATAL_ERROR "kalmira-tool not found: ${TOOL}")
 endif()
-# A Windows build (PE_OBJDUMP: the cross objdump) is read for the DLLs it imports.
 if(PE_OBJDUMP)
-  set(CMAKE_GET_RUNTIME_DEPENDENCIES_PLATFORM "windows+pe")
-  set(CMAKE_GET_RUNTIME_DEPENDENCIES_TOOL objdump)
-  set(CMAKE_GET_RUNTIME_DEPENDENCIES_COMMAND "${PE_OBJDUMP}")
+  # A Windows build (PE_OBJDUMP: the cross objdump): the DLLs it imports.
+  execute_process(COMMAND "${PE_OBJDUMP}" -p "${TOOL}" OUTPUT_VARIABLE headers RESULT_VARIABLE rc)
+  if(NOT rc EQUAL 0)
+    message(FATAL_ERROR "${PE_OBJDUMP} could not read ${TOOL}")
+  endif()
+  string(REGEX MATCHALL "DLL Name: [^\r\n]+" resolved "${headers}")
+  set(unresolved)
+else()
+  file(GET_RUNTIME_DEPENDENCIES EXECUTABLES "${TOOL}"
+       RESOLVED_DEPENDENCIES_VAR resolved UNRESOLVED_DEPENDENCIES_VAR unresolved)
 endif()
-file(GET_RUNTIME_DEPENDENCIES EXECUTABLES "${TOOL}"
-     RESOLVED_DEPENDENCIES_VAR resolved UNRESOLVED_DEPENDENCIES_VAR unresolved)
 set(found FALSE)
 foreach(lib ${resolved} ${unresolved})
   if(lib MATCHES "Qt6?(Widgets|OpenGL|PrintSupport)")
