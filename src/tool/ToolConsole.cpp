@@ -1,6 +1,8 @@
 #include "tool/ToolConsole.h"
 #include "base/KalError.h"
 
+#include <QFileInfo>
+#include <QLibraryInfo>
 #include <QStringDecoder>
 
 #ifdef Q_OS_WIN
@@ -31,6 +33,18 @@ void PrepareToolStreams()
     // Output is UTF-8 with \n line ends, as on Linux, also into a file.
     _setmode(_fileno(stdout), _O_BINARY);
     _setmode(_fileno(stderr), _O_BINARY);
+}
+
+void PrepareOffscreenFonts()
+{
+    // Qt's own fonts folder, where a Qt installation has one, comes first.
+    if (!qEnvironmentVariableIsEmpty("QT_QPA_FONTDIR")
+        || QFileInfo(QLibraryInfo::path(QLibraryInfo::LibrariesPath) + QStringLiteral("/fonts")).isDir())
+        return;
+    wchar_t windows[MAX_PATH];
+    const UINT n = GetWindowsDirectoryW(windows, MAX_PATH);
+    if (n > 0 && n < MAX_PATH)
+        qputenv("QT_QPA_FONTDIR", (QString::fromWCharArray(windows, int(n)) + QStringLiteral("\\Fonts")).toLocal8Bit());
 }
 
 void WriteToolText(std::FILE* stream, const QString& text)
@@ -71,6 +85,11 @@ QStringList ToolArguments(int argc, char** argv)
 
 void PrepareToolStreams()
 {
+}
+
+void PrepareOffscreenFonts()
+{
+    // fontconfig finds the system's fonts.
 }
 
 void WriteToolText(std::FILE* stream, const QString& text)

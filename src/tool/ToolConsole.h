@@ -17,3 +17,8 @@ void PrepareToolStreams();
 // Writes text to stream (stdout or stderr) and flushes it: UTF-8 bytes, or
 // the text itself into a Windows console.
 void WriteToolText(std::FILE* stream, const QString& text);
+
+// Before a command that draws starts Qt's offscreen platform: on Windows that
+// platform reads font files from a folder: QT_QPA_FONTDIR, else Qt's own
+// lib/fonts where there is one, else Windows' own fonts folder.
+void PrepareOffscreenFonts();

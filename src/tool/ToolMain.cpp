@@ -99,6 +99,7 @@ int main(int argc, char** argv)
     std::unique_ptr<QCoreApplication> app;
     if (RunDraws(args)) {
         qputenv("QT_QPA_PLATFORM", "offscreen");
+        PrepareOffscreenFonts();
         // The platform's start-up notes (no runtime directory on a build
         // server) are not the tool's messages; its own go to standard error.
         QLoggingCategory::setFilterRules(QStringLiteral("default.warning=false"));
