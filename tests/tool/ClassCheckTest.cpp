@@ -100,7 +100,7 @@ TEST_F(ClassCheckTest, DirectoryOfRightWrongTruncatedAndForeignFiles)
     const TToolOutput r = RunToolWith({QStringLiteral("check"), ClassDir(), QStringLiteral("--csv"), csvPath});
     EXPECT_EQ(r.Code, 2) << Show(r);
     const QString out = r.OutText();
-    const QString dir = QDir::toNativeSeparators(ClassDir()) + u'/';
+    const QString dir = QDir::toNativeSeparators(ClassDir()) + QDir::separator();
 
     // One line per *.раб file, in name order, then the summary.
     const QStringList lines = out.trimmed().split(u'\n');
@@ -290,7 +290,7 @@ TEST_F(ClassCheckTest, CopiedWorkIsNamedWithItsOriginal)
     const TToolOutput r = RunToolWith({QStringLiteral("check"), ClassDir(), QStringLiteral("--csv"), csvPath});
     EXPECT_EQ(r.Code, 0) << Show(r);
     const QString out = r.OutText();
-    const QString dir = QDir::toNativeSeparators(ClassDir()) + u'/';
+    const QString dir = QDir::toNativeSeparators(ClassDir()) + QDir::separator();
     const QString first = dir + QStringLiteral("Алексеев.раб");
     const QString copy = dir + QStringLiteral("Борисов.раб");
     EXPECT_TRUE(LineOf(out, first).endsWith(QStringLiteral("верно; совпадает с «%1»").arg(copy))) << Show(r);
@@ -329,7 +329,7 @@ TEST_F(ClassCheckTest, GroupOfCopiesNamesOthersOrCountsThem)
             ASSERT_TRUE(QFile::copy(solved, group + QStringLiteral("/к%1.раб").arg(i)));
         const QString csvPath = group + QStringLiteral(".csv");
         const TToolOutput r = RunToolWith({QStringLiteral("check"), group, QStringLiteral("--csv"), csvPath});
-        const QString dir = QDir::toNativeSeparators(group) + u'/';
+        const QString dir = QDir::toNativeSeparators(group) + QDir::separator();
         EXPECT_TRUE(LineOf(r.OutText(), dir + QStringLiteral("к1.раб"))
                         .endsWith(QStringLiteral("верно; ") + QString::fromUtf8(c.Named).arg(dir)))
             << c.Copies << Show(r);
@@ -380,7 +380,7 @@ TEST_F(ClassCheckTest, SelfCheckRecordsNameTheStudentAndSumUp)
     EXPECT_EQ(r.Code, 0) << Show(r);
     EXPECT_FALSE(r.Out.contains('\x1b')) << Show(r);
     const QString out = r.OutText();
-    const QString dir = QDir::toNativeSeparators(ClassDir()) + u'/';
+    const QString dir = QDir::toNativeSeparators(ClassDir()) + QDir::separator();
     const QRegularExpression gap(QStringLiteral("\\s{2,}"));
     const QStringList lines = out.trimmed().split(u'\n');
     ASSERT_EQ(lines.size(), 1 + 4 + 2) << Show(r);

@@ -189,9 +189,11 @@ TEST_F(ToolTest, GradeWithoutAnswersFails)
     const struct {
         QString File;
         QString Err;
-    } cases[] = {{headingOnly, QStringLiteral("kalmira-tool: в файле «%1» нет ни одной строки с ответами.\n").arg(headingOnly)},
+    } cases[] = {{headingOnly, QStringLiteral("kalmira-tool: в файле «%1» нет ни одной строки с ответами.\n")
+                                   .arg(QDir::toNativeSeparators(headingOnly))},
                  {TmpPath(QStringLiteral("нет.csv")),
-                  QStringLiteral("kalmira-tool: Нет файла «%1».\n").arg(TmpPath(QStringLiteral("нет.csv")))}};
+                  QStringLiteral("kalmira-tool: Нет файла «%1».\n")
+                      .arg(QDir::toNativeSeparators(TmpPath(QStringLiteral("нет.csv"))))}};
     for (const auto& c : cases) {
         const TToolOutput r = RunRussian({QStringLiteral("grade"), c.File});
         EXPECT_EQ(r.Code, 2) << Show(r);

@@ -69,6 +69,9 @@ TEST_F(ToolTest, PlaceholderLikeVariantNameIsShownAsItIs)
 // instead of calling the file missing or writing under another name.
 TEST_F(ToolTest, NamesThatAreNotUtf8AreRefusedByName)
 {
+#ifdef Q_OS_WIN
+    GTEST_SKIP() << "Windows keeps file names as UTF-16 text: there are no undecodable names";
+#endif
     const QByteArray rawTable = QFile::encodeName(Tmp.path()) + "/\xC6\xE0\xEB.tbl"; // Windows-1251 "Жал"
     const int fd = ::open(rawTable.constData(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
     ASSERT_GE(fd, 0);
