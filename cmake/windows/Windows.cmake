@@ -29,7 +29,6 @@ function(kal_windows_resources target description)
   add_dependencies(${target} kal_windows_icon)
 endfunction()
 
-
 # Boost.Math (the exact distributions) is headers only: the build machine's
 # headers serve, without the rest of its /usr/include.
 set(kal_boost_dir ${CMAKE_BINARY_DIR}/windows/boost-include)

@@ -81,7 +81,7 @@ mkdir -p "$out" || die "cannot create $out"
 stage=
 if [ -d "$input" ]; then
   stage=$input
-  version=$(sed -n 's/^project(Kalmira VERSION \([^ )]*\).*/\1/p' CMakeLists.txt)
+  version=$(kal_version)
   setup=$(dist/windows/make-installer "$stage" "$version" "$out" | tail -n 1) || die "make-installer failed"
 else
   setup=$input
