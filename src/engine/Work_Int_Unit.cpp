@@ -31,7 +31,7 @@ const QString InvalidHandleText = QStringLiteral("Невозможно проч�
 QString DeviceName(QIODevice* f)
 {
     if (auto* fd = qobject_cast<QFileDevice*>(f); fd && !fd->fileName().isEmpty())
-        return fd->fileName();
+        return QDir::toNativeSeparators(fd->fileName());
     return QStringLiteral("(без имени)");
 }
 

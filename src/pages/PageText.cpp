@@ -2,17 +2,12 @@
 #include "base/Cp1251.h"
 
 #include <QByteArrayView>
-#include <QLocale>
 
 #include <charconv>
 #include <cmath>
 #include <cstring>
 
-QChar DecimalSeparator()
-{
-    const QString s = QLocale().decimalPoint();
-    return s.isEmpty() ? QLatin1Char('.') : s.at(0);
-}
+QChar DecimalSeparator() { return QLatin1Char(','); }
 
 QString FloatText(double v)
 {

@@ -3,8 +3,8 @@
 #include <QList>
 #include <QString>
 
-// Decimal separator of the current locale (QLocale()); the one place the
-// program asks for it.
+// The pages' decimal separator: the Russian comma, whatever locale the
+// machine runs in (a Windows class often runs an English one).
 QChar DecimalSeparator();
 // General format: up to 15 significant digits, no trailing zeros, scientific
 // notation outside the fixed range.

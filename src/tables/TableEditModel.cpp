@@ -116,8 +116,8 @@ QString TTableEditModel::FilterTyped(const QString& text)
     QString out;
     out.reserve(text.size());
     for (QChar ch : text) {
-        // Both separators stand for the locale's own, so fractions type the
-        // same way under every locale.
+        // Both separators stand for the comma, so fractions type the same
+        // way under every locale.
         if (ch == QLatin1Char('.') || ch == QLatin1Char(','))
             ch = sep;
         if (ch == QLatin1Char(' '))
@@ -208,7 +208,7 @@ bool TTableEditModel::setData(const QModelIndex& index, const QVariant& value, i
     if (text.isEmpty() || text == QLatin1String("-"))
         return false;
     bool ok = false;
-    const double v = QLocale().toDouble(text, &ok);
+    const double v = QLocale(QLocale::Russian).toDouble(text, &ok);
     if (!ok)
         return false;
     FBlock.Values[index.column()][index.row()] = v;

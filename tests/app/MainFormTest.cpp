@@ -487,6 +487,9 @@ TEST_F(MainFormTest, OpeningAFileThatCannotBeOpenedShowsTheErrorAndKeepsTheWork)
 // so instead of calling an existing file missing.
 TEST_F(MainFormTest, AWorkWhoseNameIsNotUtf8IsExplainedNotCalledMissing)
 {
+#ifdef Q_OS_WIN
+    GTEST_SKIP() << "Windows keeps file names as UTF-16: no name has bytes that are not UTF-8";
+#else
     const QByteArray dir = QFile::encodeName(AppDirPath + QStringLiteral("/Сохранения/"));
     const QByteArray raw = dir + "\xe8\xf2\xee\xe3\xe8.\xf0\xe0\xe1"; // "итоги.раб" in Windows-1251
     QDir().mkpath(QString::fromUtf8(dir));
@@ -502,6 +505,7 @@ TEST_F(MainFormTest, AWorkWhoseNameIsNotUtf8IsExplainedNotCalledMissing)
     EXPECT_TRUE(ShownErrors[0].contains(QStringLiteral("не в кодировке UTF-8"))) << ShownErrors[0].toStdString();
     EXPECT_TRUE(ShownErrors[0].contains(QStringLiteral("переименуйте файл"))) << ShownErrors[0].toStdString();
     EXPECT_EQ(Work->VariantName, QStringLiteral("Вариант 7"));
+#endif
 }
 
 // ---- Help and about ----------------------------------------------------------

@@ -49,9 +49,9 @@ TEST_P(OnePage, ThePressTheLookAheadTheToolAndTheReportHaveTheSameBytes)
     pressed << ReadBytes(temp);
     Program->FinishChartFiles();
 
-    // The tool under the Russian settings the program's pages were made with.
+    // The tool under an English locale: its pages still read as the program's.
     const QByteArray savedLocale = qgetenv("LC_ALL");
-    qputenv("LC_ALL", "ru_RU.UTF-8");
+    qputenv("LC_ALL", "C.UTF-8");
     const auto restore = qScopeGuard([&] { qputenv("LC_ALL", savedLocale); });
     QTemporaryDir out;
     const QString pagesDir = out.filePath(QStringLiteral("страницы"));

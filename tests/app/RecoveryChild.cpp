@@ -19,7 +19,7 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "usage: recovery_child DATA_DIR EXPECTED_FILE\n");
         return 2;
     }
-    const QString dir = QString::fromLocal8Bit(argv[1]);
+    const QString dir = QCoreApplication::arguments().value(1);
     struct TErrorsToStderr : TDialogs {
         void ShowError(QWidget*, const QString& text) override
         {
@@ -47,7 +47,7 @@ int main(int argc, char** argv)
     if (work.Reached != 8)
         return 4;
     program->Session().WaitForRecoveryCopy();
-    QFile expected(QString::fromLocal8Bit(argv[2]));
+    QFile expected(QCoreApplication::arguments().value(2));
     if (!expected.open(QIODevice::WriteOnly) || expected.write(work.FileBytes()) < 0)
         return 5;
     expected.close();

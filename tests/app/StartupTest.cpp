@@ -220,7 +220,7 @@ TEST_F(StartupTest, AnUnwritableSettingsFileStopsTheStartWithAnErrorNamingIt)
     const QString path = AppDirPath + QStringLiteral("/нет такого каталога/kalmira.ini");
     EXPECT_FALSE(StartProgram(path));
     ASSERT_EQ(ShownErrors.size(), 1);
-    EXPECT_TRUE(ShownErrors[0].contains(path)) << ShownErrors[0].toStdString();
+    EXPECT_TRUE(ShownErrors[0].contains(QDir::toNativeSeparators(path))) << ShownErrors[0].toStdString();
     EXPECT_EQ(MainForm, nullptr);
     EXPECT_EQ(Work, nullptr);
     EXPECT_EQ(Settings, nullptr);
@@ -236,7 +236,7 @@ TEST_F(StartupTest, ExitWriteToAnUnwritableFileRaisesAnErrorNamingIt)
         Program->SaveMainSettings();
         FAIL() << "no error";
     } catch (const EKalmira& e) {
-        EXPECT_TRUE(e.Message.contains(IniPath)) << e.Message.toStdString();
+        EXPECT_TRUE(e.Message.contains(QDir::toNativeSeparators(IniPath))) << e.Message.toStdString();
     }
 }
 

@@ -25,7 +25,6 @@
 #include <QResizeEvent>
 #include <QPointer>
 #include <QScrollBar>
-#include <QStringEncoder>
 #include <QTest>
 #include <QTextDocumentFragment>
 #include <QTextBrowser>
@@ -392,8 +391,7 @@ TEST_F(PagesAhead, APageChangedAfterItWasLaidOutAheadIsShownAsItIsNow)
     // The teacher corrects the step's template meanwhile.
     const QString templ = MessagesDir() + QStringLiteral("/~") + GetTaskName(Settings, 2) + QStringLiteral(".htm");
     QByteArray page = ReadBytes(templ);
-    QStringEncoder cp1251("windows-1251");
-    page.replace("</body>", "<p>" + QByteArray(cp1251.encode(QStringLiteral("Исправлено преподавателем"))) + "</p></body>");
+    page.replace("</body>", "<p>" + ToCp1251(QStringLiteral("Исправлено преподавателем")) + "</p></body>");
     WriteBytes(templ, page);
     Click(MainForm->btnNext);
     ASSERT_EQ(Work->Reached, 2);

@@ -93,18 +93,14 @@ const FixedCase FixedCases[] = {
 };
 INSTANTIATE_TEST_SUITE_P(Cases, FixedTextTest, ::testing::ValuesIn(FixedCases));
 
-TEST(DecimalSeparatorTest, FollowsTheCurrentLocale)
+TEST(DecimalSeparatorTest, IsTheCommaUnderEveryLocale)
 {
-    EXPECT_EQ(DecimalSeparator(), QLatin1Char(','));
     QLocale::setDefault(QLocale::c());
     const QString general = FloatText(0.5);
-    const QString fixed = FixedText(1.25, 2);
-    const QChar sep = DecimalSeparator();
+    const QString fixed = FixedText(-1.25, 2);
     QLocale::setDefault(QLocale(QLocale::Russian, QLocale::Russia));
-    EXPECT_EQ(sep, QLatin1Char('.'));
-    EXPECT_EQ(general, QStringLiteral("0.5"));
-    EXPECT_EQ(fixed, QStringLiteral("1.25"));
-    EXPECT_EQ(FloatText(0.5), QStringLiteral("0,5"));
+    EXPECT_EQ(general, QStringLiteral("0,5"));
+    EXPECT_EQ(fixed, QStringLiteral("-1,25"));
 }
 
 TEST(PageBytesTest, WritesWindows1251AndReferencesForTheRest)

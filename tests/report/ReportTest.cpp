@@ -17,6 +17,7 @@
 #include "tool/ToolTestUtil.h"
 
 #include <QAction>
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -25,13 +26,19 @@
 #include <QProcess>
 #include <QRegularExpression>
 #include <QTextBrowser>
+#include <QTemporaryDir>
+#include <QThread>
 #include <QTextDocument>
 
 #include <algorithm>
 
+#ifdef Q_OS_WIN
+#include <windows.h>
+#endif
+
 namespace {
 
-QString Run(const QString& program, const QStringList& args)
+QString RunHere(const QString& program, const QStringList& args)
 {
     QProcess p;
     p.start(program, args);
@@ -39,6 +46,47 @@ QString Run(const QString& program, const QStringList& args)
         return {};
     return QString::fromUtf8(p.readAllStandardOutput());
 }
+
+#ifdef Q_OS_WIN
+// Under Wine the checks read the PDF with the host's poppler. Wine starts a
+// Linux program given by its Z: path, but neither hands its output to a
+// Windows pipe nor waits for it: the host's shell writes the output to a
+// file and then a mark that it is done.
+using WineUnixName = char*(__cdecl*)(const wchar_t*);
+
+QString UnixPath(WineUnixName toUnix, const QString& path)
+{
+    char* unixName = toUnix(reinterpret_cast<const wchar_t*>(QDir::toNativeSeparators(path).utf16()));
+    if (!unixName)
+        return path;
+    const QString result = QString::fromUtf8(unixName);
+    HeapFree(GetProcessHeap(), 0, unixName);
+    return result;
+}
+
+QString Run(const QString& program, const QStringList& args)
+{
+    const auto toUnix = reinterpret_cast<WineUnixName>(
+        reinterpret_cast<void*>(GetProcAddress(GetModuleHandleW(L"kernel32.dll"), "wine_get_unix_file_name")));
+    if (!toUnix)
+        return RunHere(program, args);
+    QTemporaryDir out;
+    if (!out.isValid())
+        return {};
+    QStringList shellArgs{QStringLiteral("-c"), QStringLiteral("d=$1; shift; \"$@\" > \"$d/out\"; : > \"$d/done\""),
+                          QStringLiteral("sh"), UnixPath(toUnix, out.path()), QStringLiteral("/usr/bin/") + program};
+    for (const QString& a : args)
+        shellArgs << (QFileInfo::exists(a) ? UnixPath(toUnix, a) : a);
+    RunHere(QStringLiteral("Z:/bin/sh"), shellArgs);
+    QDeadlineTimer deadline(60000);
+    while (!QFileInfo::exists(out.filePath(QStringLiteral("done"))) && !deadline.hasExpired())
+        QThread::msleep(20);
+    QFile text(out.filePath(QStringLiteral("out")));
+    return text.open(QIODevice::ReadOnly) ? QString::fromUtf8(text.readAll()) : QString();
+}
+#else
+QString Run(const QString& program, const QStringList& args) { return RunHere(program, args); }
+#endif
 
 // The text of a PDF, or of its page n.
 QString PdfText(const QString& path, int page = 0)

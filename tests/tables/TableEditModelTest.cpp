@@ -11,6 +11,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QLocale>
 
 namespace {
 
@@ -158,6 +159,21 @@ TEST_F(TableEditModelTest, EveryTypedKeyIsInTheFileAtOnce)
         EXPECT_EQ(text, QString::fromUtf8(k.Text)) << k.Key;
         EXPECT_EQ(Stored(QStringLiteral("Таблица")).Values[2][1], k.Stored) << k.Key;
     }
+}
+
+// A class whose machines run an English locale types and reads the same.
+TEST_F(TableEditModelTest, AFractionTypesTheSameUnderAnEnglishLocale)
+{
+    Put(QStringLiteral("Таблица"), Block(2, 2));
+    Model.Load(Store, QStringLiteral("Таблица"));
+    QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
+    const QString typed = TTableEditModel::FilterTyped(QStringLiteral("-2.75"));
+    const bool accepted = Model.setData(Model.index(1, 2), typed);
+    const QString shown = Model.data(Model.index(1, 2), Qt::DisplayRole).toString();
+    QLocale::setDefault(QLocale(QLocale::Russian, QLocale::Russia));
+    EXPECT_TRUE(accepted);
+    EXPECT_EQ(shown, QStringLiteral("-2,75"));
+    EXPECT_EQ(Stored(QStringLiteral("Таблица")).Values[2][1], -2.75);
 }
 
 TEST(TableEditModelFilter, TypedCharactersAsTheCellsKeyFilterLeavesThem)

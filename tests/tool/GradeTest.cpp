@@ -19,10 +19,11 @@ struct GradeCase {
 
 void PrintTo(const GradeCase& k, std::ostream* os) { *os << k.Name; }
 
-// The tool under Russian regional settings, as a teacher runs it: decimal commas.
+// The tool under an English locale, as many class machines run it: the
+// grades still print decimal commas.
 TToolOutput RunRussian(const QStringList& args)
 {
-    return RunToolWith(args, {QStringLiteral("LC_ALL=ru_RU.UTF-8")});
+    return RunToolWith(args, {QStringLiteral("LC_ALL=C.UTF-8")});
 }
 
 class GradeTest : public ToolTest, public ::testing::WithParamInterface<GradeCase> {
