@@ -299,8 +299,13 @@ TEST_F(WizardFlow, APageIsNotLaidOutAgainWhenTheViewerComesBack)
         }
     } spy;
     spy.ViewForm = ViewForm;
-    // The widest variant a store holds, first in the list: its page needs a
-    // sideways scroll bar, which changes the hidden viewer's size.
+    // The widest variant a store holds, first in the list, on a page made
+    // wider than the viewer: it needs a sideways scroll bar, which changes
+    // the hidden viewer's size.
+    const QString templ = MessagesDir() + QStringLiteral("/~") + GetTaskName(Settings, 1) + QStringLiteral(".htm");
+    QByteArray page = ReadBytes(templ);
+    page.replace("</body>", "<table width=\"2000\"><tr><td>&nbsp;</td></tr></table></body>");
+    WriteBytes(templ, page);
     TTableStore variants;
     variants.Open(Settings, AppDir, QStringLiteral("Варианты"));
     TTableBlock big;

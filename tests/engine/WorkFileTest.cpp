@@ -245,7 +245,7 @@ TEST_P(MalformedWorkFile, IsRefusedAndTheWorkStaysAsItWas)
     const QByteArray before = Snapshot(w);
     const QString message = LoadError(w, path);
     ASSERT_FALSE(message.isEmpty()) << "no error";
-    EXPECT_TRUE(message.contains(path)) << message.toStdString();
+    EXPECT_TRUE(message.contains(QDir::toNativeSeparators(path))) << message.toStdString();
     EXPECT_TRUE(message.contains(QString::fromUtf8(c.expectedWords))) << message.toStdString();
     EXPECT_EQ(Snapshot(w), before);
 }
