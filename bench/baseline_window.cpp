@@ -1,5 +1,5 @@
 // Baseline for the start-up figures: a plain Qt window with a menu bar and a text label.
-#include "app/FirstWindowProbe.h"
+#include "gui/FirstWindowProbe.h"
 
 #include <QApplication>
 #include <QLabel>

@@ -1,5 +1,5 @@
 // Speed of page filling: a full table page and large templates with many markers.
-#include "pages/PageFiles.h"
+#include "core/pages/PageFiles.h"
 
 #include <QDir>
 #include <QFile>

@@ -3,17 +3,17 @@
 // data directory given as the argument (it rewrites its settings file and
 // "Temp.htm"). Prints one line per press: "KALSTEP <label> <wall ms> <cpu ms>", the median
 // of the rounds.
-#include "app/MainUnit.h"
-#include "app/Startup.h"
-#include "base/Dialogs.h"
-#include "base/IniFile.h"
+#include "gui/MainUnit.h"
+#include "gui/Startup.h"
+#include "gui/Dialogs.h"
+#include "core/base/IniFile.h"
 #include "controls/CoolBtn.h"
 #include "controls/ImButton.h"
-#include "engine/Work_Int_Unit.h"
-#include "experiment/WorkUnit.h"
-#include "pages/ViewerUnit.h"
-#include "tables/TableStore.h"
-#include "tables/VarSelUnit.h"
+#include "core/work/Work_Int_Unit.h"
+#include "core/work/WorkUnit.h"
+#include "gui/ViewerUnit.h"
+#include "core/tables/TableStore.h"
+#include "gui/VarSelUnit.h"
 
 #include <QAbstractScrollArea>
 #include <QElapsedTimer>

@@ -1,7 +1,7 @@
 // Speed of the teacher's tool: every shipped variant solved in one process,
 // with and without writing the work files, and every solved work checked.
-#include "engine/Work_Int_Unit.h"
-#include "tables/VDataUnit.h"
+#include "core/work/Work_Int_Unit.h"
+#include "core/tables/VDataUnit.h"
 #include "tool/ToolWork.h"
 
 #include <QCoreApplication>

@@ -1,10 +1,10 @@
 #include "report/Charts.h"
 #include "report/ChartTicks.h"
-#include "base/FileErrors.h"
-#include "base/KalError.h"
-#include "experiment/Probability.h"
-#include "experiment/Steps.h"
-#include "pages/PageText.h"
+#include "core/base/FileErrors.h"
+#include "core/base/KalError.h"
+#include "core/experiment/Probability.h"
+#include "core/experiment/Steps.h"
+#include "core/pages/PageText.h"
 
 #include <QBuffer>
 #include <QDir>

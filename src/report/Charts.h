@@ -1,5 +1,5 @@
 #pragma once
-#include "experiment/StepCharts.h"
+#include "core/experiment/StepCharts.h"
 
 #include <QColor>
 #include <QImage>

@@ -1,6 +1,6 @@
 #include "report/EffectsCharts.h"
 #include "report/ChartTicks.h"
-#include "pages/PageText.h"
+#include "core/pages/PageText.h"
 #include "report/Charts.h"
 
 #include <QFont>

@@ -1,5 +1,5 @@
 #pragma once
-#include "experiment/Effects.h"
+#include "core/experiment/Effects.h"
 
 #include <QImage>
 #include <QList>

@@ -1,7 +1,7 @@
 #include "report/LabReport.h"
-#include "base/KalError.h"
-#include "engine/Work_Int_Unit.h"
-#include "pages/PageText.h"
+#include "core/base/KalError.h"
+#include "core/work/Work_Int_Unit.h"
+#include "core/pages/PageText.h"
 #include "report/PagePictures.h"
 
 #include <QBuffer>

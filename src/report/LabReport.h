@@ -1,6 +1,6 @@
 #pragma once
-#include "engine/SelfCheckRecord.h"
-#include "experiment/ResultPage.h"
+#include "core/work/SelfCheckRecord.h"
+#include "core/experiment/ResultPage.h"
 
 #include <QByteArray>
 #include <QDate>

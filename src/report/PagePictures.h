@@ -1,5 +1,5 @@
 #pragma once
-#include "experiment/ResultPage.h"
+#include "core/experiment/ResultPage.h"
 
 #include <QImage>
 #include <QList>

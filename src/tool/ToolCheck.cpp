@@ -3,10 +3,10 @@
 #include "tool/ToolCommands.h"
 #include "tool/ToolCsv.h"
 #include "tool/ToolWork.h"
-#include "base/KalError.h"
-#include "engine/SelfCheckRecord.h"
-#include "experiment/WorkUnit.h"
-#include "tables/VDataUnit.h"
+#include "core/base/KalError.h"
+#include "core/work/SelfCheckRecord.h"
+#include "core/work/WorkUnit.h"
+#include "core/tables/VDataUnit.h"
 
 #include <QCryptographicHash>
 #include <QDir>

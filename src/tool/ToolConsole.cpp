@@ -1,5 +1,5 @@
 #include "tool/ToolConsole.h"
-#include "base/KalError.h"
+#include "core/base/KalError.h"
 
 #include <QFileInfo>
 #include <QLibraryInfo>

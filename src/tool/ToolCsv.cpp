@@ -1,6 +1,6 @@
 #include "tool/ToolCsv.h"
-#include "base/Cp1251.h"
-#include "base/KalError.h"
+#include "core/base/Cp1251.h"
+#include "core/base/KalError.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,7 +1,7 @@
 // kalmira-tool dump: a work file as JSON.
 #include "tool/ToolCommands.h"
 #include "tool/ToolWork.h"
-#include "experiment/WorkUnit.h"
+#include "core/work/WorkUnit.h"
 
 #include <cstdio>
 

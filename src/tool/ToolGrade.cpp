@@ -3,10 +3,10 @@
 #include "tool/ToolCommands.h"
 #include "tool/ToolCsv.h"
 #include "tool/ToolWork.h"
-#include "base/KalError.h"
-#include "experiment/SelfCheck.h"
-#include "experiment/Steps.h"
-#include "tables/VDataUnit.h"
+#include "core/base/KalError.h"
+#include "core/experiment/SelfCheck.h"
+#include "core/experiment/Steps.h"
+#include "core/tables/VDataUnit.h"
 
 #include <QDir>
 #include <QHash>

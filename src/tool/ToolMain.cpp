@@ -1,5 +1,5 @@
 #include "tool/ToolCommands.h"
-#include "base/KalError.h"
+#include "core/base/KalError.h"
 #include "tool/ToolConsole.h"
 
 #include <QGuiApplication>

@@ -1,8 +1,8 @@
 // kalmira-tool report: the lab report of a saved work as a PDF file.
 #include "tool/ToolCommands.h"
 #include "tool/ToolWork.h"
-#include "base/KalError.h"
-#include "experiment/WorkUnit.h"
+#include "core/base/KalError.h"
+#include "core/work/WorkUnit.h"
 #include "report/LabReport.h"
 
 #include <QTextDocument>

@@ -2,12 +2,12 @@
 // with its ten result pages and its effects analysis page.
 #include "tool/ToolCommands.h"
 #include "tool/ToolWork.h"
-#include "base/KalError.h"
-#include "base/FileErrors.h"
-#include "experiment/WorkUnit.h"
+#include "core/base/KalError.h"
+#include "core/base/FileErrors.h"
+#include "core/work/WorkUnit.h"
 #include "report/Charts.h"
 #include "report/PagePictures.h"
-#include "tables/VDataUnit.h"
+#include "core/tables/VDataUnit.h"
 
 #include <QDir>
 #include <QFileInfo>

@@ -1,8 +1,8 @@
 // kalmira-tool table: turns readable CSV into the program's table files and back.
 #include "tool/ToolCommands.h"
-#include "base/KalError.h"
-#include "tables/TableCsv.h"
-#include "tables/TableFile.h"
+#include "core/base/KalError.h"
+#include "core/tables/TableCsv.h"
+#include "core/tables/TableFile.h"
 
 #include <QFileInfo>
 

@@ -5,8 +5,8 @@
 #include "tool/ToolRandom.h"
 #include "tool/ToolWork.h"
 #include "tool/VariantGen.h"
-#include "base/KalError.h"
-#include "tables/TableStore.h"
+#include "core/base/KalError.h"
+#include "core/tables/TableStore.h"
 
 #include <QDir>
 #include <QFileInfo>

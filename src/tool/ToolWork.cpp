@@ -1,13 +1,13 @@
 #include "tool/ToolWork.h"
-#include "base/AppPaths.h"
-#include "base/IniFile.h"
-#include "base/FileErrors.h"
-#include "base/KalError.h"
-#include "engine/Work_Int_Unit.h"
-#include "experiment/Steps.h"
-#include "pages/PageText.h"
-#include "tables/TableStore.h"
-#include "tables/VDataUnit.h"
+#include "core/base/AppPaths.h"
+#include "core/base/IniFile.h"
+#include "core/base/FileErrors.h"
+#include "core/base/KalError.h"
+#include "core/work/Work_Int_Unit.h"
+#include "core/experiment/Steps.h"
+#include "core/pages/PageText.h"
+#include "core/tables/TableStore.h"
+#include "core/tables/VDataUnit.h"
 
 #include <QCoreApplication>
 #include <QDir>

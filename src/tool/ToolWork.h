@@ -1,6 +1,6 @@
 #pragma once
-#include "experiment/ResultPage.h"
-#include "tables/TableFile.h"
+#include "core/experiment/ResultPage.h"
+#include "core/tables/TableFile.h"
 
 #include <QByteArray>
 #include <QList>

@@ -1,9 +1,9 @@
 #include "tool/VariantGen.h"
 #include "tool/ToolRandom.h"
 #include "tool/ToolWork.h"
-#include "base/KalError.h"
-#include "experiment/Steps.h"
-#include "tables/VDataUnit.h"
+#include "core/base/KalError.h"
+#include "core/experiment/Steps.h"
+#include "core/tables/VDataUnit.h"
 
 #include <cmath>
 #include <memory>

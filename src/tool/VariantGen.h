@@ -1,5 +1,5 @@
 #pragma once
-#include "tables/TableFile.h"
+#include "core/tables/TableFile.h"
 
 #include <QList>
 #include <QString>

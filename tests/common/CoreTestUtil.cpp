@@ -1,6 +1,6 @@
 #include "common/CoreTestUtil.h"
-#include "base/Cp1251.h"
-#include "engine/WorkSession.h"
+#include "core/base/Cp1251.h"
+#include "core/work/WorkSession.h"
 
 #include <QDir>
 #include <QDirIterator>

@@ -1,11 +1,11 @@
 #include "common/TestUtil.h"
 
-#include "base/Dialogs.h"
-#include "app/MainUnit.h"
-#include "app/Startup.h"
-#include "app/StartUnit.h"
+#include "gui/Dialogs.h"
+#include "gui/MainUnit.h"
+#include "gui/Startup.h"
+#include "gui/StartUnit.h"
 #include "controls/ImButton.h"
-#include "tables/VarSelUnit.h"
+#include "gui/VarSelUnit.h"
 
 #include <QTest>
 

@@ -6,12 +6,12 @@
 #include <gtest/gtest.h>
 #include <functional>
 
-#include "base/Dialogs.h"
+#include "gui/Dialogs.h"
 #include "common/CoreTestUtil.h"
-#include "app/Startup.h"
-#include "engine/WorkSession.h"
+#include "gui/Startup.h"
+#include "core/work/WorkSession.h"
 #include <memory>
-#include "tables/VDataUnit.h"
+#include "core/tables/VDataUnit.h"
 
 // Messages that reached the error box during a test (no modal boxes in tests).
 extern QStringList ShownErrors;

@@ -1,8 +1,8 @@
 // CSV a teacher imports as a table: refused without a trace, or exported and
 // imported again to the same table.
 #include "FuzzCheck.h"
-#include "base/KalError.h"
-#include "tables/TableCsv.h"
+#include "core/base/KalError.h"
+#include "core/tables/TableCsv.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {

@@ -1,7 +1,7 @@
 // Page templates and pages: filling the markers, expanding a table, and
 // decoding for the viewer in both encodings.
 #include "FuzzCheck.h"
-#include "pages/PageText.h"
+#include "core/pages/PageText.h"
 
 namespace {
 

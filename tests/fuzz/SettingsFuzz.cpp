@@ -1,8 +1,8 @@
 // A settings file as found beside the program: every kind of read, and a
 // write that must read back.
 #include "FuzzCheck.h"
-#include "base/IniFile.h"
-#include "base/KalError.h"
+#include "core/base/IniFile.h"
+#include "core/base/KalError.h"
 
 #include <QFile>
 #include <QTemporaryDir>

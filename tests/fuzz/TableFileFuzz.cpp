@@ -1,12 +1,12 @@
 // A table file from a teacher's USB stick: read as the store reads it, then
 // exported and solved with as the tool does.
 #include "FuzzCheck.h"
-#include "base/KalError.h"
-#include "engine/Work_Int_Unit.h"
-#include "tables/TableCsv.h"
-#include "tables/TableFile.h"
-#include "tables/TableStore.h"
-#include "tables/VDataUnit.h"
+#include "core/base/KalError.h"
+#include "core/work/Work_Int_Unit.h"
+#include "core/tables/TableCsv.h"
+#include "core/tables/TableFile.h"
+#include "core/tables/TableStore.h"
+#include "core/tables/VDataUnit.h"
 #include "tool/ToolWork.h"
 
 #include <QFile>

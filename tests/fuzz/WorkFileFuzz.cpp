@@ -1,10 +1,10 @@
 // A work file as a student hands it in: the program's load, and the teacher's
 // dump and check of whatever it accepts.
 #include "FuzzCheck.h"
-#include "base/KalError.h"
-#include "engine/Work_Int_Unit.h"
-#include "tables/TableCsv.h"
-#include "tables/VDataUnit.h"
+#include "core/base/KalError.h"
+#include "core/work/Work_Int_Unit.h"
+#include "core/tables/TableCsv.h"
+#include "core/tables/VDataUnit.h"
 #include "tool/ToolWork.h"
 
 #include <QBuffer>

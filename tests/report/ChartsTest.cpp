@@ -1,5 +1,5 @@
 // The charts as a person sees them: pixels of the painted images.
-#include "experiment/Probability.h"
+#include "core/experiment/Probability.h"
 #include "report/Charts.h"
 
 #include <QImage>

@@ -2,8 +2,8 @@
 // texts and markers the painter drew, for the hand-worked variant.
 #include "PaintRecorder.h"
 #include "common/CoreTestUtil.h"
-#include "experiment/EffectsFixture.h"
-#include "pages/PageText.h"
+#include "core/experiment/EffectsFixture.h"
+#include "core/pages/PageText.h"
 #include "report/Charts.h"
 #include "report/EffectsCharts.h"
 
@@ -61,7 +61,7 @@ QList<QRectF> BoxesOf(const TRecord& r, const QString& text)
     return boxes;
 }
 
-// The hand variant (tests/experiment/EffectsTest.cpp): effects X1 6, X2 −4,
+// The hand variant (tests/core/experiment/EffectsTest.cpp): effects X1 6, X2 −4,
 // X1X2 2 significant; X3 0.5, X2X3 0, X1X3 −0.25, X1X2X3 1 not; the line at
 // 2 · 2.015 · 0.25 = 1.0075.
 Fx::THandWork& Hand()

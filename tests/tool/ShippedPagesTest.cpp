@@ -1,6 +1,6 @@
 // The shipped settings file and pages as the build copies them next to the program.
 #include "tool/ToolTestUtil.h"
-#include "base/IniFile.h"
+#include "core/base/IniFile.h"
 
 #include <QDir>
 #include <QDirIterator>

@@ -1,6 +1,6 @@
 #pragma once
 #include "common/TestUtil.h"
-#include "engine/Work_Int_Unit.h"
+#include "core/work/Work_Int_Unit.h"
 
 #include <QDir>
 #include <QDirIterator>

@@ -1,7 +1,7 @@
 // kalmira-tool solve: the work file it writes, the answer key of every shipped
 // variant, the result pages, and its refusals.
 #include "SolveFixture.h"
-#include "pages/PageText.h"
+#include "core/pages/PageText.h"
 
 #include <QRegularExpression>
 #include <QTextDocumentFragment>

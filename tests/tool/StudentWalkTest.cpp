@@ -1,12 +1,12 @@
 // A student works a shipped variant through the running program: every page
 // the viewer shows comes from the shipped settings, pages and tables.
 #include "tool/ToolTestUtil.h"
-#include "app/MainUnit.h"
+#include "gui/MainUnit.h"
 #include "controls/ImButton.h"
-#include "engine/Work_Int_Unit.h"
-#include "experiment/WorkUnit.h"
-#include "pages/ViewerUnit.h"
-#include "tables/VarSelUnit.h"
+#include "core/work/Work_Int_Unit.h"
+#include "core/work/WorkUnit.h"
+#include "gui/ViewerUnit.h"
+#include "gui/VarSelUnit.h"
 
 #include <QApplication>
 #include <QDir>

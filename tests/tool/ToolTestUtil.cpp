@@ -1,5 +1,5 @@
 #include "tool/ToolTestUtil.h"
-#include "base/KalError.h"
+#include "core/base/KalError.h"
 
 #include <QProcess>
 

@@ -1,6 +1,6 @@
 #pragma once
 #include "common/TestUtil.h"
-#include "tables/TableFile.h"
+#include "core/tables/TableFile.h"
 
 #include <QByteArray>
 #include <QProcessEnvironment>

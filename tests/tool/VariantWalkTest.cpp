@@ -1,9 +1,9 @@
 // Every shipped variant worked through the ten steps with the shipped
 // reference tables and pages, as a student would.
 #include "tool/ToolTestUtil.h"
-#include "experiment/ResultPage.h"
-#include "experiment/Steps.h"
-#include "tables/VDataUnit.h"
+#include "core/experiment/ResultPage.h"
+#include "core/experiment/Steps.h"
+#include "core/tables/VDataUnit.h"
 
 #include <QDir>
 #include <QDirIterator>

@@ -3,8 +3,8 @@
 // variants are the generator's; assignment of variants to a class.
 #include "SolveFixture.h"
 #include "tool/ToolTestUtil.h"
-#include "experiment/Steps.h"
-#include "tables/VDataUnit.h"
+#include "core/experiment/Steps.h"
+#include "core/tables/VDataUnit.h"
 
 #include <QRegularExpression>
 #include <QSet>

@@ -1,0 +1,61 @@
+#include "gui/TabEditHelp.h"
+#include "gui/MainLayout.h"
+#include "controls/CoolBtn.h"
+#include "controls/ImButton.h"
+#include "controls/ToolPanel.h"
+#include "gui/TabEditGrid.h"
+#include "gui/TabEditSide.h"
+#include "gui/TabEditUnit.h"
+#include "core/tables/TableFile.h"
+
+#include <QEvent>
+#include <QFrame>
+#include <QLineEdit>
+
+namespace {
+
+const QString kGridHelp = QStringLiteral(
+    "Данную таблицу можно изменять.\r  Чтобы изменить значение ячейки, выберите её и введите число");
+
+} // namespace
+
+TTabEditHelp::TTabEditHelp(TTabEditForm& editor, TMainLayout& layout)
+    : QObject(&editor), FEditor(editor), FLayout(layout)
+{
+}
+
+void TTabEditHelp::Watch()
+{
+    TTabEditForm& e = FEditor;
+    for (QObject* part : std::initializer_list<QObject*>{e.edN, e.edM, e.edName, e.lb->viewport(),
+                                                         e.Grid->viewport(), e.paRight, e.tpInf, e.tpTab,
+                                                         e.btnAdd, e.btnDel, e.btnClose})
+        part->installEventFilter(this);
+}
+
+bool TTabEditHelp::eventFilter(QObject* watched, QEvent* event)
+{
+    const TTabEditForm& e = FEditor;
+    const QEvent::Type type = event->type();
+    if (type == QEvent::MouseMove) {
+        if (watched == e.edN || watched == e.edM)
+            FLayout.ShowHelpText(QStringLiteral("Введите число не более ") + QString::number(TTableBlock::MaxCount));
+        else if (watched == e.edName)
+            FLayout.ShowHelpText(e.SettingText(QStringLiteral("edName"), QString()));
+        else if (watched == e.lb->viewport())
+            FLayout.ShowHelpText(e.SettingText(QStringLiteral("lb Msg"), QString()));
+        else if (watched == e.Grid->viewport())
+            FLayout.ShowHelpText(kGridHelp);
+        else if (watched == e.paRight || watched == e.tpInf || watched == e.tpTab)
+            FLayout.HideHelpText();
+    } else if (type == QEvent::Enter || type == QEvent::Leave) {
+        auto* w = qobject_cast<QWidget*>(watched);
+        if (w == e.btnAdd || w == e.btnDel || w == e.btnClose) {
+            if (type == QEvent::Enter)
+                FLayout.ShowHelpText(QStringLiteral("Нажмите, чтобы ") + w->toolTip());
+            else
+                FLayout.HideHelpText();
+        }
+    }
+    return false;
+}
