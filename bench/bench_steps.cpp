@@ -3,17 +3,17 @@
 // data directory given as the argument (it rewrites its settings file and
 // "Temp.htm"). Prints one line per press: "KALSTEP <label> <wall ms> <cpu ms>", the median
 // of the rounds.
-#include "gui/MainUnit.h"
+#include "gui/MainWindow.h"
 #include "gui/Startup.h"
 #include "gui/Dialogs.h"
 #include "core/base/IniFile.h"
-#include "controls/CoolBtn.h"
-#include "controls/ImButton.h"
+#include "controls/GradientButton.h"
+#include "controls/PictureButton.h"
 #include "core/work/Work_Int_Unit.h"
 #include "core/work/WorkUnit.h"
-#include "gui/ViewerUnit.h"
+#include "gui/PageViewer.h"
 #include "core/tables/TableStore.h"
-#include "gui/VarSelUnit.h"
+#include "gui/VariantChoice.h"
 
 #include <QAbstractScrollArea>
 #include <QElapsedTimer>
@@ -90,8 +90,8 @@ bool ChooseVariant(int index)
 {
     if (!Program->VarSelForm || !Program->VarSelForm->Offering())
         return false;
-    TImButton* button = nullptr;
-    for (TImButton* b : Program->VarSelForm->VariantButtons)
+    TPictureButton* button = nullptr;
+    for (TPictureButton* b : Program->VarSelForm->VariantButtons)
         if (index < 0 ? b->Caption() == BigVariant : Program->VarSelForm->VariantButtons.indexOf(b) == index)
             button = b;
     if (!button)

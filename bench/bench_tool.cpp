@@ -1,7 +1,7 @@
 // Speed of the teacher's tool: every shipped variant solved in one process,
 // with and without writing the work files, and every solved work checked.
 #include "core/work/Work_Int_Unit.h"
-#include "core/tables/VDataUnit.h"
+#include "core/tables/StepTable.h"
 #include "tool/ToolWork.h"
 
 #include <QCoreApplication>
@@ -32,7 +32,7 @@ void BM_SolveEveryVariant(benchmark::State& state)
     const TDataDir dir = OpenDataDir(DataDir);
     const QStringList names = VariantNames(dir);
     auto work = std::make_unique<TWorkInt>();
-    TData variant;
+    TStepTable variant;
     for (auto _ : state) {
         const TReferenceTables refs = LoadReferenceTables(dir);
         for (const QString& name : names) {
@@ -51,7 +51,7 @@ void BM_SolveAndSaveEveryVariant(benchmark::State& state)
     const TDataDir dir = OpenDataDir(DataDir);
     const QStringList names = VariantNames(dir);
     auto work = std::make_unique<TWorkInt>();
-    TData variant;
+    TStepTable variant;
     for (auto _ : state) {
         const TReferenceTables refs = LoadReferenceTables(dir);
         for (const QString& name : names) {
@@ -72,7 +72,7 @@ void BM_CheckEveryVariant(benchmark::State& state)
     {
         const TReferenceTables refs = LoadReferenceTables(dir);
         TWorkInt work;
-        TData variant;
+        TStepTable variant;
         for (const QString& name : names) {
             LoadVariant(dir, name, variant);
             SolveWork(work, variant, name, refs);

@@ -1,8 +1,8 @@
 #include "controls/Accessible.h"
-#include "controls/HLabel.h"
-#include "controls/ImButton.h"
-#include "controls/Images.h"
-#include "controls/SPanel.h"
+#include "controls/LinkLabel.h"
+#include "controls/PictureButton.h"
+#include "controls/PictureControl.h"
+#include "controls/SlidingPanel.h"
 #include "controls/ToolPanel.h"
 
 #include <QAccessible>
@@ -100,7 +100,7 @@ public:
     QAccessible::State state() const override
     {
         QAccessible::State s = TWidgetAccessible::state();
-        if (const TImages* im = Images(); im && im->State() == imClick)
+        if (const TPictureControl* im = Images(); im && im->State() == imClick)
             s.pressed = true;
         if (IsAccessibleCurrent(widget()))
             s.checked = true;
@@ -127,12 +127,12 @@ public:
             TWidgetAccessible::doAction(name);
             return;
         }
-        if (TImages* im = Images())
+        if (TPictureControl* im = Images())
             im->Press();
     }
 
 private:
-    TImages* Images() const { return qobject_cast<TImages*>(object()); }
+    TPictureControl* Images() const { return qobject_cast<TPictureControl*>(object()); }
 
     // The tool panel whose caption bar this button is.
     const TToolPanel* Panel() const
@@ -144,7 +144,7 @@ private:
     QString Name() const
     {
         const QWidget* w = widget();
-        const auto* b = qobject_cast<const TImButton*>(w);
+        const auto* b = qobject_cast<const TPictureButton*>(w);
         return FirstOf({w->accessibleName(), b ? SpokenCaption(b->Caption()) : QString(), w->toolTip(),
                         w->statusTip()});
     }
@@ -184,7 +184,7 @@ public:
     }
 
 private:
-    THLabel* Label() const { return static_cast<THLabel*>(widget()); }
+    TLinkLabel* Label() const { return static_cast<TLinkLabel*>(widget()); }
 
     bool IsLink() const
     {
@@ -229,11 +229,11 @@ QAccessibleInterface* ControlsFactory(const QString& className, QObject* object)
     TWidgetAccessible* iface = nullptr;
     if (IsDecoration(w))
         iface = new TDecorationAccessible(w);
-    else if (className == QLatin1String("TImButton") || className == QLatin1String("TImages"))
+    else if (className == QLatin1String("TPictureButton") || className == QLatin1String("TPictureControl"))
         iface = new TImagesAccessible(w);
-    else if (className == QLatin1String("TToolPanel") || className == QLatin1String("TSPanel"))
+    else if (className == QLatin1String("TToolPanel") || className == QLatin1String("TSlidingPanel"))
         iface = new TPanelAccessible(w);
-    else if (className == QLatin1String("THLabel"))
+    else if (className == QLatin1String("TLinkLabel"))
         iface = new THLabelAccessible(w);
     // A plain widget (a window's body, the welcome window, the about box):
     // Qt's interface, but its decorations left out.

@@ -1,5 +1,5 @@
 #include "controls/KeyNavigation.h"
-#include "controls/Images.h"
+#include "controls/PictureControl.h"
 
 #include <QKeyEvent>
 #include <QScrollArea>
@@ -89,7 +89,7 @@ bool TKeyNavigation::eventFilter(QObject* watched, QEvent* event)
         SetCurrent(FItems[at]);
         // One lit control: one the mouse lit before the window had the keys goes out.
         for (const QPointer<QWidget>& w : std::as_const(FItems))
-            if (auto* im = qobject_cast<TImages*>(w.data()); im && w != FItems[at])
+            if (auto* im = qobject_cast<TPictureControl*>(w.data()); im && w != FItems[at])
                 im->Dim();
         if (FArea)
             FArea->ensureWidgetVisible(FItems[at], 0, 0);

@@ -1,7 +1,7 @@
 #include "controls/ToolPanel.h"
 #include "controls/Accessible.h"
-#include "controls/EffectsUnit.h"
-#include "controls/ImButton.h"
+#include "controls/Colors.h"
+#include "controls/PictureButton.h"
 
 #include <QEvent>
 #include <QFontMetrics>
@@ -72,21 +72,21 @@ private:
 
 } // namespace
 
-TToolPanel::TToolPanel(QWidget* parent) : TSPanel(parent), FCapButton(nullptr)
+TToolPanel::TToolPanel(QWidget* parent) : TSlidingPanel(parent), FCapButton(nullptr)
 {
     FBorderWidth = 1;
     resize(160, 100);
     FSlideTo = sTop;
     FMinHeight = static_cast<quint16>(FCapHeight + 3);
 
-    FCapButton = new TImButton(this);
+    FCapButton = new TPictureButton(this);
     FCapButton->SetLayout(blGlyphRight);
     FCapButton->SetAlignment(Qt::AlignHCenter);
     FCapButton->setCursor(Qt::PointingHandCursor);
     FCapButton->SetTransparent(true);
     FCapButton->SetColor(FColorBorder);
     FCapButton->setGeometry(1, 1, width(), FCapHeight);
-    connect(FCapButton, &TImButton::OnClick, this, &TToolPanel::Toggle);
+    connect(FCapButton, &TPictureButton::OnClick, this, &TToolPanel::Toggle);
 
     SetImagesUp(nullptr);
     SetImagesDown(nullptr);
@@ -141,7 +141,7 @@ void TToolPanel::SetImagesDown(TImageList* list)
 void TToolPanel::SlideIn()
 {
     const bool was = Hiding();
-    TSPanel::SlideIn();
+    TSlidingPanel::SlideIn();
     FCapButton->SetImages(FImagesUp);
     if (Hiding() != was)
         NotifyExpandedChanged(FCapButton);
@@ -150,7 +150,7 @@ void TToolPanel::SlideIn()
 void TToolPanel::SlideOut()
 {
     const bool was = Hiding();
-    TSPanel::SlideOut();
+    TSlidingPanel::SlideOut();
     FCapButton->SetImages(FImagesDown);
     if (Hiding() != was)
         NotifyExpandedChanged(FCapButton);
@@ -209,7 +209,7 @@ void TToolPanel::FitCaption()
 
 void TToolPanel::changeEvent(QEvent* e)
 {
-    TSPanel::changeEvent(e);
+    TSlidingPanel::changeEvent(e);
     if (e->type() == QEvent::FontChange)
         FitCaption();
 }
@@ -256,26 +256,26 @@ void TToolPanel::paintEvent(QPaintEvent*)
 
 void TToolPanel::Resized()
 {
-    TSPanel::Resized();
+    TSlidingPanel::Resized();
     if (FCapButton)
         FCapButton->setGeometry(FCapButton->x(), FCapButton->y(), width() - 2, FCapHeight - 1);
 }
 
 void TToolPanel::resizeEvent(QResizeEvent* e)
 {
-    TSPanel::resizeEvent(e);
+    TSlidingPanel::resizeEvent(e);
 }
 
 void TToolPanel::enterEvent(QEnterEvent* e)
 {
-    TSPanel::enterEvent(e);
+    TSlidingPanel::enterEvent(e);
     if (FAutoHide)
         SlideIn();
 }
 
 void TToolPanel::leaveEvent(QEvent* e)
 {
-    TSPanel::leaveEvent(e);
+    TSlidingPanel::leaveEvent(e);
     if (FAutoHide)
         SlideOut();
 }

@@ -1,15 +1,15 @@
 #pragma once
-#include "controls/SPanel.h"
+#include "controls/SlidingPanel.h"
 
 #include <memory>
 
 class QLayout;
-class TImButton;
+class TPictureButton;
 class TImageList;
 
 // A sliding panel with a coloured caption bar whose caption button rolls the
 // panel up to the bar and out again.
-class TToolPanel : public TSPanel {
+class TToolPanel : public TSlidingPanel {
     Q_OBJECT
 public:
     explicit TToolPanel(QWidget* parent = nullptr);
@@ -37,7 +37,7 @@ public:
     bool AutoHide() const { return FAutoHide; }
     void SetAutoHide(bool v) { FAutoHide = v; }
     // The caption bar's button.
-    TImButton* CaptionButton() const { return FCapButton; }
+    TPictureButton* CaptionButton() const { return FCapButton; }
 
     // Chevron pictures; nullptr brings back the built-in "UP" / "DOWN" lists.
     TImageList* ImagesUp() const { return FImagesUp; }
@@ -66,7 +66,7 @@ protected:
     void leaveEvent(QEvent* e) override;
     void Resized() override;
 
-    TImButton* FCapButton;
+    TPictureButton* FCapButton;
     int FCapHeight = 18;
     int FCapDesign = 18;   // the height asked for, before the font's need
     void FitCaption();

@@ -1,22 +1,22 @@
 #include "gui/Startup.h"
 #include "core/base/AppPaths.h"
-#include "gui/PageCharts.h"
+#include "gui/PictureFileWriter.h"
 #include "gui/FirstWindowProbe.h"
-#include "gui/AboutUnit.h"
+#include "gui/AboutBox.h"
 #include "gui/Dialogs.h"
 #include "controls/Accessible.h"
 #include "core/work/Recovery.h"
 #include "core/work/WorkSession.h"
 #include "core/base/IniFile.h"
 #include "core/base/KalError.h"
-#include "gui/MainUnit.h"
-#include "gui/ScreenUnit.h"
-#include "gui/StartUnit.h"
-#include "gui/paUnit.h"
+#include "gui/MainWindow.h"
+#include "gui/WindowWorkScreen.h"
+#include "gui/WelcomeWindow.h"
+#include "gui/TaskPanel.h"
 #include "core/work/WorkUnit.h"
-#include "gui/ViewerUnit.h"
-#include "gui/TabEditUnit.h"
-#include "gui/VarSelUnit.h"
+#include "gui/PageViewer.h"
+#include "gui/TableEditor.h"
+#include "gui/VariantChoice.h"
 
 #include <QAction>
 #include <cstdio>
@@ -61,45 +61,45 @@ TProgram::TProgram(const QString& dataDir, const QString& settingsPath, TDialogs
     QCoreApplication::setApplicationName(QStringLiteral("Тарвелин"));
 
     TWorkSession& session = *FSession;
-    MainForm = new TMainForm(session, dialogs);
-    paForm = new TpaForm(session, *MainForm);
-    About = new TAbout(session.Settings());
-    ViewForm = new TViewForm;
-    TabEditForm = new TTabEditForm(session.Settings(), session.DataDir(), dialogs, *MainForm);
-    VarSelForm = new TVarSelForm(session.Settings(), session.DataDir(), *MainForm);
-    StartForm = new TStartForm(MainForm);
+    MainForm = new TMainWindow(session, dialogs);
+    paForm = new TTaskPanel(session, *MainForm);
+    About = new TAboutBox(session.Settings());
+    ViewForm = new TPageViewer;
+    TabEditForm = new TTableEditor(session.Settings(), session.DataDir(), dialogs, *MainForm);
+    VarSelForm = new TVariantChoice(session.Settings(), session.DataDir(), *MainForm);
+    StartForm = new TWelcomeWindow(MainForm);
     MainForm->SetViews(paForm, About, ViewForm, TabEditForm, VarSelForm);
     About->SetOwnerWindow(MainForm);
-    FScreen = std::make_unique<TMainScreen>(session, *MainForm);
+    FScreen = std::make_unique<TWindowWorkScreen>(session, *MainForm);
     // The result pages' charts are painted beside "Temp.htm" and handed to the viewer.
-    FCharts = std::make_unique<TPageChartWriter>(ViewForm);
+    FCharts = std::make_unique<TPictureFileWriter>(ViewForm);
     if (auto* work = dynamic_cast<TWork*>(&session.Work()))
         work->SetPictureWriter(FCharts->Writer());
     session.SetScreen(FScreen.get());
 
-    TMainForm* main = MainForm;
+    TMainWindow* main = MainForm;
     // The link at the end of step 10's page does what the menu item does.
-    ConnectGuarded(ViewForm, &TViewForm::ProgramLink, main,
+    ConnectGuarded(ViewForm, &TPageViewer::ProgramLink, main,
                    [main](const QString& command) { main->ProgramLinkClick(command); });
     // Links out of the program go to the desktop.
     const auto openUrl = [&dialogs](const QUrl& url) { dialogs.OpenUrl(url); };
-    ConnectGuarded(ViewForm, &TViewForm::ExternalLink, main, openUrl);
-    ConnectGuarded(About, &TAboutForm::ExternalLink, main, openUrl);
+    ConnectGuarded(ViewForm, &TPageViewer::ExternalLink, main, openUrl);
+    ConnectGuarded(About, &TShapedWindow::ExternalLink, main, openUrl);
     // The welcome window's commands; the main window comes first.
-    ConnectGuarded(StartForm, &TStartForm::HelpChosen, main, [main] {
+    ConnectGuarded(StartForm, &TWelcomeWindow::HelpChosen, main, [main] {
         // The help window stands over the main window, which stays empty.
         main->show();
         main->activateWindow();
         main->miHelpClick();
     });
-    ConnectGuarded(StartForm, &TStartForm::NewWorkChosen, main, [main] {
+    ConnectGuarded(StartForm, &TWelcomeWindow::NewWorkChosen, main, [main] {
         main->show();
         main->activateWindow();
         main->NewWork();
     });
-    ConnectGuarded(StartForm, &TStartForm::OpenWorkChosen, main, [main] { main->OpenWork(); });
-    ConnectGuarded(StartForm, &TStartForm::QuitChosen, main, [this] { Terminate(); });
-    ConnectGuarded(main, &TMainForm::Closed, main, [this] { Terminate(); });
+    ConnectGuarded(StartForm, &TWelcomeWindow::OpenWorkChosen, main, [main] { main->OpenWork(); });
+    ConnectGuarded(StartForm, &TWelcomeWindow::QuitChosen, main, [this] { Terminate(); });
+    ConnectGuarded(main, &TMainWindow::Closed, main, [this] { Terminate(); });
 
     SetErrorReporting(&dialogs, main);
 }
@@ -132,7 +132,7 @@ void TProgram::LoadMainSettings()
 {
     TIniFile* settings = &FSession->Settings();
     paForm->BuildTaskList(settings);
-    TMainForm* f = MainForm;
+    TMainWindow* f = MainForm;
     auto readCheck = [settings](QAction* item, const char* key) {
         item->setChecked(settings->ReadBool(kMainSection, QString::fromUtf8(key), item->isChecked()));
     };
@@ -173,7 +173,7 @@ void TProgram::LoadMainSettings()
 
 void TProgram::SaveMainSettings()
 {
-    TMainForm* f = MainForm;
+    TMainWindow* f = MainForm;
     TIniFile* settings = &FSession->Settings();
     settings->WriteBool(kMainSection, QStringLiteral("Всплывающие подсказки"), f->miShowHint->isChecked());
     settings->WriteBool(kMainSection, QStringLiteral("Окно приветствия"), f->miStartWin->isChecked());
@@ -258,10 +258,10 @@ void TProgram::ShowWelcome(std::function<void()> whenHidden)
 {
     StartForm->PlaceOverMainForm();
     // The rest of start-up waits until the window has been painted.
-    QObject::connect(StartForm, &TStartForm::Painted, StartForm, [this] { FinishStartup(); },
+    QObject::connect(StartForm, &TWelcomeWindow::Painted, StartForm, [this] { FinishStartup(); },
                      Qt::ConnectionType(Qt::QueuedConnection | Qt::SingleShotConnection));
     if (whenHidden)
-        QObject::connect(StartForm, &TStartForm::Hidden, StartForm, std::move(whenHidden),
+        QObject::connect(StartForm, &TWelcomeWindow::Hidden, StartForm, std::move(whenHidden),
                          Qt::ConnectionType(Qt::QueuedConnection | Qt::SingleShotConnection));
     StartForm->show();
     StartForm->raise();

@@ -6,15 +6,15 @@
 #include <functional>
 #include <memory>
 
-class TAbout;
-class TMainForm;
-class TMainScreen;
-class TPageChartWriter;
-class TStartForm;
-class TTabEditForm;
-class TVarSelForm;
-class TViewForm;
-class TpaForm;
+class TAboutBox;
+class TMainWindow;
+class TWindowWorkScreen;
+class TPictureFileWriter;
+class TWelcomeWindow;
+class TTableEditor;
+class TVariantChoice;
+class TPageViewer;
+class TTaskPanel;
 
 // The application. Handlers show their own errors (ConnectGuarded); an error
 // that still reaches the event dispatch, from an event handler, is shown here
@@ -71,19 +71,19 @@ public:
     void FinishChartFiles();
 
     // The windows, owned by the program.
-    TMainForm* MainForm;
-    TpaForm* paForm;
-    TAbout* About;
-    TViewForm* ViewForm;
-    TTabEditForm* TabEditForm;
-    TVarSelForm* VarSelForm;
-    TStartForm* StartForm;
+    TMainWindow* MainForm;
+    TTaskPanel* paForm;
+    TAboutBox* About;
+    TPageViewer* ViewForm;
+    TTableEditor* TabEditForm;
+    TVariantChoice* VarSelForm;
+    TWelcomeWindow* StartForm;
 
 private:
     TDialogs& FDialogs;
     std::unique_ptr<TWorkSession> FSession;
-    std::unique_ptr<TMainScreen> FScreen;
-    std::unique_ptr<TPageChartWriter> FCharts;
+    std::unique_ptr<TWindowWorkScreen> FScreen;
+    std::unique_ptr<TPictureFileWriter> FCharts;
     bool FTerminate = false;
 };
 

@@ -6,7 +6,7 @@
 #include "core/base/KalError.h"
 #include "core/work/SelfCheckRecord.h"
 #include "core/work/WorkUnit.h"
-#include "core/tables/VDataUnit.h"
+#include "core/tables/StepTable.h"
 
 #include <QCryptographicHash>
 #include <QDir>
@@ -131,7 +131,7 @@ QString MatchText(const QStringList& names)
 // memory the rest of the class needs.
 void RefuseOversized(const QString& path)
 {
-    constexpr qint64 MaxWorkSize = 16 + 4096 + 10 * TData::RecordSize + TSelfCheckRecord::MaxBlockBytes;
+    constexpr qint64 MaxWorkSize = 16 + 4096 + 10 * TStepTable::RecordSize + TSelfCheckRecord::MaxBlockBytes;
     const QFileInfo info(path);
     if (info.isFile() && info.size() > MaxWorkSize)
         throw EKalmira(QStringLiteral("Файл «%1» слишком велик для файла работы (%2 байт).")
@@ -139,12 +139,12 @@ void RefuseOversized(const QString& path)
                            .arg(info.size()));
 }
 
-bool SameTable(const TData& a, const TData& b)
+bool SameTable(const TStepTable& a, const TStepTable& b)
 {
     if (a.ColCount != b.ColCount || a.RowCount != b.RowCount)
         return false;
-    for (int c = 0; c < TData::Size; ++c)
-        for (int r = 0; r < TData::Size; ++r)
+    for (int c = 0; c < TStepTable::Size; ++c)
+        for (int r = 0; r < TStepTable::Size; ++r)
             if (a.Cells[c][r] != b.Cells[c][r])
                 return false;
     return true;
@@ -155,11 +155,11 @@ class TStoredVariants {
 public:
     explicit TStoredVariants(const TDataDir& dir) : FDir(dir) {}
     // nullptr when the store has no readable variant of that name.
-    const TData* Find(const QString& name)
+    const TStepTable* Find(const QString& name)
     {
         auto it = FCache.find(name);
         if (it == FCache.end()) {
-            std::shared_ptr<TData> t = std::make_shared<TData>();
+            std::shared_ptr<TStepTable> t = std::make_shared<TStepTable>();
             try {
                 LoadVariant(FDir, name, *t);
             } catch (const EKalmira&) {
@@ -172,7 +172,7 @@ public:
 
 private:
     const TDataDir& FDir;
-    QHash<QString, std::shared_ptr<TData>> FCache;
+    QHash<QString, std::shared_ptr<TStepTable>> FCache;
 };
 
 TFileResult CheckFile(const QString& path, const QString& shown, const TReferenceTables& refs, TStoredVariants& store)
@@ -190,7 +190,7 @@ TFileResult CheckFile(const QString& path, const QString& shown, const TReferenc
         res.TaskCount = work->TaskCount;
         if (work->Reached >= FirstComparedStep)
             res.Tables = TablesDigest(*work);
-        const TData* stored = store.Find(work->VariantName);
+        const TStepTable* stored = store.Find(work->VariantName);
         for (const TStepCheck& c : CheckWork(*work, refs, stored)) {
             if (c.Result != TStepCheck::Differs)
                 continue;
@@ -330,7 +330,7 @@ int CheckOneInDetail(const QString& path, const TToolArgs& args)
     LoadWorkFile(path, work);
 
     // The store's variant of the same name, when there is a readable one.
-    TData stored;
+    TStepTable stored;
     bool haveStored = false;
     try {
         LoadVariant(dir, work.VariantName, stored);

@@ -6,7 +6,7 @@
 #include "core/base/KalError.h"
 #include "core/experiment/SelfCheck.h"
 #include "core/experiment/Steps.h"
-#include "core/tables/VDataUnit.h"
+#include "core/tables/StepTable.h"
 
 #include <QDir>
 #include <QHash>
@@ -85,8 +85,8 @@ QString Clause(QString message)
 
 // A variant's step tables, solved once however many rows name it.
 struct TSolved {
-    std::unique_ptr<TData[]> Own = std::make_unique<TData[]>(11);
-    TData* Tables[11] = {};
+    std::unique_ptr<TStepTable[]> Own = std::make_unique<TStepTable[]>(11);
+    TStepTable* Tables[11] = {};
     QString Name;   // as the store has it
     QString Error;  // why it cannot be used
     TSolved()

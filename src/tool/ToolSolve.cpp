@@ -7,7 +7,7 @@
 #include "core/work/WorkUnit.h"
 #include "report/Charts.h"
 #include "report/PagePictures.h"
-#include "core/tables/VDataUnit.h"
+#include "core/tables/StepTable.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -69,7 +69,7 @@ int RunSolve(const QStringList& argList)
 
     const TDataDir dir = OpenDataDir(DataDirArgument(args));
     const TReferenceTables refs = LoadReferenceTables(dir);
-    TData variant;
+    TStepTable variant;
     LoadVariant(dir, variantName, variant);
 
     TWork work;

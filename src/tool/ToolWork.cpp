@@ -7,7 +7,7 @@
 #include "core/experiment/Steps.h"
 #include "core/pages/PageText.h"
 #include "core/tables/TableStore.h"
-#include "core/tables/VDataUnit.h"
+#include "core/tables/StepTable.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -86,7 +86,7 @@ QString Number(double v)
     return QString::fromLatin1(buf, int(res.ptr - buf));
 }
 
-void CompareStep(int step, const TData& stored, const TData& computed, TStepCheck& check)
+void CompareStep(int step, const TStepTable& stored, const TStepTable& computed, TStepCheck& check)
 {
     constexpr int MaxShown = 5;
     int differing = 0;
@@ -102,8 +102,8 @@ void CompareStep(int step, const TData& stored, const TData& computed, TStepChec
         if (stored.ColCount != computed.ColCount || stored.RowCount != computed.RowCount)
             check.Details << QStringLiteral("размер таблицы: в работе %1 × %2, при пересчёте %3 × %4")
                                  .arg(stored.ColCount).arg(stored.RowCount).arg(computed.ColCount).arg(computed.RowCount);
-        for (int c = 0; c < TData::Size; ++c)
-            for (int r = 0; r < TData::Size; ++r)
+        for (int c = 0; c < TStepTable::Size; ++c)
+            for (int r = 0; r < TStepTable::Size; ++r)
                 cell(c, r);
     } else {
         for (const auto& [c, r] : w.Cells)
@@ -211,7 +211,7 @@ TReferenceTables LoadReferenceTables(const TDataDir& dir)
     return t;
 }
 
-void LoadVariant(const TDataDir& dir, const QString& name, TData& table)
+void LoadVariant(const TDataDir& dir, const QString& name, TStepTable& table)
 {
     const QString path = dir.VariantPath(name);
     if (!QFileInfo(path).isFile()) {
@@ -237,7 +237,7 @@ QStringList VariantNames(const TDataDir& dir)
 
 // ---- solving ----
 
-void SolveWork(TWorkInt& work, const TData& variant, const QString& name, const TReferenceTables& refs)
+void SolveWork(TWorkInt& work, const TStepTable& variant, const QString& name, const TReferenceTables& refs)
 {
     // A fresh work: no cell left over from anything before.
     for (int i = 1; i <= 10; ++i)
@@ -267,12 +267,12 @@ bool SameValue(double a, double b)
     return std::fabs(a - b) <= 1e-9 * std::max(std::fabs(a), std::fabs(b));
 }
 
-QList<TStepCheck> CheckWork(const TWorkInt& work, const TReferenceTables& refs, const TData* storedVariant)
+QList<TStepCheck> CheckWork(const TWorkInt& work, const TReferenceTables& refs, const TStepTable* storedVariant)
 {
     // The whole chain again from the work's variant, so a changed cell shows
     // in the step that owns it and not in every step after it.
-    auto fresh = std::make_unique<TData[]>(11);
-    TData* t[11] = {};
+    auto fresh = std::make_unique<TStepTable[]>(11);
+    TStepTable* t[11] = {};
     for (int i = 1; i <= 10; ++i)
         t[i] = &fresh[i];
     *t[1] = *work.Tables[1];
@@ -289,10 +289,10 @@ QList<TStepCheck> CheckWork(const TWorkInt& work, const TReferenceTables& refs, 
                              .arg(work.VariantName, QString::number(work.Tables[1]->ColCount),
                                   QString::number(work.Tables[1]->RowCount));
             if (storedVariant) {
-                const TData& a = *work.Tables[1];
+                const TStepTable& a = *work.Tables[1];
                 bool same = a.ColCount == storedVariant->ColCount && a.RowCount == storedVariant->RowCount;
-                for (int c = 0; same && c < TData::Size; ++c)
-                    for (int r = 0; same && r < TData::Size; ++r)
+                for (int c = 0; same && c < TStepTable::Size; ++c)
+                    for (int r = 0; same && r < TStepTable::Size; ++r)
                         same = a.Cells[c][r] == storedVariant->Cells[c][r];
                 check.Note += same ? QStringLiteral("; совпадает с вариантом в хранилище")
                                    : QStringLiteral("; ВНИМАНИЕ: отличается от варианта с этим названием в хранилище");
@@ -344,10 +344,10 @@ QByteArray WorkJson(const TWorkInt& work)
     JsonString(out, work.VariantName);
     out += ",\n  \"tables\": [";
     for (int i = 1; i <= 10; ++i) {
-        const TData& t = *work.Tables[i];
+        const TStepTable& t = *work.Tables[i];
         // Counts of a file are checked on load; the bounds only guard the loops.
-        const int cols = std::clamp<int>(t.ColCount, 0, TData::Size - 1);
-        const int rows = std::clamp<int>(t.RowCount, 0, TData::Size - 1);
+        const int cols = std::clamp<int>(t.ColCount, 0, TStepTable::Size - 1);
+        const int rows = std::clamp<int>(t.RowCount, 0, TStepTable::Size - 1);
         out += i == 1 ? "\n" : ",\n";
         out += "    {\n      \"step\": " + QByteArray::number(i);
         out += ",\n      \"colCount\": " + QByteArray::number(t.ColCount);
@@ -366,13 +366,13 @@ QByteArray WorkJson(const TWorkInt& work)
         out += rows > 0 ? "\n      ]" : "]";
         // Row 0 and column 0 hold the steps' single results.
         out += ",\n      \"row0\": [";
-        for (int c = 0; c < TData::Size; ++c) {
+        for (int c = 0; c < TStepTable::Size; ++c) {
             if (c > 0)
                 out += ", ";
             JsonNumber(out, t.Cells[c][0]);
         }
         out += "],\n      \"column0\": [";
-        for (int r = 0; r < TData::Size; ++r) {
+        for (int r = 0; r < TStepTable::Size; ++r) {
             if (r > 0)
                 out += ", ";
             JsonNumber(out, t.Cells[0][r]);

@@ -8,7 +8,7 @@
 #include <QPair>
 #include <QStringList>
 
-class TData;
+class TStepTable;
 class TWorkInt;
 
 // The teacher's side of a work, headless: the data directory's stores read
@@ -52,13 +52,13 @@ TReferenceTables LoadReferenceTables(const TDataDir& dir);
 
 // The variant as the variant choice copies it: the used region only, zeros
 // elsewhere. Raises EKalmira when it is missing or malformed.
-void LoadVariant(const TDataDir& dir, const QString& name, TData& table);
+void LoadVariant(const TDataDir& dir, const QString& name, TStepTable& table);
 // Names of the stored variants, sorted as the variant choice lists them.
 QStringList VariantNames(const TDataDir& dir);
 
 // A complete work from the variant: every step computed, step 3's counts as
 // its page sets them, reached and current step 10 of 10.
-void SolveWork(TWorkInt& work, const TData& variant, const QString& name, const TReferenceTables& refs);
+void SolveWork(TWorkInt& work, const TStepTable& variant, const QString& name, const TReferenceTables& refs);
 
 // The result of checking one step of a work.
 struct TStepCheck {
@@ -73,7 +73,7 @@ struct TStepCheck {
 // given, is the store's variant of the work's name: step 1 notes whether the
 // work's variant still matches it (a note only; the variant is the source).
 QList<TStepCheck> CheckWork(const TWorkInt& work, const TReferenceTables& refs,
-                            const TData* storedVariant = nullptr);
+                            const TStepTable* storedVariant = nullptr);
 // True when a and b agree to 1e-9 relative (equal NaNs and infinities agree).
 bool SameValue(double a, double b);
 

@@ -3,7 +3,7 @@
 #include "tool/ToolWork.h"
 #include "core/base/KalError.h"
 #include "core/experiment/Steps.h"
-#include "core/tables/VDataUnit.h"
+#include "core/tables/StepTable.h"
 
 #include <cmath>
 #include <memory>
@@ -41,7 +41,7 @@ QList<TPlanned> PlanOutcomes(int count, quint64 seed)
 // the centre points that a first-order equation cannot follow (small for an
 // adequate variant, large for an inadequate one), and noise of about sigma,
 // rounded to the decimals a student would type.
-void MakeCandidate(TToolRandom& rng, const TPlanned& planned, int decimals, const TTableBlock& plan, TData& variant)
+void MakeCandidate(TToolRandom& rng, const TPlanned& planned, int decimals, const TTableBlock& plan, TStepTable& variant)
 {
     const double unit = decimals == 1 ? 0.1 : 0.01;
     const double scale = decimals == 1 ? 10.0 : 100.0;
@@ -87,10 +87,10 @@ bool TVariantOutcome::ClearMargins() const
     return std::fabs(F - FCritical) > 0.1 * FCritical;
 }
 
-TVariantOutcome WorkThrough(const TData& variant, const TReferenceTables& refs)
+TVariantOutcome WorkThrough(const TStepTable& variant, const TReferenceTables& refs)
 {
-    auto owned = std::make_unique<TData[]>(11);
-    TData* t[11] = {};
+    auto owned = std::make_unique<TStepTable[]>(11);
+    TStepTable* t[11] = {};
     for (int i = 1; i <= 10; ++i)
         t[i] = &owned[i];
     *t[1] = variant;
@@ -121,7 +121,7 @@ QList<TGeneratedVariant> GenerateVariants(int count, quint64 seed, const QString
                                           const TReferenceTables& refs)
 {
     Experiment::CheckExperimentSizes([] {
-        TData fits;
+        TStepTable fits;
         fits.ColCount = Experiment::Replicates;
         fits.RowCount = Experiment::Experiments;
         return fits;
@@ -129,7 +129,7 @@ QList<TGeneratedVariant> GenerateVariants(int count, quint64 seed, const QString
 
     const QList<TPlanned> plan = PlanOutcomes(count, seed);
     QList<TGeneratedVariant> out;
-    auto variant = std::make_unique<TData>();
+    auto variant = std::make_unique<TStepTable>();
     for (int i = 0; i < count; ++i) {
         const TPlanned& want = plan[i];
         TToolRandom rng(seed, quint64(i) + 1);

@@ -4,7 +4,7 @@
 #include <QList>
 #include <QString>
 
-class TData;
+class TStepTable;
 
 // New variants for a class: tables of measurements made from a known model
 // with noise, kept only when the program's own steps give them the outcome
@@ -27,7 +27,7 @@ struct TVariantOutcome {
 };
 // Runs steps 2..9 on the variant with refs, as a student's work does; raises
 // EKalmira when the steps cannot run (a reference table that does not fit).
-TVariantOutcome WorkThrough(const TData& variant, const TReferenceTables& refs);
+TVariantOutcome WorkThrough(const TStepTable& variant, const TReferenceTables& refs);
 
 struct TGeneratedVariant {
     QString Name;

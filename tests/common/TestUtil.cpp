@@ -1,11 +1,11 @@
 #include "common/TestUtil.h"
 
 #include "gui/Dialogs.h"
-#include "gui/MainUnit.h"
+#include "gui/MainWindow.h"
 #include "gui/Startup.h"
-#include "gui/StartUnit.h"
-#include "controls/ImButton.h"
-#include "gui/VarSelUnit.h"
+#include "gui/WelcomeWindow.h"
+#include "controls/PictureButton.h"
+#include "gui/VariantChoice.h"
 
 #include <QTest>
 
@@ -156,7 +156,7 @@ TChosenVariant AppFixture::OfferAndChoose(int index, const std::function<void()>
         return chosen;
     }
     QObject context;
-    QObject::connect(VarSelForm, &TVarSelForm::VariantChosen, &context, [&](const QString& name, const TData& table) {
+    QObject::connect(VarSelForm, &TVariantChoice::VariantChosen, &context, [&](const QString& name, const TStepTable& table) {
         chosen.Chosen = true;
         chosen.Name = name;
         chosen.Table = table;

@@ -11,7 +11,7 @@
 #include "gui/Startup.h"
 #include "core/work/WorkSession.h"
 #include <memory>
-#include "core/tables/VDataUnit.h"
+#include "core/tables/StepTable.h"
 
 // Messages that reached the error box during a test (no modal boxes in tests).
 extern QStringList ShownErrors;
@@ -51,7 +51,7 @@ public:
 struct TChosenVariant {
     bool Chosen = false;
     QString Name;
-    TData Table;
+    TStepTable Table;
 };
 
 class AppFixture : public DataDirFixture, public TScriptedDialogs, public SessionParts {
@@ -83,13 +83,13 @@ protected:
 
     std::unique_ptr<TProgram> Program;
     // The program's windows (null when none runs).
-    TMainForm* MainForm = nullptr;
-    TpaForm* paForm = nullptr;
-    TAbout* About = nullptr;
-    TViewForm* ViewForm = nullptr;
-    TTabEditForm* TabEditForm = nullptr;
-    TVarSelForm* VarSelForm = nullptr;
-    TStartForm* StartForm = nullptr;
+    TMainWindow* MainForm = nullptr;
+    TTaskPanel* paForm = nullptr;
+    TAboutBox* About = nullptr;
+    TPageViewer* ViewForm = nullptr;
+    TTableEditor* TabEditForm = nullptr;
+    TVariantChoice* VarSelForm = nullptr;
+    TWelcomeWindow* StartForm = nullptr;
 
 private:
     void TakeProgram();

@@ -2,10 +2,10 @@
 // its state, and that its "press" does what a click does.
 #include "ControlsTestUtil.h"
 #include "controls/Accessible.h"
-#include "controls/CoolBtn.h"
-#include "controls/HLabel.h"
-#include "controls/ImButton.h"
-#include "controls/SPanel.h"
+#include "controls/GradientButton.h"
+#include "controls/LinkLabel.h"
+#include "controls/PictureButton.h"
+#include "controls/SlidingPanel.h"
 #include "controls/ToolPanel.h"
 
 #include <QAccessible>
@@ -21,12 +21,12 @@ namespace {
 // The control made on host; clicks counts what a click on it does.
 using TMake = std::function<QWidget*(QWidget* host, int& clicks)>;
 
-TImButton* Button(QWidget* host, int& clicks, const QString& caption)
+TPictureButton* Button(QWidget* host, int& clicks, const QString& caption)
 {
-    auto* b = new TImButton(host);
+    auto* b = new TPictureButton(host);
     b->SetCaption(caption);
     b->setGeometry(10, 10, 200, 30);
-    QObject::connect(b, &TImages::OnClick, host, [&clicks] { ++clicks; });
+    QObject::connect(b, &TPictureControl::OnClick, host, [&clicks] { ++clicks; });
     return b;
 }
 
@@ -43,26 +43,26 @@ struct TCase {
 
 const TCase Cases[] = {
     {"image button with a hint", [](QWidget* h, int& n) {
-         TImButton* b = Button(h, n, QStringLiteral("Завершить работу"));
+         TPictureButton* b = Button(h, n, QStringLiteral("Завершить работу"));
          b->setStatusTip(QStringLiteral("Если хотите выйти из программы, то нажмите эту кнопку"));
          return b;
      },
      QAccessible::Button, "Завершить работу", "Если хотите выйти из программы, то нажмите эту кнопку", false, false, 1},
     {"step not reached yet", [](QWidget* h, int& n) {
-         TImButton* b = Button(h, n, QStringLiteral("Критерий Кохрена"));
+         TPictureButton* b = Button(h, n, QStringLiteral("Критерий Кохрена"));
          b->setEnabled(false);
          return b;
      },
      QAccessible::Button, "Критерий Кохрена", "", true, false, 0},
     {"current step", [](QWidget* h, int& n) {
-         TImButton* b = Button(h, n, QStringLiteral("Выбор варианта"));
+         TPictureButton* b = Button(h, n, QStringLiteral("Выбор варианта"));
          b->setToolTip(QStringLiteral("Выбор варианта из списка"));
          SetAccessibleCurrent(b, true);
          return b;
      },
      QAccessible::Button, "Выбор варианта", "текущий шаг. Выбор варианта из списка", false, true, 1},
     {"step no longer current", [](QWidget* h, int& n) {
-         TImButton* b = Button(h, n, QStringLiteral("Выбор варианта"));
+         TPictureButton* b = Button(h, n, QStringLiteral("Выбор варианта"));
          SetAccessibleCurrent(b, true);
          SetAccessibleCurrent(b, false);
          return b;
@@ -72,7 +72,7 @@ const TCase Cases[] = {
          auto* p = new TToolPanel(h);
          p->SetCaption(QStringLiteral("- Задачи -"));
          p->setGeometry(10, 10, 160, 100);
-         QObject::connect(p->CaptionButton(), &TImages::OnClick, h, [&n] { ++n; });
+         QObject::connect(p->CaptionButton(), &TPictureControl::OnClick, h, [&n] { ++n; });
          return p->CaptionButton();
      },
      QAccessible::Button, "Задачи", "", false, false, 1},
@@ -84,32 +84,32 @@ const TCase Cases[] = {
      },
      QAccessible::Grouping, "Информация", "", false, false, -1},
     {"sliding panel", [](QWidget* h, int&) {
-         auto* p = new TSPanel(h);
+         auto* p = new TSlidingPanel(h);
          p->setAccessibleName(QStringLiteral("О программе"));
          p->setGeometry(10, 10, 160, 100);
          return p;
      },
      QAccessible::Grouping, "О программе", "", false, false, -1},
     {"hover label opening a link", [](QWidget* h, int& n) {
-         auto* l = new THLabel(h);
+         auto* l = new TLinkLabel(h);
          l->setText(QStringLiteral("Кафедра САПР ТП"));
          l->setCursor(Qt::PointingHandCursor);
          l->setGeometry(10, 10, 150, 20);
-         QObject::connect(l, &THLabel::OnClick, h, [&n] { ++n; });
+         QObject::connect(l, &TLinkLabel::OnClick, h, [&n] { ++n; });
          return l;
      },
      QAccessible::Link, "Кафедра САПР ТП", "", false, false, 1},
     {"hover label with nothing to open", [](QWidget* h, int& n) {
-         auto* l = new THLabel(h);
+         auto* l = new TLinkLabel(h);
          l->setText(QStringLiteral("Кафедра САПР ТП"));
          l->setAttribute(Qt::WA_TransparentForMouseEvents);
          l->setGeometry(10, 10, 150, 20);
-         QObject::connect(l, &THLabel::OnClick, h, [&n] { ++n; });
+         QObject::connect(l, &TLinkLabel::OnClick, h, [&n] { ++n; });
          return l;
      },
      QAccessible::StaticText, "Кафедра САПР ТП", "", false, false, -1},
     {"gradient button", [](QWidget* h, int& n) {
-         auto* b = new TCoolBtn(QStringLiteral("Далее"), h);
+         auto* b = new TGradientButton(QStringLiteral("Далее"), h);
          b->setGeometry(10, 10, 90, 25);
          QObject::connect(b, &QPushButton::clicked, h, [&n] { ++n; });
          return b;
@@ -206,10 +206,10 @@ TEST(AccessibleDecorationTest, PictureBesideItsCommandIsLeftOut)
     InstallAccessibility();
     QWidget host;
     host.resize(300, 100);
-    auto* picture = new TImages(&host);
+    auto* picture = new TPictureControl(&host);
     picture->setGeometry(0, 0, 52, 52);
     SetDecoration(picture);
-    auto* command = new TImButton(&host);
+    auto* command = new TPictureButton(&host);
     command->SetCaption(QStringLiteral("Открыть сохранённую работу"));
     command->setGeometry(60, 10, 230, 30);
     host.show();

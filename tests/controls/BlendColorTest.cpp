@@ -1,4 +1,4 @@
-#include "controls/EffectsUnit.h"
+#include "controls/Colors.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
 #pragma once
-#include "controls/EffectsUnit.h"
+#include "controls/Colors.h"
 
 #include <QApplication>
 #include <QEnterEvent>

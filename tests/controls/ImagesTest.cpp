@@ -1,6 +1,6 @@
 #include "ControlsTestUtil.h"
-#include "controls/ImButton.h"
-#include "controls/Images.h"
+#include "controls/PictureButton.h"
+#include "controls/PictureControl.h"
 
 #include <QPainter>
 #include <QCursor>
@@ -51,7 +51,7 @@ const TStateCase StateCases[] = {
 class ImagesStateTest : public ::testing::TestWithParam<std::tuple<TStateCase, int>> {};
 
 // Puts a 32 x 32 control (picture at P = (11, 11)) into the given situation.
-void Enter(TImages* im, TSituation s)
+void Enter(TPictureControl* im, TSituation s)
 {
     switch (s) {
     case Normal: break;
@@ -66,7 +66,7 @@ TEST_P(ImagesStateTest, ShowsImageFrameAndPosition)
     const auto [c, b] = GetParam();
     QWidget host;
     auto list = MakeList(c.Count);
-    auto* im = new TImages(&host);
+    auto* im = new TPictureControl(&host);
     im->SetTransparent(false);
     im->SetColor(Background);
     im->SetBorderWidth(b);
@@ -111,11 +111,11 @@ TEST(Images, PressLeaveReleaseKeepsTheHoveredLook)
 {
     QWidget host;
     auto list = MakeList(2);
-    auto* im = new TImages(&host);
+    auto* im = new TPictureControl(&host);
     im->SetTransparent(false);
     im->SetColor(Background);
     im->SetImages(list.get());
-    QSignalSpy clicks(im, &TImages::OnClick);
+    QSignalSpy clicks(im, &TPictureControl::OnClick);
     SendEnter(im);
     SendMouse(im, QEvent::MouseButtonPress, QPoint(5, 5));
     EXPECT_EQ(im->State(), imClick);
@@ -135,8 +135,8 @@ TEST(Images, PressLeaveReleaseKeepsTheHoveredLook)
 TEST(Images, DisabledControlIgnoresEnterAndLeave)
 {
     QWidget host;
-    auto* im = new TImages(&host);
-    QSignalSpy enters(im, &TImages::OnMouseEnter);
+    auto* im = new TPictureControl(&host);
+    QSignalSpy enters(im, &TPictureControl::OnMouseEnter);
     im->setEnabled(false);
     SendEnter(im);
     im->MouseEnter();
@@ -151,11 +151,11 @@ TEST(Images, EnterReportsThePointerOfTheEnterEvent)
 {
     QWidget host;
     host.move(300, 200);
-    auto* button = new TImages(&host);
-    auto* picture = new TImages(&host);
+    auto* button = new TPictureControl(&host);
+    auto* picture = new TPictureControl(&host);
     button->setGeometry(40, 10, 60, 20);
-    QObject::connect(button, &TImages::OnMouseEnter, picture, [picture] { picture->MouseEnter(); });
-    QSignalSpy buttonEnters(button, &TImages::OnMouseEnter), pictureEnters(picture, &TImages::OnMouseEnter);
+    QObject::connect(button, &TPictureControl::OnMouseEnter, picture, [picture] { picture->MouseEnter(); });
+    QSignalSpy buttonEnters(button, &TPictureControl::OnMouseEnter), pictureEnters(picture, &TPictureControl::OnMouseEnter);
     SendEnter(button, QPoint(7, 5));
     ASSERT_EQ(buttonEnters.count(), 1);
     ASSERT_EQ(pictureEnters.count(), 1);
@@ -175,7 +175,7 @@ TEST(Images, LargerImageIsCentredAtANegativePosition)
         for (int x = 0; x < 50; ++x)
             img.setPixelColor(x, y, QColor(x, y, 7));
     list->Add(img, MaskColour);
-    auto* im = new TImages(&host);
+    auto* im = new TPictureControl(&host);
     im->SetImages(list.get());
     im->resize(31, 31);
     // P = (-9, -9) with truncation toward zero: pixel (0, 0) shows image (9, 9).
@@ -183,7 +183,7 @@ TEST(Images, LargerImageIsCentredAtANegativePosition)
     EXPECT_EQ(Px(g, 0, 0), RGB(9, 9, 7));
 }
 
-// ---- TImButton ----
+// ---- TPictureButton ----
 
 class ImButtonTest : public ::testing::Test {
 protected:
@@ -192,9 +192,9 @@ protected:
         Host = std::make_unique<QWidget>();
         Host->resize(300, 200);
     }
-    TImButton* Make(const QString& caption)
+    TPictureButton* Make(const QString& caption)
     {
-        auto* b = new TImButton(Host.get());
+        auto* b = new TPictureButton(Host.get());
         b->setFont(CrispFont(13));
         b->SetTransparent(false);
         b->SetColor(Background);
@@ -216,11 +216,11 @@ TEST_F(ImButtonTest, CaptionHaloAndShadowPerState)
         {"hovered_offset_2", Hovered, 2, -2, true, true},
         {"pressed_sits_down_right", Pressed, 1, 1, true, false},
     };
-    TImButton* ref = Make(QStringLiteral("Вариант 1"));
+    TPictureButton* ref = Make(QStringLiteral("Вариант 1"));
     const auto glyphs = PixelsOf(Grab(ref), 0x000000);
     ASSERT_GT(glyphs.size(), 20);
     for (const TCase& c : cases) {
-        TImButton* b = Make(QStringLiteral("Вариант 1"));
+        TPictureButton* b = Make(QStringLiteral("Вариант 1"));
         b->SetOffset(c.Offset);
         Enter(b, c.Situation);
         const QImage img = Grab(b);
@@ -233,9 +233,9 @@ TEST_F(ImButtonTest, CaptionHaloAndShadowPerState)
 
 TEST_F(ImButtonTest, DisabledCaptionUsesColorDisAndItsShadow)
 {
-    TImButton* ref = Make(QStringLiteral("Вариант 1"));
+    TPictureButton* ref = Make(QStringLiteral("Вариант 1"));
     const auto glyphs = PixelsOf(Grab(ref), 0x000000);
-    TImButton* b = Make(QStringLiteral("Вариант 1"));
+    TPictureButton* b = Make(QStringLiteral("Вариант 1"));
     b->SetColorDisSh(RGB(250, 250, 0));
     b->setEnabled(false);
     const QImage img = Grab(b);
@@ -246,7 +246,7 @@ TEST_F(ImButtonTest, DisabledCaptionUsesColorDisAndItsShadow)
 
 TEST_F(ImButtonTest, FontColourFollowsAssignment)
 {
-    TImButton* b = Make(QStringLiteral("Начать"));
+    TPictureButton* b = Make(QStringLiteral("Начать"));
     b->SetFontColor(0x00FFFF);
     const QImage img = Grab(b);
     EXPECT_FALSE(PixelsOf(img, 0x00FFFF).isEmpty());
@@ -260,7 +260,7 @@ TEST_F(ImButtonTest, AutoSizeTwoLinesOfThirteenPixels)
     for (int px = 9; px <= 14 && QFontMetrics(f).lineSpacing() != 13; ++px)
         f = CrispFont(px);
     ASSERT_EQ(QFontMetrics(f).lineSpacing(), 13);
-    TImButton* b = Make(QString());
+    TPictureButton* b = Make(QString());
     b->setFont(f);
     b->resize(70, 32);
     b->SetWordWrap(true);
@@ -286,7 +286,7 @@ TEST_F(ImButtonTest, LayoutPlacesPictureAndCaption)
         {blGlyphBottom, true, QPoint(55, 32 - 10 - 2 - 1), QRect(0, 0, 120, 19)},
     };
     for (const TCase& c : cases) {
-        TImButton* b = Make(QStringLiteral("Текст"));
+        TPictureButton* b = Make(QStringLiteral("Текст"));
         b->SetLayout(c.Layout);
         if (c.WithList)
             b->SetImages(list.get());
@@ -307,11 +307,11 @@ TEST_F(ImButtonTest, LayoutPlacesPictureAndCaption)
 
 TEST_F(ImButtonTest, InvisibleShowsOnlyBackgroundAndStillClicks)
 {
-    TImButton* b = Make(QStringLiteral("Вариант"));
+    TPictureButton* b = Make(QStringLiteral("Вариант"));
     auto list = MakeList(2);
     b->SetImages(list.get());
     b->SetImVisible(false);
-    QSignalSpy clicks(b, &TImages::OnClick);
+    QSignalSpy clicks(b, &TPictureControl::OnClick);
     const QImage img = Grab(b);
     EXPECT_EQ(PixelsOf(img, Background).size(), img.width() * img.height());
     SendMouse(b, QEvent::MouseButtonPress, QPoint(10, 10));
@@ -322,12 +322,12 @@ TEST_F(ImButtonTest, InvisibleShowsOnlyBackgroundAndStillClicks)
 TEST_F(ImButtonTest, ColorDisOnEnabledButtonDoesNotRepaint)
 {
     Host->show();
-    TImButton* b = Make(QStringLiteral("Вариант"));
+    TPictureButton* b = Make(QStringLiteral("Вариант"));
     b->show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(Host.get()));
     QTest::qWait(30);
     int paints = 0;
-    QObject::connect(b, &TImButton::OnPaint, [&] { ++paints; });
+    QObject::connect(b, &TPictureButton::OnPaint, [&] { ++paints; });
     b->SetColorDis(0x123456);
     b->SetColorDisSh(0x654321);
     QTest::qWait(30);

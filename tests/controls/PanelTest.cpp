@@ -1,6 +1,6 @@
 #include "ControlsTestUtil.h"
-#include "controls/ImButton.h"
-#include "controls/SPanel.h"
+#include "controls/PictureButton.h"
+#include "controls/SlidingPanel.h"
 #include "controls/ToolPanel.h"
 
 #include <QCursor>
@@ -36,7 +36,7 @@ protected:
         return p;
     }
     // Lets the panel's own timer run until it stops (at most two seconds).
-    static void RunTimer(TSPanel* p)
+    static void RunTimer(TSlidingPanel* p)
     {
         QElapsedTimer t;
         t.start();
@@ -52,7 +52,7 @@ TEST_F(PanelTest, ToolPanelRollsUpAndOutInFloorSteps)
 {
     TToolPanel* p = MakeTool(177);
     QList<TTick> ticks;
-    QObject::connect(p, &TSPanel::OnSlide, [&](QObject* sender, quint16 step, bool hiding) {
+    QObject::connect(p, &TSlidingPanel::OnSlide, [&](QObject* sender, quint16 step, bool hiding) {
         EXPECT_EQ(sender, p);
         ticks.append({step, hiding, -1});
     });
@@ -98,7 +98,7 @@ TEST_F(PanelTest, TimerDrivesTheAnimationToTheEnd)
     TToolPanel* p = MakeTool(177);
     p->SetSlideSpeed(1);
     QList<quint16> steps;
-    QObject::connect(p, &TSPanel::OnSlide, [&](QObject*, quint16 step, bool) { steps.append(step); });
+    QObject::connect(p, &TSlidingPanel::OnSlide, [&](QObject*, quint16 step, bool) { steps.append(step); });
     p->SlideOut();
     RunTimer(p);
     EXPECT_FALSE(p->Sliding());
@@ -124,7 +124,7 @@ TEST_F(PanelTest, ShrinkRulesPerDirection)
         {sBottomRight, QRect(40, 40, 80, 40)},
     };
     for (const TCase& c : cases) {
-        auto* p = new TSPanel(Host.get());
+        auto* p = new TSlidingPanel(Host.get());
         p->setGeometry(20, 30, 100, 50);
         p->show();
         p->SetSlideTo(c.Side);
@@ -137,7 +137,7 @@ TEST_F(PanelTest, ShrinkRulesPerDirection)
 
 TEST_F(PanelTest, PlainPanelStopsAtZeroWithoutHiding)
 {
-    auto* p = new TSPanel(Host.get());
+    auto* p = new TSlidingPanel(Host.get());
     p->setGeometry(0, 0, 50, 40);
     p->show();
     p->SetSlideTo(sTop);
@@ -152,10 +152,10 @@ TEST_F(PanelTest, PlainPanelStopsAtZeroWithoutHiding)
 
 TEST_F(PanelTest, SlideToNoneHidesAndShowsWithoutOnSlide)
 {
-    auto* p = new TSPanel(Host.get());
+    auto* p = new TSlidingPanel(Host.get());
     p->show();
     p->SetSlideTo(sNone);
-    QSignalSpy slides(p, &TSPanel::OnSlide);
+    QSignalSpy slides(p, &TSlidingPanel::OnSlide);
     p->SlideOut();
     EXPECT_TRUE(p->isHidden());
     EXPECT_FALSE(p->Sliding());
@@ -187,7 +187,7 @@ TEST_F(PanelTest, SlideInOnRolledOutPanelRunsOneMoreTick)
     p->SlideOut();
     p->SlideIn(); // back out before any tick: counter stays at 5
     QList<QPair<quint16, bool>> ticks;
-    QObject::connect(p, &TSPanel::OnSlide, [&](QObject*, quint16 s, bool h) { ticks.append({s, h}); });
+    QObject::connect(p, &TSlidingPanel::OnSlide, [&](QObject*, quint16 s, bool h) { ticks.append({s, h}); });
     p->SlideTick();
     EXPECT_EQ(ticks, (QList<QPair<quint16, bool>>{{5, false}}));
     EXPECT_FALSE(p->Sliding());
@@ -199,7 +199,7 @@ TEST_F(PanelTest, NeverRolledUpPanelKeepsTicking)
     TToolPanel* p = MakeTool(100);
     p->SlideIn(); // saved height 0, visible: only shows
     QList<quint16> steps;
-    QObject::connect(p, &TSPanel::OnSlide, [&](QObject*, quint16 s, bool) { steps.append(s); });
+    QObject::connect(p, &TSlidingPanel::OnSlide, [&](QObject*, quint16 s, bool) { steps.append(s); });
     for (int i = 0; i < 8; ++i)
         p->SlideTick();
     EXPECT_TRUE(p->Sliding());
@@ -251,7 +251,7 @@ TEST(ToolPanelPictures, UpAndDownMatchTheirPixelDescriptions)
 }
 
 // Black pixels of the caption button's picture, relative to its position.
-QSet<QPair<int, int>> ChevronOnButton(TImButton* b)
+QSet<QPair<int, int>> ChevronOnButton(TPictureButton* b)
 {
     const QImage img = Grab(b);
     const QPoint at = b->ImagePos();
@@ -276,7 +276,7 @@ QSet<QPair<int, int>> ChevronSet(bool up)
 TEST_F(PanelTest, CaptionButtonTogglesRollAndChevrons)
 {
     TToolPanel* p = MakeTool(120);
-    TImButton* cap = p->CaptionButton();
+    TPictureButton* cap = p->CaptionButton();
     EXPECT_EQ(cap->geometry(), QRect(1, 1, 158, 17));
     EXPECT_EQ(ChevronOnButton(cap), ChevronSet(true));
     // The chevron keeps the caption bar's colour around it (mask colour).
@@ -347,7 +347,7 @@ TEST_F(PanelTest, AutoHideFollowsTheMouse)
 
 TEST_F(PanelTest, ResizeByMouseWithCursorFeedback)
 {
-    auto* p = new TSPanel(Host.get());
+    auto* p = new TSlidingPanel(Host.get());
     p->setGeometry(50, 50, 100, 80);
     p->show();
     p->SetCanResize(true);
@@ -405,7 +405,7 @@ TEST_F(PanelTest, ResizeByMouseWithCursorFeedback)
 
 TEST_F(PanelTest, PanelCursorOfAResizeShapeStartsThatDrag)
 {
-    auto* p = new TSPanel(Host.get());
+    auto* p = new TSlidingPanel(Host.get());
     p->setGeometry(50, 50, 100, 80);
     p->show();
     p->SetPanelCursor(Qt::SizeVerCursor);

@@ -1,7 +1,7 @@
 #include "ControlsTestUtil.h"
-#include "controls/CoolBtn.h"
-#include "controls/HLabel.h"
-#include "controls/ImButton.h"
+#include "controls/GradientButton.h"
+#include "controls/LinkLabel.h"
+#include "controls/PictureButton.h"
 #include "controls/ToolPanel.h"
 
 #include <QDir>
@@ -18,21 +18,21 @@ TEST(ControlsScreenshot, Gallery)
     QWidget w;
     w.resize(420, 260);
     w.setWindowTitle(QStringLiteral("Controls"));
-    auto* next = new TCoolBtn(QStringLiteral("Далее"), &w);
+    auto* next = new TGradientButton(QStringLiteral("Далее"), &w);
     next->move(320, 220);
-    auto* back = new TCoolBtn(QStringLiteral("Назад"), &w);
+    auto* back = new TGradientButton(QStringLiteral("Назад"), &w);
     back->move(235, 220);
-    auto* close = new TCoolBtn(QStringLiteral("Закрыть"), &w);
+    auto* close = new TGradientButton(QStringLiteral("Закрыть"), &w);
     QFont f(QStringLiteral("Liberation Sans"));
     f.setPixelSize(12);
     f.setBold(true);
     close->setFont(f);
     close->SetFontColor(clBlue);
     close->setGeometry(235, 180, 105, 22);
-    auto* off = new TCoolBtn(QStringLiteral("Выкл."), &w);
+    auto* off = new TGradientButton(QStringLiteral("Выкл."), &w);
     off->move(320, 180);
     off->setEnabled(false);
-    auto* vert = new TCoolBtn(QStringLiteral("Верт."), &w);
+    auto* vert = new TGradientButton(QStringLiteral("Верт."), &w);
     vert->setGeometry(390, 10, 21, 75);
     vert->SetVertical(true);
 
@@ -45,7 +45,7 @@ TEST(ControlsScreenshot, Gallery)
     bold.setBold(true);
     tp->setFont(bold);
     for (int i = 0; i < 3; ++i) {
-        auto* b = new TImButton(tp);
+        auto* b = new TPictureButton(tp);
         b->setGeometry(5, 25 + i * 30, 150, 26);
         b->SetCaption(QStringLiteral("Шаг %1").arg(i + 1));
         if (i == 1)
@@ -59,7 +59,7 @@ TEST(ControlsScreenshot, Gallery)
     tp2->SetFontColor(clWhite);
     tp2->setFont(bold);
 
-    auto* link = new THLabel(&w);
+    auto* link = new TLinkLabel(&w);
     link->setGeometry(10, 170, 151, 34);
     link->setText(QStringLiteral("https://example.org/kalmira и ещё строка"));
     link->SetColorHi(clBlue);

@@ -6,7 +6,7 @@
 #include "core/tables/TableCsv.h"
 #include "core/tables/TableFile.h"
 #include "core/tables/TableStore.h"
-#include "core/tables/VDataUnit.h"
+#include "core/tables/StepTable.h"
 #include "tool/ToolWork.h"
 
 #include <QFile>
@@ -69,7 +69,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 
     // solve and check with this table in every role.
     ToolWork::TReferenceTables refs{block, block, block, block};
-    TData variant;
+    TStepTable variant;
     CopyBlockToTable(block, variant);
     TWorkInt work;
     try {

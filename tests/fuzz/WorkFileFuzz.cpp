@@ -4,7 +4,7 @@
 #include "core/base/KalError.h"
 #include "core/work/Work_Int_Unit.h"
 #include "core/tables/TableCsv.h"
-#include "core/tables/VDataUnit.h"
+#include "core/tables/StepTable.h"
 #include "tool/ToolWork.h"
 
 #include <QBuffer>

@@ -1,11 +1,11 @@
-#include "gui/AboutUnit.h"
+#include "gui/AboutBox.h"
 #include "gui/Dialogs.h"
 #include "core/base/IniFile.h"
-#include "gui/MainUnit.h"
-#include "controls/CoolBtn.h"
-#include "controls/EffectsUnit.h"
-#include "controls/HLabel.h"
-#include "controls/SPanel.h"
+#include "gui/MainWindow.h"
+#include "controls/GradientButton.h"
+#include "controls/Colors.h"
+#include "controls/LinkLabel.h"
+#include "controls/SlidingPanel.h"
 #include "common/TestUtil.h"
 
 #include <QApplication>

@@ -1,20 +1,20 @@
 // What a screen reader finds in the program's windows: every painted control
 // on screen is reachable from its window, with a name and a role it can say;
 // the pictures that only illustrate a command are not found at all.
-#include "gui/AboutUnit.h"
-#include "gui/MainUnit.h"
-#include "gui/StartUnit.h"
+#include "gui/AboutBox.h"
+#include "gui/MainWindow.h"
+#include "gui/WelcomeWindow.h"
 #include "controls/Accessible.h"
-#include "controls/CoolBtn.h"
-#include "controls/HLabel.h"
-#include "controls/ImButton.h"
-#include "controls/SPanel.h"
+#include "controls/GradientButton.h"
+#include "controls/LinkLabel.h"
+#include "controls/PictureButton.h"
+#include "controls/SlidingPanel.h"
 #include "controls/ToolPanel.h"
-#include "core/work/InterUnit.h"
+#include "core/work/TaskTexts.h"
 #include "core/work/Work_Int_Unit.h"
-#include "gui/paUnit.h"
-#include "gui/TabEditUnit.h"
-#include "gui/VarSelUnit.h"
+#include "gui/TaskPanel.h"
+#include "gui/TableEditor.h"
+#include "gui/VariantChoice.h"
 #include "common/TestUtil.h"
 #include "AppTestUtil.h"
 
@@ -30,18 +30,18 @@ namespace {
 
 bool IsPainted(const QWidget* w)
 {
-    return qobject_cast<const TImages*>(w) || qobject_cast<const TCoolBtn*>(w) || qobject_cast<const THLabel*>(w)
-        || qobject_cast<const TSPanel*>(w);
+    return qobject_cast<const TPictureControl*>(w) || qobject_cast<const TGradientButton*>(w) || qobject_cast<const TLinkLabel*>(w)
+        || qobject_cast<const TSlidingPanel*>(w);
 }
 
 QString Describe(const QWidget* w)
 {
     QString text = QString::fromLatin1(w->metaObject()->className());
-    if (const auto* b = qobject_cast<const TImButton*>(w))
+    if (const auto* b = qobject_cast<const TPictureButton*>(w))
         text += QStringLiteral(" «%1»").arg(b->Caption());
-    else if (const auto* c = qobject_cast<const TCoolBtn*>(w))
+    else if (const auto* c = qobject_cast<const TGradientButton*>(w))
         text += QStringLiteral(" «%1»").arg(c->text());
-    else if (const auto* l = qobject_cast<const THLabel*>(w))
+    else if (const auto* l = qobject_cast<const TLinkLabel*>(w))
         text += QStringLiteral(" «%1»").arg(l->text());
     return text;
 }
@@ -125,7 +125,7 @@ protected:
 
 // The task panel's steps as a reader hears them: the current one checked and
 // said to be current, the steps not reached yet unavailable.
-void ExpectSteps(const TpaForm* panel, TWorkInt* work, TIniFile* settings)
+void ExpectSteps(const TTaskPanel* panel, TWorkInt* work, TIniFile* settings)
 {
     ASSERT_EQ(panel->TaskButtons.size(), work->TaskCount);
     for (int i = 1; i <= work->TaskCount; ++i) {

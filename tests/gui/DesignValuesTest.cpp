@@ -2,13 +2,13 @@
 // controls: colours, fonts, texts, hints, order and the states they start
 // in. Sizes and places are left to the layouts; whether text fits them is
 // test_fit's.
-#include "gui/MainUnit.h"
-#include "controls/CoolBtn.h"
-#include "controls/EffectsUnit.h"
-#include "controls/HLabel.h"
-#include "controls/ImButton.h"
-#include "controls/Images.h"
-#include "controls/SPanel.h"
+#include "gui/MainWindow.h"
+#include "controls/GradientButton.h"
+#include "controls/Colors.h"
+#include "controls/LinkLabel.h"
+#include "controls/PictureButton.h"
+#include "controls/PictureControl.h"
+#include "controls/SlidingPanel.h"
 #include "controls/ToolPanel.h"
 #include "common/TestUtil.h"
 
@@ -87,13 +87,13 @@ QString Layout(TButtonLayout l)
 
 // The main window as the program makes it, and each control as made.
 struct TDesign {
-    TMainForm* Main;
-    TCoolBtn* CoolBtn;
-    THLabel* HLabel;
-    TImages* Images;
-    TImButton* ImButton;
+    TMainWindow* Main;
+    TGradientButton* CoolBtn;
+    TLinkLabel* HLabel;
+    TPictureControl* Images;
+    TPictureButton* ImButton;
     TToolPanel* ToolPanel;
-    TSPanel* SPanel;
+    TSlidingPanel* SPanel;
 };
 
 struct TDesignValue {
@@ -103,21 +103,21 @@ struct TDesignValue {
 };
 
 // The step buttons' common look, for both.
-void StepButtonRows(std::vector<TDesignValue>& rows, const char* name, TCoolBtn* TMainForm::*button)
+void StepButtonRows(std::vector<TDesignValue>& rows, const char* name, TGradientButton* TMainWindow::*button)
 {
-    auto row = [&](const char* what, std::function<QString(TCoolBtn*)> actual, const char* expected) {
+    auto row = [&](const char* what, std::function<QString(TGradientButton*)> actual, const char* expected) {
         rows.push_back({std::string(name) + ": " + what,
                         [button, actual](const TDesign& d) { return actual(d.Main->*button); }, expected});
     };
-    row("hidden at start", [](TCoolBtn* b) { return Yes(b->isHidden()); }, "yes");
-    row("enabled at start", [](TCoolBtn* b) { return Yes(b->isEnabled()); }, "no");
-    row("cursor", [](TCoolBtn* b) { return Cursor(b); }, "hand");
-    row("Color_1", [](TCoolBtn* b) { return Hex(b->Color_1()); }, "C0C0C0");
-    row("Color_2", [](TCoolBtn* b) { return Hex(b->Color_2()); }, "FFFFFF");
-    row("sh_Bord", [](TCoolBtn* b) { return QString::number(b->sh_Bord()); }, "10");
-    row("sh_Cent", [](TCoolBtn* b) { return QString::number(b->sh_Cent()); }, "50");
-    row("Rise", [](TCoolBtn* b) { return QString::number(b->Rise()); }, "1");
-    row("vertical", [](TCoolBtn* b) { return Yes(b->Vertical()); }, "no");
+    row("hidden at start", [](TGradientButton* b) { return Yes(b->isHidden()); }, "yes");
+    row("enabled at start", [](TGradientButton* b) { return Yes(b->isEnabled()); }, "no");
+    row("cursor", [](TGradientButton* b) { return Cursor(b); }, "hand");
+    row("Color_1", [](TGradientButton* b) { return Hex(b->Color_1()); }, "C0C0C0");
+    row("Color_2", [](TGradientButton* b) { return Hex(b->Color_2()); }, "FFFFFF");
+    row("sh_Bord", [](TGradientButton* b) { return QString::number(b->sh_Bord()); }, "10");
+    row("sh_Cent", [](TGradientButton* b) { return QString::number(b->sh_Cent()); }, "50");
+    row("Rise", [](TGradientButton* b) { return QString::number(b->Rise()); }, "1");
+    row("vertical", [](TGradientButton* b) { return Yes(b->Vertical()); }, "no");
 }
 
 std::vector<TDesignValue> DesignTable()
@@ -143,41 +143,41 @@ std::vector<TDesignValue> DesignTable()
         {"«Назад»: hint", [](const TDesign& d) { return d.Main->btnBack->toolTip(); }, "Предыдущий шаг"},
         {"«Назад»: default button", [](const TDesign& d) { return Yes(d.Main->btnBack->isDefault()); }, "no"},
     };
-    StepButtonRows(rows, "«Далее»", &TMainForm::btnNext);
-    StepButtonRows(rows, "«Назад»", &TMainForm::btnBack);
+    StepButtonRows(rows, "«Далее»", &TMainWindow::btnNext);
+    StepButtonRows(rows, "«Назад»", &TMainWindow::btnBack);
 
     const std::vector<TDesignValue> controls = {
-        {"TCoolBtn: cursor", [](const TDesign& d) { return Cursor(d.CoolBtn); }, "hand"},
-        {"TCoolBtn: Color_1", [](const TDesign& d) { return Hex(d.CoolBtn->Color_1()); }, "C0C0C0"},
-        {"TCoolBtn: Color_2", [](const TDesign& d) { return Hex(d.CoolBtn->Color_2()); }, "FFFFFF"},
-        {"TCoolBtn: Color_N", [](const TDesign& d) { return Hex(d.CoolBtn->Color_N()); }, "00FFFF"},
-        {"TCoolBtn: Color_H", [](const TDesign& d) { return Hex(d.CoolBtn->Color_H()); }, "00FF00"},
-        {"TCoolBtn: Color_Dis", [](const TDesign& d) { return Hex(d.CoolBtn->Color_Dis()); }, "C0C0C0"},
-        {"TCoolBtn: 3D frame", [](const TDesign& d) { return Yes(d.CoolBtn->Frame3D()); }, "yes"},
-        {"TCoolBtn: sh_Bord", [](const TDesign& d) { return QString::number(d.CoolBtn->sh_Bord()); }, "10"},
-        {"TCoolBtn: sh_Cent", [](const TDesign& d) { return QString::number(d.CoolBtn->sh_Cent()); }, "50"},
-        {"TCoolBtn: Rise", [](const TDesign& d) { return QString::number(d.CoolBtn->Rise()); }, "1"},
-        {"TCoolBtn: vertical", [](const TDesign& d) { return Yes(d.CoolBtn->Vertical()); }, "no"},
-        {"THLabel: ColorHi", [](const TDesign& d) { return Hex(d.HLabel->ColorHi()); }, "00FF00"},
-        {"THLabel: word wrap", [](const TDesign& d) { return Yes(d.HLabel->wordWrap()); }, "yes"},
-        {"THLabel: vertically centred",
+        {"TGradientButton: cursor", [](const TDesign& d) { return Cursor(d.CoolBtn); }, "hand"},
+        {"TGradientButton: Color_1", [](const TDesign& d) { return Hex(d.CoolBtn->Color_1()); }, "C0C0C0"},
+        {"TGradientButton: Color_2", [](const TDesign& d) { return Hex(d.CoolBtn->Color_2()); }, "FFFFFF"},
+        {"TGradientButton: Color_N", [](const TDesign& d) { return Hex(d.CoolBtn->Color_N()); }, "00FFFF"},
+        {"TGradientButton: Color_H", [](const TDesign& d) { return Hex(d.CoolBtn->Color_H()); }, "00FF00"},
+        {"TGradientButton: Color_Dis", [](const TDesign& d) { return Hex(d.CoolBtn->Color_Dis()); }, "C0C0C0"},
+        {"TGradientButton: 3D frame", [](const TDesign& d) { return Yes(d.CoolBtn->Frame3D()); }, "yes"},
+        {"TGradientButton: sh_Bord", [](const TDesign& d) { return QString::number(d.CoolBtn->sh_Bord()); }, "10"},
+        {"TGradientButton: sh_Cent", [](const TDesign& d) { return QString::number(d.CoolBtn->sh_Cent()); }, "50"},
+        {"TGradientButton: Rise", [](const TDesign& d) { return QString::number(d.CoolBtn->Rise()); }, "1"},
+        {"TGradientButton: vertical", [](const TDesign& d) { return Yes(d.CoolBtn->Vertical()); }, "no"},
+        {"TLinkLabel: ColorHi", [](const TDesign& d) { return Hex(d.HLabel->ColorHi()); }, "00FF00"},
+        {"TLinkLabel: word wrap", [](const TDesign& d) { return Yes(d.HLabel->wordWrap()); }, "yes"},
+        {"TLinkLabel: vertically centred",
          [](const TDesign& d) { return Yes(d.HLabel->alignment() & Qt::AlignVCenter); }, "yes"},
-        {"THLabel: hovered at start", [](const TDesign& d) { return Yes(d.HLabel->Hovered()); }, "no"},
-        {"TImages: transparent", [](const TDesign& d) { return Yes(d.Images->Transparent()); }, "yes"},
-        {"TImages: border width", [](const TDesign& d) { return QString::number(d.Images->BorderWidth()); }, "1"},
-        {"TImages: normal state at start", [](const TDesign& d) { return Yes(d.Images->State() == imNormal); }, "yes"},
-        {"TImages: pictures", [](const TDesign& d) { return Yes(d.Images->Images() != nullptr); }, "no"},
-        {"TImButton: cursor", [](const TDesign& d) { return Cursor(d.ImButton); }, "hand"},
-        {"TImButton: alignment", [](const TDesign& d) { return Align(d.ImButton->Alignment()); }, "hcenter"},
-        {"TImButton: layout", [](const TDesign& d) { return Layout(d.ImButton->Layout()); }, "picture left"},
-        {"TImButton: ColorHi", [](const TDesign& d) { return Hex(d.ImButton->ColorHi()); }, "00FF00"},
-        {"TImButton: ColorDis", [](const TDesign& d) { return Hex(d.ImButton->ColorDis()); }, "808080"},
+        {"TLinkLabel: hovered at start", [](const TDesign& d) { return Yes(d.HLabel->Hovered()); }, "no"},
+        {"TPictureControl: transparent", [](const TDesign& d) { return Yes(d.Images->Transparent()); }, "yes"},
+        {"TPictureControl: border width", [](const TDesign& d) { return QString::number(d.Images->BorderWidth()); }, "1"},
+        {"TPictureControl: normal state at start", [](const TDesign& d) { return Yes(d.Images->State() == imNormal); }, "yes"},
+        {"TPictureControl: pictures", [](const TDesign& d) { return Yes(d.Images->Images() != nullptr); }, "no"},
+        {"TPictureButton: cursor", [](const TDesign& d) { return Cursor(d.ImButton); }, "hand"},
+        {"TPictureButton: alignment", [](const TDesign& d) { return Align(d.ImButton->Alignment()); }, "hcenter"},
+        {"TPictureButton: layout", [](const TDesign& d) { return Layout(d.ImButton->Layout()); }, "picture left"},
+        {"TPictureButton: ColorHi", [](const TDesign& d) { return Hex(d.ImButton->ColorHi()); }, "00FF00"},
+        {"TPictureButton: ColorDis", [](const TDesign& d) { return Hex(d.ImButton->ColorDis()); }, "808080"},
         // The system's button highlight.
-        {"TImButton: ColorDisSh", [](const TDesign& d) { return Hex(d.ImButton->ColorDisSh()); }, "FF000014"},
-        {"TImButton: Offset", [](const TDesign& d) { return QString::number(d.ImButton->Offset()); }, "1"},
-        {"TImButton: visible", [](const TDesign& d) { return Yes(d.ImButton->ImVisible()); }, "yes"},
-        {"TImButton: auto size", [](const TDesign& d) { return Yes(d.ImButton->AutoSize()); }, "no"},
-        {"TImButton: word wrap", [](const TDesign& d) { return Yes(d.ImButton->WordWrap()); }, "no"},
+        {"TPictureButton: ColorDisSh", [](const TDesign& d) { return Hex(d.ImButton->ColorDisSh()); }, "FF000014"},
+        {"TPictureButton: Offset", [](const TDesign& d) { return QString::number(d.ImButton->Offset()); }, "1"},
+        {"TPictureButton: visible", [](const TDesign& d) { return Yes(d.ImButton->ImVisible()); }, "yes"},
+        {"TPictureButton: auto size", [](const TDesign& d) { return Yes(d.ImButton->AutoSize()); }, "no"},
+        {"TPictureButton: word wrap", [](const TDesign& d) { return Yes(d.ImButton->WordWrap()); }, "no"},
         {"TToolPanel: Color_Border", [](const TDesign& d) { return Hex(d.ToolPanel->Color_Border()); }, "FB7D59"},
         {"TToolPanel: Color_Hi", [](const TDesign& d) { return Hex(d.ToolPanel->Color_Hi()); }, "00FF00"},
         {"TToolPanel: rolls to", [](const TDesign& d) { return Side(d.ToolPanel->SlideTo()); }, "top"},
@@ -190,19 +190,19 @@ std::vector<TDesignValue> DesignTable()
          [](const TDesign& d) { return Hex(d.ToolPanel->CaptionButton()->Color()); }, "FB7D59"},
         {"TToolPanel: caption button shows the roll-up picture",
          [](const TDesign& d) { return Yes(d.ToolPanel->CaptionButton()->Images() == d.ToolPanel->ImagesUp()); }, "yes"},
-        {"TSPanel: rolls to", [](const TDesign& d) { return Side(d.SPanel->SlideTo()); }, "top-left"},
-        {"TSPanel: SlideSpeed", [](const TDesign& d) { return QString::number(d.SPanel->SlideSpeed()); }, "15"},
-        {"TSPanel: SlideSteps", [](const TDesign& d) { return QString::number(d.SPanel->SlideSteps()); }, "5"},
-        {"TSPanel: can drag", [](const TDesign& d) { return Yes(d.SPanel->CanDrag()); }, "no"},
-        {"TSPanel: can resize", [](const TDesign& d) { return Yes(d.SPanel->CanResize()); }, "no"},
+        {"TSlidingPanel: rolls to", [](const TDesign& d) { return Side(d.SPanel->SlideTo()); }, "top-left"},
+        {"TSlidingPanel: SlideSpeed", [](const TDesign& d) { return QString::number(d.SPanel->SlideSpeed()); }, "15"},
+        {"TSlidingPanel: SlideSteps", [](const TDesign& d) { return QString::number(d.SPanel->SlideSteps()); }, "5"},
+        {"TSlidingPanel: can drag", [](const TDesign& d) { return Yes(d.SPanel->CanDrag()); }, "no"},
+        {"TSlidingPanel: can resize", [](const TDesign& d) { return Yes(d.SPanel->CanResize()); }, "no"},
     };
     rows.insert(rows.end(), controls.begin(), controls.end());
 
     // Last: it shows the button bar.
     rows.push_back({"step buttons: order on the bar, left to right", [](const TDesign& d) {
                         d.Main->ShowStepButtons();
-                        QList<TCoolBtn*> bar{d.Main->btnNext, d.Main->btnBack};
-                        std::sort(bar.begin(), bar.end(), [&](TCoolBtn* a, TCoolBtn* b) {
+                        QList<TGradientButton*> bar{d.Main->btnNext, d.Main->btnBack};
+                        std::sort(bar.begin(), bar.end(), [&](TGradientButton* a, TGradientButton* b) {
                             return a->mapTo(d.Main, QPoint(0, 0)).x() < b->mapTo(d.Main, QPoint(0, 0)).x();
                         });
                         return bar[0]->text() + QLatin1Char(' ') + bar[1]->text();
@@ -219,12 +219,12 @@ TEST_F(DesignValues, AsTheDesignGivesThem)
     MainForm->show();
     QWidget host;
     TDesign d{MainForm,
-              new TCoolBtn(&host),
-              new THLabel(&host),
-              new TImages(&host),
-              new TImButton(&host),
+              new TGradientButton(&host),
+              new TLinkLabel(&host),
+              new TPictureControl(&host),
+              new TPictureButton(&host),
               new TToolPanel(&host),
-              new TSPanel(&host)};
+              new TSlidingPanel(&host)};
     for (const TDesignValue& v : DesignTable())
         EXPECT_EQ(v.Actual(d).toStdString(), v.Expected) << v.What;
 }

@@ -1,7 +1,7 @@
 // The program's own dialogs as the student meets them: the work-file dialogs
 // with their filter, Qt's texts in Russian, the save question and the error box.
 #include "gui/Dialogs.h"
-#include "gui/MainUnit.h"
+#include "gui/MainWindow.h"
 #include "gui/Startup.h"
 #include "common/TestUtil.h"
 
@@ -30,7 +30,7 @@ struct UsedFilters {
     QString save;
 };
 
-UsedFilters FiltersOfTheCommands(TScriptedDialogs& dialogs, TMainForm* MainForm)
+UsedFilters FiltersOfTheCommands(TScriptedDialogs& dialogs, TMainWindow* MainForm)
 {
     UsedFilters f;
     dialogs.OpenFileDialog = [&f](QWidget*, const QString&, const QString& filter) { return f.open = filter, QString(); };

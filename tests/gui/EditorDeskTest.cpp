@@ -4,17 +4,17 @@
 #include "StoreFixture.h"
 #include "gui/Dialogs.h"
 #include "AppTestUtil.h"
-#include "gui/MainUnit.h"
+#include "gui/MainWindow.h"
 #include "gui/Startup.h"
-#include "controls/CoolBtn.h"
-#include "controls/ImButton.h"
+#include "controls/GradientButton.h"
+#include "controls/PictureButton.h"
 #include "controls/ToolPanel.h"
-#include "core/work/InterUnit.h"
-#include "gui/paUnit.h"
+#include "core/work/TaskTexts.h"
+#include "gui/TaskPanel.h"
 #include "core/work/WorkUnit.h"
-#include "gui/ViewerUnit.h"
-#include "core/tables/VDataUnit.h"
-#include "gui/VarSelUnit.h"
+#include "gui/PageViewer.h"
+#include "core/tables/StepTable.h"
+#include "gui/VariantChoice.h"
 
 #include <QAction>
 #include <QLabel>
@@ -25,7 +25,7 @@
 
 namespace {
 
-void Settle(TTabEditForm* e)
+void Settle(TTableEditor* e)
 {
     for (int i = 0; i < 100 && (e->tpTab->Sliding() || e->tpInf->Sliding()); ++i)
         QTest::qWait(20);
@@ -120,7 +120,7 @@ protected:
         MainForm->resize(800, 600);
         E = TabEditForm;
     }
-    TTabEditForm* E = nullptr;
+    TTableEditor* E = nullptr;
 };
 
 TEST_F(EditorInWork, ClosingTheEditorReturnsToTheWorkOnItsStep)
@@ -272,7 +272,7 @@ TEST_F(EditorDesk, TheCloseCaptionStaysInsideItsButton)
 {
     TabEditForm->OpenVariants();
     QCoreApplication::processEvents();
-    TCoolBtn* b = E->btnClose;
+    TGradientButton* b = E->btnClose;
     ASSERT_TRUE(b->isVisible());
     const QImage img = b->grab().toImage();
     if (!qEnvironmentVariable("KAL_SHOT_DIR").isEmpty())

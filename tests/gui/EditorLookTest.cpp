@@ -1,13 +1,13 @@
 #include "common/TestUtil.h"
-#include "gui/MainUnit.h"
-#include "gui/TabEditGrid.h"
-#include "gui/TabEditSide.h"
-#include "gui/TabEditUnit.h"
+#include "gui/MainWindow.h"
+#include "gui/TableEditorGrid.h"
+#include "gui/TableEditorSide.h"
+#include "gui/TableEditor.h"
 #include "core/tables/TableListModel.h"
-#include "core/tables/VDataUnit.h"
-#include "gui/VarSelUnit.h"
-#include "controls/CoolBtn.h"
-#include "controls/ImButton.h"
+#include "core/tables/StepTable.h"
+#include "gui/VariantChoice.h"
+#include "controls/GradientButton.h"
+#include "controls/PictureButton.h"
 #include "controls/ToolPanel.h"
 
 #include <QDir>
@@ -40,7 +40,7 @@ protected:
 TEST_F(Look, EditorWithATableOpen)
 {
     TabEditForm->OpenVariants();
-    TTabEditForm* E = TabEditForm;
+    TTableEditor* E = TabEditForm;
     ASSERT_GT(E->Items->rowCount(), 0) << "no shipped variants";
     auto settle = [E] {
         for (int i = 0; i < 100 && (E->tpTab->Sliding() || E->tpInf->Sliding()); ++i)
@@ -98,7 +98,7 @@ TEST_F(Look, TheEditorOpensWholeAfterAVariantWasChosen)
     ASSERT_TRUE(OfferAndChoose(1).Chosen);
     QTest::qWait(300);
     TabEditForm->OpenVariants();
-    TTabEditForm* E = TabEditForm;
+    TTableEditor* E = TabEditForm;
     auto settle = [E] {
         for (int i = 0; i < 100 && (E->tpTab->Sliding() || E->tpInf->Sliding()); ++i)
             QTest::qWait(20);

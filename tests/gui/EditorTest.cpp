@@ -1,9 +1,9 @@
 #include "StoreFixture.h"
 #include "gui/Dialogs.h"
 #include "core/base/KalError.h"
-#include "gui/MainUnit.h"
-#include "controls/CoolBtn.h"
-#include "controls/ImButton.h"
+#include "gui/MainWindow.h"
+#include "controls/GradientButton.h"
+#include "controls/PictureButton.h"
 #include "controls/ToolPanel.h"
 
 #include <QLabel>

@@ -1,15 +1,15 @@
 // The effects analysis page in the program: «Анализ» → «Анализ эффектов»
 // and the link at the end of step 10's page, once the ten steps are done.
-#include "gui/MainUnit.h"
-#include "gui/PageCharts.h"
+#include "gui/MainWindow.h"
+#include "gui/PictureFileWriter.h"
 #include "gui/Dialogs.h"
-#include "controls/CoolBtn.h"
+#include "controls/GradientButton.h"
 #include "controls/ToolPanel.h"
-#include "core/work/InterUnit.h"
-#include "gui/paUnit.h"
+#include "core/work/TaskTexts.h"
+#include "gui/TaskPanel.h"
 #include "core/work/WorkUnit.h"
-#include "gui/ViewerUnit.h"
-#include "gui/TabEditUnit.h"
+#include "gui/PageViewer.h"
+#include "gui/TableEditor.h"
 #include "tool/ToolTestUtil.h"
 #include "common/TestUtil.h"
 #include "AppTestUtil.h"
@@ -38,7 +38,7 @@ protected:
     }
     QString Shown() const { return ViewForm->Browser->toPlainText(); }
     static void Trigger(QAction* a) { RunAsUserAction([a] { a->trigger(); }); }
-    void Click(TCoolBtn* b)
+    void Click(TGradientButton* b)
     {
         ASSERT_TRUE(b->isVisible() && b->isEnabled()) << b->text().toStdString();
         RunAsUserAction([b] { b->click(); });

@@ -2,22 +2,22 @@
 // its window: each window in each state it shows, with the shipped data set.
 // ctest runs this program at several screen scales and once with a larger
 // application font (KAL_FIT_FONT_POINTS).
-#include "gui/AboutUnit.h"
-#include "gui/MainUnit.h"
-#include "gui/StartUnit.h"
-#include "controls/CoolBtn.h"
-#include "controls/ImButton.h"
+#include "gui/AboutBox.h"
+#include "gui/MainWindow.h"
+#include "gui/WelcomeWindow.h"
+#include "controls/GradientButton.h"
+#include "controls/PictureButton.h"
 #include "controls/ToolPanel.h"
-#include "core/work/InterUnit.h"
+#include "core/work/TaskTexts.h"
 #include "core/work/Work_Int_Unit.h"
-#include "gui/paUnit.h"
+#include "gui/TaskPanel.h"
 #include "core/pages/PageText.h"
-#include "gui/ViewerUnit.h"
-#include "gui/TabEditGrid.h"
-#include "gui/TabEditSide.h"
-#include "gui/TabEditUnit.h"
+#include "gui/PageViewer.h"
+#include "gui/TableEditorGrid.h"
+#include "gui/TableEditorSide.h"
+#include "gui/TableEditor.h"
 #include "core/tables/TableStore.h"
-#include "gui/VarSelUnit.h"
+#include "gui/VariantChoice.h"
 #include "common/TestUtil.h"
 #include "AppTestUtil.h"
 
@@ -158,7 +158,7 @@ QRect LineEditRoom(const QLineEdit* e)
 
 // The room of an image button's caption, from its last paint: beside the
 // picture, the caption is centred in the button's whole height.
-QRect ImButtonRoom(const TImButton* b)
+QRect ImButtonRoom(const TPictureButton* b)
 {
     const QRect t = b->TextRect();
     if (b->Layout() == blGlyphLeft || b->Layout() == blGlyphRight)
@@ -263,7 +263,7 @@ private:
                                     : TextSize(l->text(), l->font(), l, l->wordWrap() ? Qt::TextWordWrap : 0,
                                                room.width());
             Measured(l, l->text(), l->font(), need, room, visible, l->wordWrap());
-        } else if (auto* c = qobject_cast<TCoolBtn*>(w)) {
+        } else if (auto* c = qobject_cast<TGradientButton*>(w)) {
             if (c->text().isEmpty())
                 return;
             // Inside the 2-pixel raised frame the button draws around its face,
@@ -278,7 +278,7 @@ private:
             if (!b->icon().isNull())
                 need.rwidth() += b->iconSize().width() + 4;
             Measured(b, b->text(), b->font(), need, PushButtonRoom(b), visible);
-        } else if (auto* i = qobject_cast<TImButton*>(w)) {
+        } else if (auto* i = qobject_cast<TPictureButton*>(w)) {
             if (i->Caption().isEmpty() || !i->ImVisible())
                 return;
             i->grab();   // the button places its caption while it paints
@@ -599,10 +599,10 @@ TEST_F(FitTest, WelcomeWindow)
                                        return StartForm;
                                    }}};
     // Each button shows its hint below the buttons while the pointer is on it.
-    for (TImButton* b : {StartForm->btnHelp, StartForm->btnNew, StartForm->btnOpen, StartForm->btnExit})
+    for (TPictureButton* b : {StartForm->btnHelp, StartForm->btnNew, StartForm->btnOpen, StartForm->btnExit})
         states.push_back({QStringLiteral("pointer over ") + Quoted(b->Caption()), [this, b] {
                               Hover(b);
-                              EXPECT_EQ(StartForm->laCap->text(), TStartForm::Hint(b));
+                              EXPECT_EQ(StartForm->laCap->text(), TWelcomeWindow::Hint(b));
                               return StartForm;
                           }});
     Walk(QStringLiteral("welcome window"), states);
@@ -612,7 +612,7 @@ TEST_F(FitTest, WelcomeWindow)
 // every later step's message page and result page.
 TEST_F(FitTest, MainWindowThroughTheWork)
 {
-    TMainForm* f = MainForm;
+    TMainWindow* f = MainForm;
     auto next = [this, f] {
         EXPECT_TRUE(f->btnNext->isEnabled());
         UserAction([f] { f->btnNext->click(); });
@@ -628,7 +628,7 @@ TEST_F(FitTest, MainWindowThroughTheWork)
         {QStringLiteral("step 1 result page, the variant with the widest name chosen"), [this, f] {
              EXPECT_TRUE(VarSelForm->Offering());
              QStringList names;
-             for (TImButton* b : VarSelForm->VariantButtons)
+             for (TPictureButton* b : VarSelForm->VariantButtons)
                  names << b->Caption();
              EXPECT_TRUE(ClickVariant(Widest(names, VarSelForm->VariantButtons.value(0)->font())));
              QCoreApplication::processEvents();

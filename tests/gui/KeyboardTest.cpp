@@ -1,16 +1,16 @@
 // The program driven with the keyboard alone: every key goes to the widget
 // that has the focus, as it does for a student without a mouse.
-#include "gui/MainUnit.h"
-#include "gui/StartUnit.h"
+#include "gui/MainWindow.h"
+#include "gui/WelcomeWindow.h"
 #include "gui/Startup.h"
-#include "controls/CoolBtn.h"
-#include "controls/EffectsUnit.h"
-#include "controls/ImButton.h"
+#include "controls/GradientButton.h"
+#include "controls/Colors.h"
+#include "controls/PictureButton.h"
 #include "controls/ToolPanel.h"
-#include "gui/paUnit.h"
+#include "gui/TaskPanel.h"
 #include "core/work/WorkUnit.h"
-#include "gui/ViewerUnit.h"
-#include "gui/VarSelUnit.h"
+#include "gui/PageViewer.h"
+#include "gui/VariantChoice.h"
 #include "tool/ToolTestUtil.h"
 #include "common/TestUtil.h"
 #include "AppTestUtil.h"
@@ -34,10 +34,10 @@ void Key(Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier)
 }
 
 // The one command or variant that looks as under the mouse.
-QList<TImButton*> Lit(const QList<TImButton*>& buttons)
+QList<TPictureButton*> Lit(const QList<TPictureButton*>& buttons)
 {
-    QList<TImButton*> lit;
-    for (TImButton* b : buttons)
+    QList<TPictureButton*> lit;
+    for (TPictureButton* b : buttons)
         if (b->State() == imHighLight)
             lit << b;
     return lit;
@@ -52,7 +52,7 @@ protected:
         QCursor::setPos(QPoint(0, 0));
         StartShippedApp(false);
     }
-    QList<TImButton*> Commands() const
+    QList<TPictureButton*> Commands() const
     {
         return {StartForm->btnHelp, StartForm->btnNew, StartForm->btnOpen, StartForm->btnExit};
     }
@@ -101,11 +101,11 @@ TEST_P(WelcomeKeys, ReachTheCommand)
     ShowWelcome();
     for (Qt::Key k : c.keys)
         Key(k);
-    TImButton* expected = Commands()[c.focused];
+    TPictureButton* expected = Commands()[c.focused];
     EXPECT_EQ(QApplication::focusWidget(), expected);
-    EXPECT_EQ(Lit(Commands()), QList<TImButton*>{expected});
+    EXPECT_EQ(Lit(Commands()), QList<TPictureButton*>{expected});
     EXPECT_EQ(expected->FontColor(), clYellow) << "the caption as under the mouse";
-    EXPECT_EQ(StartForm->laCap->text(), TStartForm::Hint(expected));
+    EXPECT_EQ(StartForm->laCap->text(), TWelcomeWindow::Hint(expected));
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -139,20 +139,20 @@ TEST_F(KeyboardTest, TheMouseMovesTheKeyboardsPlace)
     QTest::mouseMove(StartForm->btnExit, QPoint(5, 5));
     QCoreApplication::processEvents();
     EXPECT_EQ(QApplication::focusWidget(), StartForm->btnExit);
-    EXPECT_EQ(Lit(Commands()), QList<TImButton*>{StartForm->btnExit});
-    EXPECT_EQ(StartForm->laCap->text(), TStartForm::Hint(StartForm->btnExit));
+    EXPECT_EQ(Lit(Commands()), QList<TPictureButton*>{StartForm->btnExit});
+    EXPECT_EQ(StartForm->laCap->text(), TWelcomeWindow::Hint(StartForm->btnExit));
     Key(Qt::Key_Up);
-    EXPECT_EQ(Lit(Commands()), QList<TImButton*>{StartForm->btnOpen});
-    EXPECT_EQ(StartForm->laCap->text(), TStartForm::Hint(StartForm->btnOpen));
+    EXPECT_EQ(Lit(Commands()), QList<TPictureButton*>{StartForm->btnOpen});
+    EXPECT_EQ(StartForm->laCap->text(), TWelcomeWindow::Hint(StartForm->btnOpen));
 }
 
 TEST_F(KeyboardTest, VariantsAreReachedAndChosenWithTheKeys)
 {
     KeysToTheVariantChoice();
-    const QList<TImButton*> variants = VarSelForm->VariantButtons;
+    const QList<TPictureButton*> variants = VarSelForm->VariantButtons;
     const int last = static_cast<int>(variants.size()) - 1;
     QStringList pointed;
-    QObject::connect(VarSelForm, &TVarSelForm::VariantPointed, VarSelForm,
+    QObject::connect(VarSelForm, &TVariantChoice::VariantPointed, VarSelForm,
                      [&](const QString& name) { pointed << name; });
     // The list is longer than the view, so PageDown and End scroll.
     MainForm->resize(700, 420);
@@ -181,7 +181,7 @@ TEST_F(KeyboardTest, VariantsAreReachedAndChosenWithTheKeys)
         else
             EXPECT_LT(at, before - 1) << s.name;
         ASSERT_GE(at, 0) << s.name;
-        EXPECT_EQ(Lit(variants), QList<TImButton*>{variants[at]}) << s.name;
+        EXPECT_EQ(Lit(variants), QList<TPictureButton*>{variants[at]}) << s.name;
         // In view, and its page laid out ahead as for the mouse.
         const QRect inView(variants[at]->mapTo(VarSelForm->Scroll->viewport(), QPoint()), variants[at]->size());
         EXPECT_TRUE(VarSelForm->Scroll->viewport()->rect().contains(inView)) << s.name;
@@ -202,11 +202,11 @@ TEST_F(KeyboardTest, TaskPanelIsReachedWithF6)
     KeysToTheVariantChoice();
     Key(Qt::Key_Return);   // the first variant
     EnterUntilComputed(3);
-    const QList<TImButton*> tasks = paForm->TaskButtons;
+    const QList<TPictureButton*> tasks = paForm->TaskButtons;
 
     Key(Qt::Key_F6);
     EXPECT_EQ(QApplication::focusWidget(), tasks[2]) << "the panel is entered at the current step";
-    EXPECT_EQ(Lit(tasks), QList<TImButton*>{tasks[2]});
+    EXPECT_EQ(Lit(tasks), QList<TPictureButton*>{tasks[2]});
     // End: the last step that opens; nothing below it is reached.
     const int last = Work->LastOpenableStep();
     ASSERT_LT(last, static_cast<int>(tasks.size()));

@@ -2,9 +2,9 @@
 // out ahead, `kalmira-tool solve --pages` and the lab report show the same
 // bytes; so do the effects page the menu shows, the tool's and the report's,
 // and the program's plots are the tool's.
-#include "gui/MainUnit.h"
-#include "gui/PageCharts.h"
-#include "controls/CoolBtn.h"
+#include "gui/MainWindow.h"
+#include "gui/PictureFileWriter.h"
+#include "controls/GradientButton.h"
 #include "core/work/WorkUnit.h"
 #include "report/LabReport.h"
 #include "tool/ToolTestUtil.h"

@@ -1,12 +1,12 @@
 // The real program, driven from inside to step 8 of «Вариант 07» and left
 // running there, for a test to kill: writes the work's file bytes to the
 // path given, prints READY and waits in the event loop.
-#include "gui/MainUnit.h"
+#include "gui/MainWindow.h"
 #include "gui/Startup.h"
-#include "controls/CoolBtn.h"
-#include "controls/ImButton.h"
+#include "controls/GradientButton.h"
+#include "controls/PictureButton.h"
 #include "core/work/Work_Int_Unit.h"
-#include "gui/VarSelUnit.h"
+#include "gui/VariantChoice.h"
 
 #include <QAction>
 #include <QFile>
@@ -31,12 +31,12 @@ int main(int argc, char** argv)
     if (!program)
         return 1;
     program->FinishStartup();
-    TMainForm* main = program->MainForm;
+    TMainWindow* main = program->MainForm;
     main->show();
     if (main->miShowStepMsg->isChecked())
         main->miShowStepMsg->trigger();
     main->NewWork();
-    for (TImButton* b : program->VarSelForm->VariantButtons)
+    for (TPictureButton* b : program->VarSelForm->VariantButtons)
         if (b->Caption() == QStringLiteral("Вариант 07")) {
             program->VarSelForm->btnClick(b);
             break;

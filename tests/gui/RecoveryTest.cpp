@@ -1,9 +1,9 @@
 // A work in progress survives a killed program: the next start offers it and
 // brings it back; every normal end leaves nothing to offer.
-#include "gui/MainUnit.h"
+#include "gui/MainWindow.h"
 #include "common/TestUtil.h"
 #include "AppTestUtil.h"
-#include "controls/CoolBtn.h"
+#include "controls/GradientButton.h"
 #include "core/work/Recovery.h"
 #include "core/work/Work_Int_Unit.h"
 

@@ -1,12 +1,12 @@
 // The student's self-check in the running program: the entry form before a
 // step's results, its marks and explanation, the answer, the record.
 #include "gui/EntryForm.h"
-#include "gui/MainUnit.h"
+#include "gui/MainWindow.h"
 #include "core/base/IniFile.h"
-#include "controls/CoolBtn.h"
-#include "gui/paUnit.h"
+#include "controls/GradientButton.h"
+#include "gui/TaskPanel.h"
 #include "core/work/WorkUnit.h"
-#include "gui/ViewerUnit.h"
+#include "gui/PageViewer.h"
 #include "common/CoreTestUtil.h"
 #include "common/TestUtil.h"
 #include "AppTestUtil.h"
@@ -64,7 +64,7 @@ protected:
         ClickVariant(0);
         ASSERT_EQ(Work->Reached, 1);
     }
-    void Click(TCoolBtn* b)
+    void Click(TGradientButton* b)
     {
         ASSERT_TRUE(b->isVisible() && b->isEnabled()) << b->text().toStdString();
         RunAsUserAction([b] { b->click(); });

@@ -1,14 +1,14 @@
 #include "core/base/IniFile.h"
 #include "core/base/KalError.h"
-#include "gui/MainUnit.h"
-#include "gui/StartUnit.h"
+#include "gui/MainWindow.h"
+#include "gui/WelcomeWindow.h"
 #include "gui/Startup.h"
-#include "gui/paUnit.h"
+#include "gui/TaskPanel.h"
 #include "core/work/WorkUnit.h"
-#include "gui/ViewerUnit.h"
-#include "gui/TabEditUnit.h"
-#include "gui/VarSelUnit.h"
-#include "controls/Images.h"
+#include "gui/PageViewer.h"
+#include "gui/TableEditor.h"
+#include "gui/VariantChoice.h"
+#include "controls/PictureControl.h"
 #include "controls/ToolPanel.h"
 #include "common/TestUtil.h"
 #include "AppTestUtil.h"
@@ -179,7 +179,7 @@ TEST_F(StartupTest, ShippedSettingsOpenAWholePageAndTheSizeIsRememberedAfterward
 
 struct OptionCase {
     const char* key;
-    QAction* TMainForm::*item;
+    QAction* TMainWindow::*item;
 };
 
 class StartupOptions : public AppFixture, public ::testing::WithParamInterface<OptionCase> {};
@@ -189,8 +189,8 @@ TEST_P(StartupOptions, AZeroInTheFileUnchecksTheItemAndIsWrittenBack)
     const OptionCase c = GetParam();
     WriteSettings(QStringLiteral("[Главное окно]\r\n") + QString::fromUtf8(c.key) + QStringLiteral("=0\r\n"));
     StartApp();
-    for (QAction* TMainForm::*m : {&TMainForm::miShowHint, &TMainForm::miStartWin, &TMainForm::miShowStepMsg,
-                                   &TMainForm::miShwCap, &TMainForm::miSaveSize})
+    for (QAction* TMainWindow::*m : {&TMainWindow::miShowHint, &TMainWindow::miStartWin, &TMainWindow::miShowStepMsg,
+                                   &TMainWindow::miShwCap, &TMainWindow::miSaveSize})
         EXPECT_EQ((MainForm->*m)->isChecked(), m != c.item) << c.key;
     Program->SaveMainSettings();
     TIniFile ini(IniPath);
@@ -198,11 +198,11 @@ TEST_P(StartupOptions, AZeroInTheFileUnchecksTheItemAndIsWrittenBack)
 }
 
 INSTANTIATE_TEST_SUITE_P(Keys, StartupOptions,
-                         ::testing::Values(OptionCase{"Всплывающие подсказки", &TMainForm::miShowHint},
-                                           OptionCase{"Окно приветствия", &TMainForm::miStartWin},
-                                           OptionCase{"Показ Сообщений", &TMainForm::miShowStepMsg},
-                                           OptionCase{"Показывать заголовок", &TMainForm::miShwCap},
-                                           OptionCase{"Запоминать размеры", &TMainForm::miSaveSize}));
+                         ::testing::Values(OptionCase{"Всплывающие подсказки", &TMainWindow::miShowHint},
+                                           OptionCase{"Окно приветствия", &TMainWindow::miStartWin},
+                                           OptionCase{"Показ Сообщений", &TMainWindow::miShowStepMsg},
+                                           OptionCase{"Показывать заголовок", &TMainWindow::miShwCap},
+                                           OptionCase{"Запоминать размеры", &TMainWindow::miSaveSize}));
 
 TEST_F(StartupTest, MessagesOffInTheFileSwitchesMessagesOff)
 {
@@ -320,7 +320,7 @@ TEST_F(StartupTest, AfterTheWelcomeWindowTheEditorIsReady)
 {
     ASSERT_TRUE(StartProgram(IniPath));
     int paints = 0;
-    QObject::connect(StartForm, &TStartForm::Painted, StartForm, [&] { ++paints; });
+    QObject::connect(StartForm, &TWelcomeWindow::Painted, StartForm, [&] { ++paints; });
     const auto ready = [&] { return TabEditForm->edN && TabEditForm->edN->text() == QStringLiteral("5"); };
     QTimer poll;
     QObject::connect(&poll, &QTimer::timeout, [&] {

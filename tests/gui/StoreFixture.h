@@ -1,8 +1,8 @@
 #pragma once
 #include "common/TestUtil.h"
-#include "gui/TabEditGrid.h"
-#include "gui/TabEditSide.h"
-#include "gui/TabEditUnit.h"
+#include "gui/TableEditorGrid.h"
+#include "gui/TableEditorSide.h"
+#include "gui/TableEditor.h"
 #include "core/tables/TableEditModel.h"
 #include "core/tables/TableFile.h"
 #include "core/tables/TableListModel.h"
@@ -110,5 +110,5 @@ protected:
         QCoreApplication::sendEvent(w, &press);
     }
 
-    TTabEditForm* E = nullptr;
+    TTableEditor* E = nullptr;
 };

@@ -1,12 +1,12 @@
-#include "EngineTestUtil.h"
+#include "TaskPanelTestUtil.h"
 #include "core/base/IniFile.h"
-#include "gui/MainUnit.h"
-#include "controls/ImButton.h"
+#include "gui/MainWindow.h"
+#include "controls/PictureButton.h"
 #include "controls/ToolPanel.h"
-#include "core/work/InterUnit.h"
-#include "gui/paUnit.h"
-#include "gui/ViewerUnit.h"
-#include "gui/TabEditUnit.h"
+#include "core/work/TaskTexts.h"
+#include "gui/TaskPanel.h"
+#include "gui/PageViewer.h"
+#include "gui/TableEditor.h"
 
 #include <QFontMetrics>
 #include <QImage>
@@ -18,12 +18,12 @@ namespace {
 
 class TaskPanel : public EngineFixture {
 protected:
-    TImButton* Button(int i) const { return paForm->TaskButtons.at(i - 1); }
+    TPictureButton* Button(int i) const { return paForm->TaskButtons.at(i - 1); }
     // Which of the task buttons are enabled, as "1110000000".
     QString EnabledMask() const
     {
         QString s;
-        for (TImButton* b : paForm->TaskButtons)
+        for (TPictureButton* b : paForm->TaskButtons)
             s += b->isEnabled() ? QLatin1Char('1') : QLatin1Char('0');
         return s;
     }
@@ -50,7 +50,7 @@ TEST_F(TaskPanel, NoStepsGiveNoButtonsAndTheDesignHeight)
     paForm->BuildTaskList(Settings);
     EXPECT_EQ(paForm->TaskCount, 0);
     EXPECT_TRUE(paForm->TaskButtons.isEmpty());
-    EXPECT_TRUE(paForm->tpSteps->findChildren<TImButton*>().size() <= 1) << "only the caption's own button";
+    EXPECT_TRUE(paForm->tpSteps->findChildren<TPictureButton*>().size() <= 1) << "only the caption's own button";
     EXPECT_EQ(paForm->tpSteps->height(), 88);
     EXPECT_EQ(paForm->tpSteps->width(), 165);
     // The colours are written back with their defaults, in Windows-1251.
@@ -62,7 +62,7 @@ TEST_F(TaskPanel, NoStepsGiveNoButtonsAndTheDesignHeight)
 // The buttons of tp stand one under another in task order below the caption
 // bar, with equal gaps at the left and right, and the panel ends a little
 // below the last one.
-void ExpectStackedInOrder(const TToolPanel* tp, const QList<TImButton*>& buttons)
+void ExpectStackedInOrder(const TToolPanel* tp, const QList<TPictureButton*>& buttons)
 {
     ASSERT_FALSE(buttons.isEmpty());
     int below = tp->CapHeight();
@@ -90,7 +90,7 @@ TEST_F(TaskPanel, TenTasksStackInOrderAndThePanelEndsBelowTheLast)
     ASSERT_EQ(paForm->TaskButtons.size(), 10);
     for (int i = 1; i <= 10; ++i) {
         SCOPED_TRACE(i);
-        TImButton* b = Button(i);
+        TPictureButton* b = Button(i);
         EXPECT_EQ(b->height(), 18) << "one line of the task font, as before";
         EXPECT_FALSE(b->isEnabled()) << "disabled until the first marking";
         EXPECT_FALSE(b->isHidden());
@@ -137,7 +137,7 @@ TEST_F(TaskPanel, ALongTaskNameAtALargerFontIsNotCut)
     const int pixels = Button(1)->font().pixelSize();
     for (const int scale : {1, 2}) {
         SCOPED_TRACE(scale);
-        for (TImButton* b : paForm->TaskButtons) {
+        for (TPictureButton* b : paForm->TaskButtons) {
             QFont f = b->font();
             f.setPixelSize(pixels * scale);
             b->setFont(f);
@@ -147,7 +147,7 @@ TEST_F(TaskPanel, ALongTaskNameAtALargerFontIsNotCut)
         QApplication::processEvents();
         QApplication::processEvents();
         ASSERT_EQ(Button(3)->Caption(), longName);
-        for (TImButton* b : paForm->TaskButtons) {
+        for (TPictureButton* b : paForm->TaskButtons) {
             SCOPED_TRACE(b->Caption().toStdString());
             b->grab();   // lays the caption out as a paint does
             int flags = Qt::AlignTop | Qt::AlignLeft;
@@ -178,7 +178,7 @@ TEST_F(TaskPanel, RollingUpCoversTheButtonsWithoutSqueezingThem)
     QApplication::processEvents();
     const int full = tp->height();
     QList<QRect> places;
-    for (TImButton* b : paForm->TaskButtons)
+    for (TPictureButton* b : paForm->TaskButtons)
         places << b->geometry();
     auto expectInPlace = [&](const char* when) {
         for (int i = 0; i < places.size(); ++i)
@@ -267,7 +267,7 @@ TEST_F(TaskPanel, SelectedColourFromTheSettingsIsWhatIsPainted)
     EXPECT_TRUE(ReadBytes(IniPath).contains(ToCp1251(QStringLiteral("Color Selected=255\r\n"))));
 
     // Red text on the task; none on the others.
-    auto redPixels = [](TImButton* b) {
+    auto redPixels = [](TPictureButton* b) {
         const QImage img = b->grab().toImage();
         int n = 0;
         for (int y = 0; y < img.height(); ++y)
@@ -321,7 +321,7 @@ TEST_F(TaskPanel, AHoveredTaskLetsGoWhenAMenuOrWindowTakesThePointer)
     MainForm->resize(700, 500);
     MainForm->show();
     QCoreApplication::processEvents();
-    TImButton* b = Button(1);
+    TPictureButton* b = Button(1);
     ASSERT_TRUE(b->isVisible());
     ASSERT_TRUE(b->isEnabled());
     const QPoint over = b->mapToGlobal(b->rect().center());

@@ -1,11 +1,11 @@
-#include "EngineTestUtil.h"
+#include "TaskPanelTestUtil.h"
 #include "core/base/IniFile.h"
 #include "core/base/KalError.h"
-#include "core/work/InterUnit.h"
+#include "core/work/TaskTexts.h"
 #include "core/work/Work_Int_Unit.h"
 #include "gui/Startup.h"
-#include "gui/MainUnit.h"
-#include "gui/ViewerUnit.h"
+#include "gui/MainWindow.h"
+#include "gui/PageViewer.h"
 
 #include <QDir>
 #include <QFile>

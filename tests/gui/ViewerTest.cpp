@@ -1,9 +1,9 @@
 // The page viewer under the offscreen platform, with the program's windows.
-#include "gui/ViewerUnit.h"
+#include "gui/PageViewer.h"
 
 #include "gui/Dialogs.h"
 #include "core/work/WorkScreen.h"
-#include "gui/MainUnit.h"
+#include "gui/MainWindow.h"
 #include "common/TestUtil.h"
 
 #include <QDir>
@@ -194,8 +194,8 @@ TEST_F(HelpWindowTest, FollowsLinksInsideAndHandsWebLinksToTheDesktop)
               QStringLiteral("<p>Оглавление справки</p><p><a href=\"шаги.htm\">Шаги работы</a></p>"
                              "<p><a href=\"https://example.com/kalmira\">Сайт кафедры</a></p>"));
     WriteHelp(QStringLiteral("шаги.htm"), QStringLiteral("<p>Десять шагов работы</p>"));
-    THelpForm help;
-    QObject::connect(&help, &THelpForm::ExternalLink, [this](const QUrl& url) { Opened << url; });
+    THelpWindow help;
+    QObject::connect(&help, &THelpWindow::ExternalLink, [this](const QUrl& url) { Opened << url; });
     help.ShowIndex(Index());
     QTextBrowser* b = help.View->Browser;
     auto page = [b] { return b->toPlainText(); };
@@ -232,7 +232,7 @@ TEST_F(HelpWindowTest, FollowsLinksInsideAndHandsWebLinksToTheDesktop)
 
 TEST_F(HelpWindowTest, MissingIndexIsSaidInTheWindow)
 {
-    THelpForm help;
+    THelpWindow help;
     help.ShowIndex(Index());
     EXPECT_TRUE(help.isVisible());
     const QString text = help.View->Browser->toPlainText();

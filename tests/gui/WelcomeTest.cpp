@@ -1,13 +1,13 @@
 #include "gui/Dialogs.h"
 #include "core/base/IniFile.h"
-#include "gui/MainUnit.h"
-#include "gui/StartUnit.h"
+#include "gui/MainWindow.h"
+#include "gui/WelcomeWindow.h"
 #include "gui/Startup.h"
-#include "controls/EffectsUnit.h"
-#include "controls/ImButton.h"
-#include "controls/Images.h"
+#include "controls/Colors.h"
+#include "controls/PictureButton.h"
+#include "controls/PictureControl.h"
 #include "core/work/WorkUnit.h"
-#include "gui/ViewerUnit.h"
+#include "gui/PageViewer.h"
 #include "common/TestUtil.h"
 #include "AppTestUtil.h"
 
@@ -46,21 +46,21 @@ void Click(QWidget* w)
 
 struct TButtonCase {
     const char* Name;
-    TImButton* TStartForm::*Button;
-    TImages* TStartForm::*Picture;
+    TPictureButton* TWelcomeWindow::*Button;
+    TPictureControl* TWelcomeWindow::*Picture;
     TWelcomePicture Kind;
     const char* Caption;
     const char* Hint;
 };
 
 const TButtonCase ButtonCases[] = {
-    {"help", &TStartForm::btnHelp, &TStartForm::iHelp, wpHelp, "Знакомство с программой",
+    {"help", &TWelcomeWindow::btnHelp, &TWelcomeWindow::iHelp, wpHelp, "Знакомство с программой",
      "Здесь вы ознакомитесь с основами работы программы"},
-    {"new", &TStartForm::btnNew, &TStartForm::iNew, wpNew, "Начать новую работу",
+    {"new", &TWelcomeWindow::btnNew, &TWelcomeWindow::iNew, wpNew, "Начать новую работу",
      "Нажмите, чтобы начать новую работу с начала"},
-    {"open", &TStartForm::btnOpen, &TStartForm::iOpen, wpOpen, "Открыть сохранённую работу",
+    {"open", &TWelcomeWindow::btnOpen, &TWelcomeWindow::iOpen, wpOpen, "Открыть сохранённую работу",
      "Нажмите, чтобы открыть сохранённую работу"},
-    {"exit", &TStartForm::btnExit, &TStartForm::iExit, wpQuit, "Завершить работу",
+    {"exit", &TWelcomeWindow::btnExit, &TWelcomeWindow::iExit, wpQuit, "Завершить работу",
      "Если хотите выйти из программы, то нажмите эту кнопку"},
 };
 
@@ -80,7 +80,7 @@ protected:
         p.drawImage(1, 1, WelcomePicture(kind, highlighted));
         return img;
     }
-    static QImage Shown(TImages* pic)
+    static QImage Shown(TPictureControl* pic)
     {
         QImage img(52, 52, QImage::Format_RGB32);
         img.fill(ToQColor(clBtnFace));
@@ -91,7 +91,7 @@ protected:
 
 TEST_F(WelcomeTest, LayoutTextsAndPictures)
 {
-    TStartForm* f = StartForm;
+    TWelcomeWindow* f = StartForm;
     ASSERT_NE(f, nullptr);
     f->layout()->activate();
     EXPECT_TRUE(f->windowFlags() & Qt::FramelessWindowHint);
@@ -100,8 +100,8 @@ TEST_F(WelcomeTest, LayoutTextsAndPictures)
     EXPECT_TRUE(f->laCap->text().isEmpty());
     int lastBottom = f->Label1->geometry().bottom();
     for (const TButtonCase& c : ButtonCases) {
-        TImButton* b = f->*c.Button;
-        TImages* pic = f->*c.Picture;
+        TPictureButton* b = f->*c.Button;
+        TPictureControl* pic = f->*c.Picture;
         // Top to bottom in this order, each picture left of its button, level with it.
         EXPECT_GT(b->y(), lastBottom) << c.Name;
         lastBottom = b->geometry().bottom();
@@ -110,7 +110,7 @@ TEST_F(WelcomeTest, LayoutTextsAndPictures)
         EXPECT_EQ(pic->size(), QSize(52, 52)) << c.Name;
         EXPECT_GE(b->width(), 266) << c.Name;
         EXPECT_EQ(b->Caption(), QString::fromUtf8(c.Caption)) << c.Name;
-        EXPECT_EQ(TStartForm::Hint(b), QString::fromUtf8(c.Hint)) << c.Name;
+        EXPECT_EQ(TWelcomeWindow::Hint(b), QString::fromUtf8(c.Hint)) << c.Name;
         EXPECT_TRUE(b->WordWrap()) << c.Name;
         EXPECT_EQ(b->FontColor(), 0x000000u) << c.Name;
         EXPECT_EQ(b->font().pixelSize(), 21) << c.Name;
@@ -131,8 +131,8 @@ TEST_F(WelcomeTest, HoverShowsHintYellowCaptionAndHighlightedPicture)
 {
     StartForm->show();
     for (const TButtonCase& c : ButtonCases) {
-        TImButton* b = StartForm->*c.Button;
-        TImages* pic = StartForm->*c.Picture;
+        TPictureButton* b = StartForm->*c.Button;
+        TPictureControl* pic = StartForm->*c.Picture;
         SendEnter(b);
         EXPECT_EQ(StartForm->laCap->text(), QString::fromUtf8(c.Hint)) << c.Name;
         EXPECT_EQ(b->FontColor(), 0x00FFFFu) << c.Name;
@@ -171,7 +171,7 @@ TEST_F(WelcomeTest, HoverBeforeStartUpIsOverShowsTheHighlightedPicture)
         ASSERT_TRUE(StartProgram(IniPath));
         StartForm->show();
         for (const TButtonCase& c : ButtonCases) {
-            TImages* pic = StartForm->*c.Picture;
+            TPictureControl* pic = StartForm->*c.Picture;
             SendEnter(overPicture ? static_cast<QWidget*>(pic) : StartForm->*c.Button);
             EXPECT_EQ(Shown(pic), Expected(c.Kind, true)) << c.Name << (overPicture ? " picture" : " button");
             SendLeave(overPicture ? static_cast<QWidget*>(pic) : StartForm->*c.Button);
@@ -206,8 +206,8 @@ TEST_F(WelcomeTest, PictureAlreadyHoveredIsNotEnteredTwice)
 {
     StartForm->show();
     int enters = 0, leaves = 0;
-    QObject::connect(StartForm->iNew, &TImages::OnMouseEnter, [&] { ++enters; });
-    QObject::connect(StartForm->iNew, &TImages::OnMouseLeave, [&] { ++leaves; });
+    QObject::connect(StartForm->iNew, &TPictureControl::OnMouseEnter, [&] { ++enters; });
+    QObject::connect(StartForm->iNew, &TPictureControl::OnMouseLeave, [&] { ++leaves; });
     SendEnter(StartForm->iNew); // the mouse over the picture itself
     SendLeave(StartForm->iNew);
     SendEnter(StartForm->btnNew);

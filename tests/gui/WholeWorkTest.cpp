@@ -1,12 +1,12 @@
 #include "core/experiment/ExperimentFixtures.h"
-#include "gui/MainUnit.h"
+#include "gui/MainWindow.h"
 #include "common/TestUtil.h"
-#include "controls/CoolBtn.h"
-#include "controls/ImButton.h"
+#include "controls/GradientButton.h"
+#include "controls/PictureButton.h"
 #include "core/work/WorkUnit.h"
 #include "core/pages/PageText.h"
 #include "core/tables/TableFile.h"
-#include "gui/VarSelUnit.h"
+#include "gui/VariantChoice.h"
 
 #include <QAction>
 #include <QTest>

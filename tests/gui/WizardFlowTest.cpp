@@ -1,18 +1,18 @@
 // The main window's commands with the real work object and the shipped data.
-#include "gui/PageCharts.h"
+#include "gui/PictureFileWriter.h"
 #include "gui/Dialogs.h"
-#include "gui/MainUnit.h"
-#include "controls/CoolBtn.h"
-#include "controls/ImButton.h"
+#include "gui/MainWindow.h"
+#include "controls/GradientButton.h"
+#include "controls/PictureButton.h"
 #include "controls/ToolPanel.h"
-#include "core/work/InterUnit.h"
-#include "gui/paUnit.h"
+#include "core/work/TaskTexts.h"
+#include "gui/TaskPanel.h"
 #include "core/work/WorkUnit.h"
 #include "core/pages/PageText.h"
-#include "gui/ViewerUnit.h"
+#include "gui/PageViewer.h"
 #include "report/Charts.h"
 #include "core/tables/TableStore.h"
-#include "gui/VarSelUnit.h"
+#include "gui/VariantChoice.h"
 #include "common/TestUtil.h"
 #include "AppTestUtil.h"
 
@@ -59,7 +59,7 @@ protected:
         StartShippedApp();
         MainForm->resize(700, 500);
     }
-    void Click(TCoolBtn* b)
+    void Click(TGradientButton* b)
     {
         ASSERT_TRUE(b->isVisible() && b->isEnabled()) << b->text().toStdString();
         RunAsUserAction([b] { b->click(); });
@@ -139,7 +139,7 @@ TEST_F(WizardFlow, AWorkReplacedDuringTheChoiceTakesNoStaleAnswer)
     MainForm->miShowStepMsg->trigger();
     RunAsUserAction([&] { MainForm->NewWork(); });
     ASSERT_TRUE(VarSelForm->Offering());
-    QPointer<TImButton> stale = VarSelForm->VariantButtons[0];
+    QPointer<TPictureButton> stale = VarSelForm->VariantButtons[0];
     RunAsUserAction([&] { MainForm->NewWork(); });
     ASSERT_TRUE(VarSelForm->Offering()) << "the new work asks again";
     EXPECT_TRUE(!stale || !VarSelForm->VariantButtons.contains(stale.data()));
@@ -151,7 +151,7 @@ TEST_F(WizardFlow, AWorkReplacedDuringTheChoiceTakesNoStaleAnswer)
     Expect({1, 1, -1, true, false}, "the new choice's variant");
     EXPECT_EQ(Work->VariantName, second);
     // An answer arriving now, with no choice asked for, changes nothing.
-    TData other;
+    TStepTable other;
     other.ColCount = other.RowCount = 1;
     Work->VariantChosen(other, QStringLiteral("Чужой"));
     EXPECT_EQ(Work->VariantName, second);
@@ -287,7 +287,7 @@ TEST_F(WizardFlow, APageIsNotLaidOutAgainWhenTheViewerComesBack)
     struct TRelayouts : QObject {
         int Count = 0;
         QString Marker;
-        TViewForm* ViewForm = nullptr;
+        TPageViewer* ViewForm = nullptr;
         bool eventFilter(QObject*, QEvent* e) override
         {
             // A width change is what makes the browser lay the page out again.
@@ -414,7 +414,7 @@ TEST_F(PagesAhead, TheVariantUnderTheMouseIsLaidOutAheadAndAnotherIsLoadedAsBefo
         ASSERT_EQ(Work->ShownMessageStep, 1);
         Click(MainForm->btnNext);
         ASSERT_TRUE(VarSelForm->isVisible() && VarSelForm->VariantButtons.size() > 2);
-        TImButton* pointed = VarSelForm->VariantButtons[1];
+        TPictureButton* pointed = VarSelForm->VariantButtons[1];
         const int chosen = sameVariant ? 1 : 2;
         const QString clicked = VarSelForm->VariantButtons[chosen]->Caption();
         QEnterEvent enter(QPointF(2, 2), QPointF(2, 2), QPointF(pointed->mapToGlobal(QPoint(2, 2))));

@@ -2,12 +2,12 @@
 #include "core/base/KalError.h"
 #include "common/TestUtil.h"
 #include "gui/Startup.h"
-#include "core/work/InterUnit.h"
-#include "gui/ScreenUnit.h"
+#include "core/work/TaskTexts.h"
+#include "gui/WindowWorkScreen.h"
 #include "core/work/WorkUnit.h"
-#include "gui/ViewerUnit.h"
+#include "gui/PageViewer.h"
 #include "core/pages/PageText.h"
-#include "gui/TabEditUnit.h"
+#include "gui/TableEditor.h"
 
 #include <QDir>
 #include <QFile>
@@ -424,7 +424,7 @@ TEST_F(WorkTest, PageFiveShowsBothCoefficientVariancesAndEightT)
     Prefill(Work);
     Enter(4);
     Enter(5);
-    const TData& t5 = *Work->Tables[5];
+    const TStepTable& t5 = *Work->Tables[5];
     // s2 / 55 and s2 / 40 as computed, four significant digits each.
     EXPECT_EQ(t5.Cells[2][0], t5.Cells[1][0] / 55);
     EXPECT_EQ(t5.Cells[0][0], t5.Cells[1][0] / 40);
@@ -492,18 +492,18 @@ TEST_F(WorkTest, WorkSavedBeforeTheStatisticsChangedOpensAndShowsItsPages)
 TEST_F(WorkTest, EachStepLaysOutOnlyItsFinishedPage)
 {
     ASSERT_TRUE(StoreIsReal());
-    struct TCountingScreen : TMainScreen {
-        using TMainScreen::TMainScreen;
+    struct TCountingScreen : TWindowWorkScreen {
+        using TWindowWorkScreen::TWindowWorkScreen;
         QStringList Shown;
         void ShowPage(const QString& path) override
         {
             Shown << FromCp1251(ReadBytes(path));
-            TMainScreen::ShowPage(path);
+            TWindowWorkScreen::ShowPage(path);
         }
         void ShowBuiltPage(const QString& path, const QByteArray& bytes) override
         {
             Shown << FromCp1251(bytes);
-            TMainScreen::ShowBuiltPage(path, bytes);
+            TWindowWorkScreen::ShowBuiltPage(path, bytes);
         }
     } counting(Program->Session(), *MainForm);
     TWorkScreen* programScreen = Program->Session().Screen();

@@ -1,8 +1,8 @@
 // The lab report end to end: from a solved work to the PDF a student hands
 // in, read back with pdftotext as a person would read it.
-#include "gui/MainUnit.h"
-#include "gui/PageCharts.h"
-#include "gui/ReportUnit.h"
+#include "gui/MainWindow.h"
+#include "gui/PictureFileWriter.h"
+#include "gui/ReportCommands.h"
 #include "gui/AppTestUtil.h"
 #include "gui/Dialogs.h"
 #include "core/base/IniFile.h"
@@ -12,8 +12,8 @@
 #include "core/work/Work_Int_Unit.h"
 #include "core/work/WorkUnit.h"
 #include "core/pages/PageText.h"
-#include "gui/ViewerUnit.h"
-#include "core/tables/VDataUnit.h"
+#include "gui/PageViewer.h"
+#include "core/tables/StepTable.h"
 #include "tool/ToolTestUtil.h"
 
 #include <QAction>

@@ -1,12 +1,12 @@
 // A student works a shipped variant through the running program: every page
 // the viewer shows comes from the shipped settings, pages and tables.
 #include "tool/ToolTestUtil.h"
-#include "gui/MainUnit.h"
-#include "controls/ImButton.h"
+#include "gui/MainWindow.h"
+#include "controls/PictureButton.h"
 #include "core/work/Work_Int_Unit.h"
 #include "core/work/WorkUnit.h"
-#include "gui/ViewerUnit.h"
-#include "gui/VarSelUnit.h"
+#include "gui/PageViewer.h"
+#include "gui/VariantChoice.h"
 
 #include <QApplication>
 #include <QDir>

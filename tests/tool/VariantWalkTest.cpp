@@ -3,7 +3,7 @@
 #include "tool/ToolTestUtil.h"
 #include "core/experiment/ResultPage.h"
 #include "core/experiment/Steps.h"
-#include "core/tables/VDataUnit.h"
+#include "core/tables/StepTable.h"
 
 #include <QDir>
 #include <QDirIterator>
@@ -66,7 +66,7 @@ protected:
         Student = Stored("Стьюдента");
         Fisher = Stored("Фишера");
         for (auto& t : Owned)
-            t = std::make_unique<TData>();
+            t = std::make_unique<TStepTable>();
         for (int i = 0; i <= 10; ++i)
             Tables[i] = Owned[i].get();
     }
@@ -100,8 +100,8 @@ protected:
 
     QTemporaryDir Dir;
     TTableBlock Plan, Cochran, Student, Fisher;
-    std::array<std::unique_ptr<TData>, 11> Owned;
-    std::array<TData*, 11> Tables{};
+    std::array<std::unique_ptr<TStepTable>, 11> Owned;
+    std::array<TStepTable*, 11> Tables{};
 };
 
 TEST_F(VariantWalk, EveryVariantReachesStepTenAndTheVerdictsVary)

@@ -4,7 +4,7 @@
 #include "SolveFixture.h"
 #include "tool/ToolTestUtil.h"
 #include "core/experiment/Steps.h"
-#include "core/tables/VDataUnit.h"
+#include "core/tables/StepTable.h"
 
 #include <QRegularExpression>
 #include <QSet>
@@ -65,8 +65,8 @@ TWalk Walk(const TTableBlock& v)
     const TTableBlock cochran = LoadBlock(BinPath(QStringLiteral("Таблицы/Кохрена.tbl")));
     const TTableBlock student = LoadBlock(BinPath(QStringLiteral("Таблицы/Стьюдента.tbl")));
     const TTableBlock fisher = LoadBlock(BinPath(QStringLiteral("Таблицы/Фишера.tbl")));
-    auto owned = std::make_unique<TData[]>(11);
-    TData* t[11] = {};
+    auto owned = std::make_unique<TStepTable[]>(11);
+    TStepTable* t[11] = {};
     for (int i = 0; i <= 10; ++i)
         t[i] = &owned[i];
     t[1]->ColCount = v.Cols;

@@ -1,6 +1,6 @@
 #include "core/experiment/Effects.h"
 #include "core/experiment/Probability.h"
-#include "core/tables/VDataUnit.h"
+#include "core/tables/StepTable.h"
 
 #include <algorithm>
 #include <cmath>
@@ -34,7 +34,7 @@ struct TMean {
     double Value() const { return Count > 0 ? Sum / Count : Nan(); }
 };
 
-double RunMean(const TData& t2, int run) { return t2.Cells[MeanColumn][run]; }
+double RunMean(const TStepTable& t2, int run) { return t2.Cells[MeanColumn][run]; }
 
 // The sample quantile of sorted values at p, interpolated between order
 // statistics (Hyndman and Fan's type 7).
@@ -117,14 +117,14 @@ QString SignedFixedText(double v, int decimals)
     return v < 0 && !zero ? QChar(0x2212) + text : text;
 }
 
-TEffects ComputeEffects(TData* const* tables)
+TEffects ComputeEffects(TStepTable* const* tables)
 {
-    const TData& t2 = *tables[2];
-    const TData& t4 = *tables[4];
-    const TData& t5 = *tables[5];
-    const TData& t6 = *tables[6];
-    const TData& t7 = *tables[7];
-    const TData& t8 = *tables[8];
+    const TStepTable& t2 = *tables[2];
+    const TStepTable& t4 = *tables[4];
+    const TStepTable& t5 = *tables[5];
+    const TStepTable& t6 = *tables[6];
+    const TStepTable& t7 = *tables[7];
+    const TStepTable& t8 = *tables[8];
     TEffects e;
     e.Critical = t6.Cells[0][0];
     e.CoefficientVariance = t5.Cells[0][0];

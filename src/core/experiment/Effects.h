@@ -128,7 +128,7 @@ QString SignedFixedText(double v, int decimals);
 // The analysis of a work whose steps 2..8 are done, from tables[2] and
 // tables[4..8]. Damaged or empty tables give NaN where a value cannot be
 // had, and "—" in its text; nothing raises.
-TEffects ComputeEffects(TData* const* tables);
+TEffects ComputeEffects(TStepTable* const* tables);
 
 // The values of EffectsTemplateName() in its marker order: per effect b, 2·b,
 // t and the verdict; tкр; the half-normal line; the two R² texts; L; ȳф and

@@ -1,6 +1,6 @@
 #include "core/experiment/Probability.h"
 #include "core/experiment/Steps.h"
-#include "core/tables/VDataUnit.h"
+#include "core/tables/StepTable.h"
 
 #include <boost/math/distributions/fisher_f.hpp>
 #include <boost/math/distributions/normal.hpp>
@@ -80,7 +80,7 @@ QString PValueText(double p)
     return FixedText(p, 4);
 }
 
-PageValues StudentPValues(const TData& t5)
+PageValues StudentPValues(const TStepTable& t5)
 {
     PageValues values;
     for (int j = 1; j <= PlanColumns; ++j)
@@ -88,7 +88,7 @@ PageValues StudentPValues(const TData& t5)
     return values;
 }
 
-PageValues FisherPValues(const TData& t5, const TData& t8, const TData& t9)
+PageValues FisherPValues(const TStepTable& t5, const TStepTable& t8, const TStepTable& t9)
 {
     const double F = t8.Cells[0][0] / t5.Cells[1][0];
     return {PValueText(FisherUpperP(F, t9.Cells[24][24], ReproducibilityDf))};

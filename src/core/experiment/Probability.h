@@ -1,7 +1,7 @@
 #pragma once
 #include "core/pages/PageText.h"
 
-class TData;
+class TStepTable;
 
 // The distributions behind the criteria, from Boost.Math, and the p-values the
 // pages show beside the critical values.
@@ -22,8 +22,8 @@ double NormalQuantile(double p);
 QString PValueText(double p);
 
 // Page 6 after the verdicts: the p-values of b0..b7 from their t (df 44).
-PageValues StudentPValues(const TData& t5);
+PageValues StudentPValues(const TStepTable& t5);
 // Page 10 after the verdict: P(F(f1, 44) > F).
-PageValues FisherPValues(const TData& t5, const TData& t8, const TData& t9);
+PageValues FisherPValues(const TStepTable& t5, const TStepTable& t8, const TStepTable& t9);
 
 } // namespace Experiment

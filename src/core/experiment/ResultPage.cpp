@@ -3,7 +3,7 @@
 #include "core/experiment/Effects.h"
 #include "core/experiment/Steps.h"
 #include "core/pages/PageFiles.h"
-#include "core/tables/VDataUnit.h"
+#include "core/tables/StepTable.h"
 
 #include <algorithm>
 
@@ -12,11 +12,11 @@ namespace Experiment {
 namespace {
 
 // Step 1: the header values, the variant laid out as a table, its cells row by row.
-void VariantPage(TWorkingPage& page, const TData& t, const QString& name, const QString& templ)
+void VariantPage(TWorkingPage& page, const TStepTable& t, const QString& name, const QString& templ)
 {
     page.Fill(templ, {name, static_cast<int>(t.ColCount), static_cast<int>(t.RowCount)});
-    const int rows = std::clamp<int>(t.RowCount, 0, TData::Size - 1);
-    const int cols = std::clamp<int>(t.ColCount, 0, TData::Size - 1);
+    const int rows = std::clamp<int>(t.RowCount, 0, TStepTable::Size - 1);
+    const int cols = std::clamp<int>(t.ColCount, 0, TStepTable::Size - 1);
     page.Expand(WorkingPageName(), rows, cols, true);
     PageValues cells;
     cells.reserve(rows * cols);
@@ -57,7 +57,7 @@ QString NoResultsTemplateName()
     return QStringLiteral("Результатов нет.htm");
 }
 
-TResultPage BuildResultPage(int step, TData* const* tables, const QString& variantName, const TPageSources& sources)
+TResultPage BuildResultPage(int step, TStepTable* const* tables, const QString& variantName, const TPageSources& sources)
 {
     TResultPage result;
     result.Step = step;

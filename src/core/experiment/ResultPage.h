@@ -8,7 +8,7 @@
 #include <functional>
 #include <memory>
 
-class TData;
+class TStepTable;
 
 // The one builder of the result pages. The program's press, the page it lays
 // out ahead, the tool's pages and the lab report all take their pages from
@@ -63,7 +63,7 @@ struct TResultPage {
 // as filled so far, with the error. Page 3 sets tables[3]'s counts to the
 // Cochran table's size, as showing it always has. The effects page asks
 // sources for no task name; whether the work has it is the caller's check.
-TResultPage BuildResultPage(int step, TData* const* tables, const QString& variantName, const TPageSources& sources);
+TResultPage BuildResultPage(int step, TStepTable* const* tables, const QString& variantName, const TPageSources& sources);
 
 // Draws a page's pictures and writes them into dir under PictureFiles().
 // kal_core paints nothing: the program hands its work a writer; without one

@@ -2,7 +2,7 @@
 #include "core/experiment/Steps.h"
 #include "core/base/KalError.h"
 #include "core/pages/PageText.h"
-#include "core/tables/VDataUnit.h"
+#include "core/tables/StepTable.h"
 
 #include <QStringList>
 #include <charconv>
@@ -114,7 +114,7 @@ void Add(TSelfCheckGrid& g, int row, int col, const QString& label, double right
 
 // The variance of b0 as page 5 shows it: a work saved before b0 had a
 // variance of its own holds 0 there and used the one of b1..b123.
-double B0Variance(const TData& t5) { return t5.Cells[2][0] != 0 ? t5.Cells[2][0] : t5.Cells[0][0]; }
+double B0Variance(const TStepTable& t5) { return t5.Cells[2][0] != 0 ? t5.Cells[2][0] : t5.Cells[0][0]; }
 
 // The grid index of a value of an earlier or the same step.
 int MeanAt(int u) { return 2 * (u - 1); }
@@ -161,7 +161,7 @@ bool Near(const TSelfCheckValue& value, double right, double given)
 // of the later ones.
 class TChecker {
 public:
-    explicit TChecker(TData* const* tables) : FT(tables) {}
+    explicit TChecker(TStepTable* const* tables) : FT(tables) {}
 
     const TSelfCheckGrid& Grid(int step)
     {
@@ -300,7 +300,7 @@ private:
     TFormula Fisher(TInputs inputs);
     TFormula Verdict(TInputs inputs);
 
-    TData* const* FT;
+    TStepTable* const* FT;
     QMap<int, TSelfCheckGrid> FGrids;
     QMap<int, QList<double>> FOwn;
     QMap<int, QList<bool>> FRight; // grows value by value while a step is checked
@@ -503,7 +503,7 @@ QString SelfCheckContents(int step)
     }
 }
 
-TSelfCheckGrid SelfCheckGrid(int step, TData* const* tables)
+TSelfCheckGrid SelfCheckGrid(int step, TStepTable* const* tables)
 {
     if (!HasSelfCheck(step))
         NoEntry(step);
@@ -524,7 +524,7 @@ TSelfCheckGrid SelfCheckGrid(int step, TData* const* tables)
             Add(g, 0, j - 1, B(j), cell(4, 0, j), FixedText(cell(4, 0, j), CoefficientDecimals));
         break;
     case 5: {
-        const TData& t5 = *tables[5];
+        const TStepTable& t5 = *tables[5];
         Add(g, 0, 0, QStringLiteral("s²воспр"), t5.Cells[1][0], FixedText(t5.Cells[1][0], 3));
         Add(g, 0, 1, QStringLiteral("s²{b0}"), B0Variance(t5), SignificantText(B0Variance(t5)));
         Add(g, 0, 2, QStringLiteral("s²{bj}"), t5.Cells[0][0], SignificantText(t5.Cells[0][0]));
@@ -566,7 +566,7 @@ TSelfCheckGrid SelfCheckGrid(int step, TData* const* tables)
     return g;
 }
 
-TSelfCheckResult CheckSelfCheckValues(int step, TData* const* tables, const QList<double>& entered,
+TSelfCheckResult CheckSelfCheckValues(int step, TStepTable* const* tables, const QList<double>& entered,
                                       const QMap<int, QList<double>>& earlier)
 {
     TChecker checker(tables);

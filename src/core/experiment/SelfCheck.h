@@ -3,7 +3,7 @@
 #include <QMap>
 #include <QString>
 
-class TData;
+class TStepTable;
 
 // A student's own numbers for a step checked against the program's: the
 // values of a step as a grid, the rule that a typed number is right, and the
@@ -40,7 +40,7 @@ QString SelfCheckContents(int step);
 // The grid of step with the program's values from tables[1..10], which must
 // hold the step's results (the step reached). Raises EKalmira for a step
 // without an entry.
-TSelfCheckGrid SelfCheckGrid(int step, TData* const* tables);
+TSelfCheckGrid SelfCheckGrid(int step, TStepTable* const* tables);
 
 struct TSelfCheckResult {
     QList<bool> Right;    // per value, grid order
@@ -68,7 +68,7 @@ struct TSelfCheckResult {
 // step 8 on is the program's, as page 7's equation shows it. The first wrong
 // value is explained with its formula on the student's inputs.
 // Raises EKalmira for a step without an entry or a wrong number of values.
-TSelfCheckResult CheckSelfCheckValues(int step, TData* const* tables, const QList<double>& entered,
+TSelfCheckResult CheckSelfCheckValues(int step, TStepTable* const* tables, const QList<double>& entered,
                                       const QMap<int, QList<double>>& earlier = {});
 
 // ---- Typed and pasted numbers ----

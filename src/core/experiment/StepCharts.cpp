@@ -1,7 +1,7 @@
 #include "core/experiment/StepCharts.h"
 #include "core/experiment/Steps.h"
 #include "core/pages/PageText.h"
-#include "core/tables/VDataUnit.h"
+#include "core/tables/StepTable.h"
 
 #include <algorithm>
 
@@ -15,14 +15,14 @@ QString StepChartFile(int step)
     }
 }
 
-TStepChart StepChart(int step, TData* const* tables, double cochranCritical)
+TStepChart StepChart(int step, TStepTable* const* tables, double cochranCritical)
 {
     TStepChart c;
     c.Step = step;
     switch (step) {
     case 3: {
         c.Type = TStepChart::Variances;
-        const TData& t2 = *tables[2];
+        const TStepTable& t2 = *tables[2];
         double largest = 0;
         for (int r = 1; r <= Experiments; ++r) {
             c.Values << t2.Cells[VarianceColumn][r];

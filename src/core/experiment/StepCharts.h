@@ -2,7 +2,7 @@
 #include <QList>
 #include <QString>
 
-class TData;
+class TStepTable;
 
 // What the charts of the result pages show, as numbers: the work computes
 // them, a drawing library paints them into the PNG files the pages refer to.
@@ -27,6 +27,6 @@ struct TStepChart {
 QString StepChartFile(int step);
 // The chart of a reached step from its tables; cochranCritical is the Gкр the
 // page shows. Type None for a step without a chart.
-TStepChart StepChart(int step, TData* const* tables, double cochranCritical);
+TStepChart StepChart(int step, TStepTable* const* tables, double cochranCritical);
 
 } // namespace Experiment

@@ -4,7 +4,7 @@
 #include "core/base/KalError.h"
 #include "core/pages/PageFiles.h"
 #include "core/pages/PageText.h"
-#include "core/tables/VDataUnit.h"
+#include "core/tables/StepTable.h"
 
 #include <QStringList>
 #include <algorithm>
@@ -18,8 +18,8 @@ namespace {
 
 // Counts of a loaded work are not checked, so page loops never trust them.
 int Bounded(int v, int hi) { return v < 0 ? 0 : (v > hi ? hi : v); }
-int TableCols(const TData& t) { return Bounded(t.ColCount, TData::Size - 1); }
-int TableRows(const TData& t) { return Bounded(t.RowCount, TData::Size - 1); }
+int TableCols(const TStepTable& t) { return Bounded(t.ColCount, TStepTable::Size - 1); }
+int TableRows(const TStepTable& t) { return Bounded(t.RowCount, TStepTable::Size - 1); }
 
 QString Fixed(double v, int decimals) { return FixedText(v, decimals); }
 
@@ -31,7 +31,7 @@ double BlockCell(const TTableBlock& b, int c, int r)
     return b.Values[c][r];
 }
 
-void CopyBlock(const TTableBlock& from, TData& to)
+void CopyBlock(const TTableBlock& from, TStepTable& to)
 {
     const int cols = Bounded(from.Cols, TTableBlock::MaxCount);
     const int rows = Bounded(from.Rows, TTableBlock::MaxCount);
@@ -72,7 +72,7 @@ QString StoredTableFor(int step)
     }
 }
 
-void CheckExperimentSizes(const TData& variant, const TTableBlock& plan)
+void CheckExperimentSizes(const TStepTable& variant, const TTableBlock& plan)
 {
     QStringList faults;
     if (variant.ColCount != Replicates || variant.RowCount != Experiments)
@@ -83,20 +83,20 @@ void CheckExperimentSizes(const TData& variant, const TTableBlock& plan)
                       .arg(PlanTableName(), QString::number(PlanColumns), QString::number(Experiments),
                            QString::number(plan.Cols), QString::number(plan.Rows));
     // The exact sizes above keep K + N + 2 within a table; the guard stays for clarity.
-    if (faults.isEmpty() && qint64(variant.ColCount) + plan.Cols + 2 > TData::Size - 1)
-        faults << QStringLiteral("таблица опытов не может иметь больше %1 столбцов").arg(TData::Size - 1);
+    if (faults.isEmpty() && qint64(variant.ColCount) + plan.Cols + 2 > TStepTable::Size - 1)
+        faults << QStringLiteral("таблица опытов не может иметь больше %1 столбцов").arg(TStepTable::Size - 1);
     if (!faults.isEmpty())
         throw EKalmira(QStringLiteral("Таблица опытов не построена: ") + faults.join(QStringLiteral("; ")) + u'.');
 }
 
-void ComputeExperimentTable(const TData& variant, const TTableBlock& plan, TData& t2)
+void ComputeExperimentTable(const TStepTable& variant, const TTableBlock& plan, TStepTable& t2)
 {
     CheckExperimentSizes(variant, plan);
     const int K = variant.ColCount;
     const int N = plan.Cols;
     const int M = plan.Rows;
     // The variant may be the very table we write only if a caller errs; copy first.
-    const TData source = variant;
+    const TStepTable source = variant;
     t2.Clear();
     t2.ColCount = K + N + 2;
     t2.RowCount = source.RowCount;
@@ -121,7 +121,7 @@ void ComputeExperimentTable(const TData& variant, const TTableBlock& plan, TData
     }
 }
 
-void ComputeCochran(const TData& t2, TData& t3)
+void ComputeCochran(const TStepTable& t2, TStepTable& t3)
 {
     double sum = 0.0;
     double largest = 0.0;
@@ -138,7 +138,7 @@ void ComputeCochran(const TData& t2, TData& t3)
     t3.Cells[3][0] = largest / sum;
 }
 
-void ComputeCoefficients(const TData& t2, TData& t4)
+void ComputeCoefficients(const TStepTable& t2, TStepTable& t4)
 {
     double sum = 0.0;
     for (int r = 1; r <= Experiments; ++r)
@@ -152,7 +152,7 @@ void ComputeCoefficients(const TData& t2, TData& t4)
     }
 }
 
-void ComputeStudentT(const TData& t2, const TData& t4, TData& t5)
+void ComputeStudentT(const TStepTable& t2, const TStepTable& t4, TStepTable& t5)
 {
     double sum = 0.0;
     for (int r = 1; r <= Experiments; ++r)
@@ -168,13 +168,13 @@ void ComputeStudentT(const TData& t2, const TData& t4, TData& t5)
         t5.Cells[0][j] = std::fabs(t4.Cells[0][j]) / sd;
 }
 
-void CopyStudentTable(const TTableBlock& student, TData& t6)
+void CopyStudentTable(const TTableBlock& student, TStepTable& t6)
 {
     CopyBlock(student, t6);
     t6.Cells[0][0] = BlockCell(student, 3, 14);
 }
 
-void ComputeSignificance(const TData& t5, const TData& t6, TData& t7)
+void ComputeSignificance(const TStepTable& t5, const TStepTable& t6, TStepTable& t7)
 {
     t7.Cells[0][9] = 0;
     for (int j = 1; j <= PlanColumns; ++j) {
@@ -187,7 +187,7 @@ void ComputeSignificance(const TData& t5, const TData& t6, TData& t7)
     }
 }
 
-void ComputePredictions(const TData& t2, const TData& t4, const TData& t7, TData& t8)
+void ComputePredictions(const TStepTable& t2, const TStepTable& t4, const TStepTable& t7, TStepTable& t8)
 {
     t8.Cells[0][0] = 0;
     for (int r = 1; r <= Experiments; ++r) {
@@ -233,7 +233,7 @@ void FindFisherCell(const TTableBlock& fisher, double f1, double f2, int& col, i
                        .arg(FisherTableName(), missing, QString::number(ReproducibilityDf)));
 }
 
-void CopyFisherTable(const TTableBlock& fisher, const TData& t7, TData& t9)
+void CopyFisherTable(const TTableBlock& fisher, const TStepTable& t7, TStepTable& t9)
 {
     const double f1 = 11 - t7.Cells[0][9];
     int col = 0, row = 0;
@@ -243,7 +243,7 @@ void CopyFisherTable(const TTableBlock& fisher, const TData& t7, TData& t9)
     t9.Cells[0][0] = fisher.Values[col][row];
 }
 
-void ComputeStep(int step, TData* const* tables, const TTableBlock& stored)
+void ComputeStep(int step, TStepTable* const* tables, const TTableBlock& stored)
 {
     switch (step) {
     case 2: ComputeExperimentTable(*tables[1], stored, *tables[2]); break;
@@ -258,7 +258,7 @@ void ComputeStep(int step, TData* const* tables, const TTableBlock& stored)
     }
 }
 
-void ComputeAllSteps(TData* const* tables, const TTableBlock& plan, const TTableBlock& student,
+void ComputeAllSteps(TStepTable* const* tables, const TTableBlock& plan, const TTableBlock& student,
                      const TTableBlock& fisher)
 {
     const TTableBlock none;
@@ -268,7 +268,7 @@ void ComputeAllSteps(TData* const* tables, const TTableBlock& plan, const TTable
 
 // ---- Pages ----
 
-QString RegressionEquationText(const TData& t4, const TData& t7)
+QString RegressionEquationText(const TStepTable& t4, const TStepTable& t7)
 {
     const QChar minus(0x2212);
     QString text;
@@ -291,7 +291,7 @@ QString RegressionEquationText(const TData& t4, const TData& t7)
     return text.isEmpty() ? QStringLiteral("0") : text;
 }
 
-PageValues ExperimentTableValues(const TData& t2)
+PageValues ExperimentTableValues(const TStepTable& t2)
 {
     const int C = TableCols(t2);
     const int R = TableRows(t2);
@@ -303,7 +303,7 @@ PageValues ExperimentTableValues(const TData& t2)
     return values;
 }
 
-PageValues CochranResultValues(const TData& t3)
+PageValues CochranResultValues(const TStepTable& t3)
 {
     // G has the three decimals of its critical value, so the two compare as shown.
     return {Fixed(t3.Cells[1][0], 2), Fixed(t3.Cells[2][0], 2), Fixed(t3.Cells[3][0], 3)};
@@ -331,7 +331,7 @@ PageValues CochranCriticalValues(const TTableBlock& cochran)
     return {Fixed(BlockCell(cochran, 2, 7), 3)};
 }
 
-PageValues CoefficientValues(const TData& t4)
+PageValues CoefficientValues(const TStepTable& t4)
 {
     PageValues values;
     for (int j = 1; j <= PlanColumns; ++j)
@@ -353,7 +353,7 @@ QString SignificantText(double v, int digits)
     return Fixed(v, std::clamp(digits - 1 - exp, 0, 20));
 }
 
-PageValues StudentTValues(const TData& t5)
+PageValues StudentTValues(const TStepTable& t5)
 {
     // A work saved before b0 had its own variance holds 0 there; its t values
     // were all computed with the one variance in t5(0,0), so that is shown.
@@ -364,7 +364,7 @@ PageValues StudentTValues(const TData& t5)
     return values;
 }
 
-PageValues StudentTableValues(const TData& t6)
+PageValues StudentTableValues(const TStepTable& t6)
 {
     const int C = TableCols(t6);
     const int R = TableRows(t6);
@@ -378,7 +378,7 @@ PageValues StudentTableValues(const TData& t6)
     return values;
 }
 
-PageValues StudentVerdictValues(const TData& t5, const TData& t6)
+PageValues StudentVerdictValues(const TStepTable& t5, const TStepTable& t6)
 {
     const double critical = t6.Cells[0][0];
     PageValues values{PageValue(critical)};
@@ -387,7 +387,7 @@ PageValues StudentVerdictValues(const TData& t5, const TData& t6)
     return values;
 }
 
-PageValues PredictionValues(const TData& t5, const TData& t8)
+PageValues PredictionValues(const TStepTable& t5, const TStepTable& t8)
 {
     PageValues values;
     for (int r = 1; r <= Experiments; ++r)
@@ -396,7 +396,7 @@ PageValues PredictionValues(const TData& t5, const TData& t8)
     return values;
 }
 
-PageValues FisherTableValues(const TData& t9)
+PageValues FisherTableValues(const TStepTable& t9)
 {
     const int C = TableCols(t9);
     const int R = TableRows(t9);
@@ -412,7 +412,7 @@ PageValues FisherTableValues(const TData& t9)
     return values;
 }
 
-PageValues CochranVerdictValues(const TData& t3, const TTableBlock& cochran)
+PageValues CochranVerdictValues(const TStepTable& t3, const TTableBlock& cochran)
 {
     const double G = t3.Cells[3][0];
     const double Gc = CochranCriticalValue(cochran);
@@ -425,7 +425,7 @@ PageValues CochranVerdictValues(const TData& t3, const TTableBlock& cochran)
                            "покажите результат преподавателю")};
 }
 
-PageValues VerdictValues(const TData& t5, const TData& t8, const TData& t9)
+PageValues VerdictValues(const TStepTable& t5, const TStepTable& t8, const TStepTable& t9)
 {
     const double F = t8.Cells[0][0] / t5.Cells[1][0];
     const double Fc = t9.Cells[0][0];
@@ -439,7 +439,7 @@ PageValues VerdictValues(const TData& t5, const TData& t8, const TData& t9)
             QStringLiteral("Нуль-гипотеза отвергается: уравнение неадекватно")};
 }
 
-TPagePlan CochranTablePage(TData& t3, const TTableBlock& cochran)
+TPagePlan CochranTablePage(TStepTable& t3, const TTableBlock& cochran)
 {
     t3.ColCount = cochran.Cols;
     t3.RowCount = cochran.Rows;
@@ -460,7 +460,7 @@ TPagePlan CochranTablePage(TData& t3, const TTableBlock& cochran)
     return {table, cells, critical};
 }
 
-TPagePlan StepPage(int step, TData* const* tables, const TTableBlock& cochran, const QString& templ)
+TPagePlan StepPage(int step, TStepTable* const* tables, const TTableBlock& cochran, const QString& templ)
 {
     auto show = [](const QString& name, PageValues values) {
         TPageOp op;
@@ -469,7 +469,7 @@ TPagePlan StepPage(int step, TData* const* tables, const TTableBlock& cochran, c
         op.Values = std::move(values);
         return op;
     };
-    auto expand = [](const QString& name, const TData& t, bool header) {
+    auto expand = [](const QString& name, const TStepTable& t, bool header) {
         TPageOp op;
         op.Op = TPageOp::Expand;
         op.Name = name;

@@ -2,7 +2,7 @@
 
 #include "core/base/IniFile.h"
 #include "core/base/KalError.h"
-#include "core/tables/VDataUnit.h"
+#include "core/tables/StepTable.h"
 
 #include <QDir>
 #include <QFile>
@@ -93,7 +93,7 @@ bool TTableStore::Remove(const QString& name) const
     return SafeName(name) && QFile::remove(Dir + name + Ext);
 }
 
-void CopyBlockToTable(const TTableBlock& block, TData& table)
+void CopyBlockToTable(const TTableBlock& block, TStepTable& table)
 {
     const int cols = std::clamp<int>(block.Cols, 0, TTableBlock::MaxCount);
     const int rows = std::clamp<int>(block.Rows, 0, TTableBlock::MaxCount);

@@ -4,7 +4,7 @@
 #include <QString>
 #include <QStringList>
 
-class TData;
+class TStepTable;
 class TIniFile;
 
 // A table store: a directory of table files with one extension, named by a
@@ -51,4 +51,4 @@ public:
 };
 
 // A stored table as a step table: counts and the used region, zeros elsewhere.
-void CopyBlockToTable(const TTableBlock& block, TData& table);
+void CopyBlockToTable(const TTableBlock& block, TStepTable& table);

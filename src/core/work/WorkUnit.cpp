@@ -1,14 +1,14 @@
 #include "core/work/WorkUnit.h"
 #include "core/base/KalError.h"
 #include "core/work/WorkScreen.h"
-#include "core/work/InterUnit.h"
+#include "core/work/TaskTexts.h"
 #include "core/work/WorkSession.h"
 #include "core/experiment/StepCharts.h"
 #include "core/experiment/Steps.h"
 #include "core/pages/PageFiles.h"
 #include "core/tables/TableFile.h"
 #include "core/tables/TableStore.h"
-#include "core/tables/VDataUnit.h"
+#include "core/tables/StepTable.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -18,7 +18,7 @@
 namespace {
 
 // Step N's computation (2..9) on tables, with the stored table it needs.
-void ComputeFromStore(const TWorkSession* session, int N, TData* const* tables)
+void ComputeFromStore(const TWorkSession* session, int N, TStepTable* const* tables)
 {
     TTableBlock stored;
     const QString name = Experiment::StoredTableFor(N);
@@ -63,10 +63,10 @@ Experiment::TPageSources TWork::PageSources() const
     return s;
 }
 
-Experiment::TResultPage TWork::VariantPage(const TData& table, const QString& name) const
+Experiment::TResultPage TWork::VariantPage(const TStepTable& table, const QString& name) const
 {
-    TData* tables[11] = {};
-    tables[1] = const_cast<TData*>(&table); // page 1 only reads its table
+    TStepTable* tables[11] = {};
+    tables[1] = const_cast<TStepTable*>(&table); // page 1 only reads its table
     return Experiment::BuildResultPage(1, tables, name, PageSources());
 }
 
@@ -153,8 +153,8 @@ void TWork::GoBack()
 namespace {
 
 struct TTablePointers {
-    TData* At[11] = {};
-    explicit TTablePointers(std::vector<TData>& copies)
+    TStepTable* At[11] = {};
+    explicit TTablePointers(std::vector<TStepTable>& copies)
     {
         for (int i = 1; i <= 10 && i < int(copies.size()); ++i)
             At[i] = &copies[i];
@@ -163,9 +163,9 @@ struct TTablePointers {
 
 } // namespace
 
-std::vector<TData> TWork::ComputedCopies(int N) const
+std::vector<TStepTable> TWork::ComputedCopies(int N) const
 {
-    std::vector<TData> copies(11);
+    std::vector<TStepTable> copies(11);
     for (int i = 1; i <= 10; ++i)
         if (Tables[i])
             copies[i] = *Tables[i];
@@ -181,13 +181,13 @@ bool TWork::StepHasEntry(int N) const
 
 Experiment::TSelfCheckGrid TWork::EntryGrid(int N) const
 {
-    std::vector<TData> copies = ComputedCopies(N);
+    std::vector<TStepTable> copies = ComputedCopies(N);
     return Experiment::SelfCheckGrid(N, TTablePointers(copies).At);
 }
 
 Experiment::TSelfCheckResult TWork::CheckEntry(int N, const QList<double>& values) const
 {
-    std::vector<TData> copies = ComputedCopies(N);
+    std::vector<TStepTable> copies = ComputedCopies(N);
     QMap<int, QList<double>> earlier;
     if (SelfCheck)
         earlier = SelfCheck->EnteredByStep();
@@ -204,7 +204,7 @@ bool TWork::PredictNextPage(Experiment::TResultPage& page)
     if ((next.What != TStepAction::Compute && next.What != TStepAction::Page) || next.Step < 2 || next.Step > 10)
         return false;
     try {
-        std::vector<TData> copies = next.What == TStepAction::Compute ? ComputedCopies(next.Step) : ComputedCopies(0);
+        std::vector<TStepTable> copies = next.What == TStepAction::Compute ? ComputedCopies(next.Step) : ComputedCopies(0);
         page = Experiment::BuildResultPage(next.Step, TTablePointers(copies).At, VariantName, PageSources());
         return page.Error.isEmpty();
     } catch (...) {

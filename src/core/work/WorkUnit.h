@@ -43,7 +43,7 @@ public:
     // Draws the pictures of the pages this work shows.
     void SetPictureWriter(Experiment::TPictureWriter writer) { FPictureWriter = std::move(writer); }
     // Step 1's page for a variant, as choosing it would show it.
-    Experiment::TResultPage VariantPage(const TData& table, const QString& name) const;
+    Experiment::TResultPage VariantPage(const TStepTable& table, const QString& name) const;
 
 protected:
     void RunStep(int N) override;
@@ -51,7 +51,7 @@ protected:
 
 private:
     // Copies of the tables ([1..10]) with step N computed as a press would.
-    std::vector<TData> ComputedCopies(int N) const;
+    std::vector<TStepTable> ComputedCopies(int N) const;
 
     bool FEffectsShown = false; // the effects page is on screen, over the current step's
     Experiment::TPictureWriter FPictureWriter;

@@ -4,9 +4,9 @@
 #include "core/base/IniFile.h"
 #include "core/base/KalError.h"
 #include "core/work/WorkScreen.h"
-#include "core/work/InterUnit.h"
+#include "core/work/TaskTexts.h"
 #include "core/work/WorkSession.h"
-#include "core/tables/VDataUnit.h"
+#include "core/tables/StepTable.h"
 
 #include <QDir>
 #include <QFile>
@@ -22,7 +22,7 @@
 namespace {
 
 constexpr qint64 HeaderSize = 16;
-constexpr qint64 TablesSize = 10 * TData::RecordSize;
+constexpr qint64 TablesSize = 10 * TStepTable::RecordSize;
 constexpr qint32 MaxVariantNameBytes = 1024;
 
 const QString CannotOpenText = QStringLiteral("Невозможно создать файл: возможно, диск переполнен или нет доступа на запись.");
@@ -88,14 +88,14 @@ TWorkInt::TWorkInt(TWorkSession* session) : FSession(session)
     // The eleven tables (230 KB) in one block fresh from the system, which
     // is zero already: writing the zeros would fault in some fifty pages
     // while the program starts, long before a step uses a table.
-    FTableMemory = std::calloc(11, sizeof(TData));
+    FTableMemory = std::calloc(11, sizeof(TStepTable));
     if (!FTableMemory)
         throw std::bad_alloc();
-    auto* tables = static_cast<TData*>(FTableMemory);
-    FExtraTable = new (&tables[0]) TData(TData::TZeroStorage{});
+    auto* tables = static_cast<TStepTable*>(FTableMemory);
+    FExtraTable = new (&tables[0]) TStepTable(TStepTable::TZeroStorage{});
     CurrentTable = FExtraTable;
     for (int i = 1; i <= 10; ++i)
-        Tables[i] = new (&tables[i]) TData(TData::TZeroStorage{});
+        Tables[i] = new (&tables[i]) TStepTable(TStepTable::TZeroStorage{});
     // Reset writes the step count back to the settings file and may raise;
     // the destructor does not run for a constructor that raised.
     try {
@@ -114,8 +114,8 @@ TWorkInt::~TWorkInt()
 void TWorkInt::FreeTables()
 {
     for (int i = 1; i <= 10; ++i)
-        Tables[i]->~TData();
-    FExtraTable->~TData();
+        Tables[i]->~TStepTable();
+    FExtraTable->~TStepTable();
     std::free(FTableMemory);
 }
 
@@ -376,7 +376,7 @@ bool TWorkInt::NeedsSave()
     return !Saved && Current > 1;
 }
 
-void TWorkInt::VariantChosen(const TData& table, const QString& name)
+void TWorkInt::VariantChosen(const TStepTable& table, const QString& name)
 {
     if (!FAwaitingVariant || Current != 1 || !CurrentTable)
         return;
@@ -480,7 +480,7 @@ QByteArray TWorkInt::FileBytes() const
     const QByteArray name = EncodeCp1251(VariantName);
     QByteArray bytes(HeaderSize, Qt::Uninitialized);
     // One allocation for the whole file, not a copy for each table appended.
-    bytes.reserve(HeaderSize + name.size() + 10 * TData::RecordSize);
+    bytes.reserve(HeaderSize + name.size() + 10 * TStepTable::RecordSize);
     char* p = bytes.data();
     qToLittleEndian<qint32>(TaskCount, p);
     qToLittleEndian<qint32>(Reached, p + 4);
@@ -572,13 +572,13 @@ void TWorkInt::LoadFromFile(QIODevice* f)
             selfCheckDamage = QStringLiteral("запись не читается");
     }
 
-    std::vector<TData> scratch(10);
+    std::vector<TStepTable> scratch(10);
     for (int i = 0; i < 10; ++i) {
-        scratch[i].FromBytes(body.mid(nameLen + i * TData::RecordSize, TData::RecordSize));
-        const TData& t = scratch[i];
-        if (t.ColCount < 0 || t.ColCount > TData::Size - 1 || t.RowCount < 0 || t.RowCount > TData::Size - 1)
+        scratch[i].FromBytes(body.mid(nameLen + i * TStepTable::RecordSize, TStepTable::RecordSize));
+        const TStepTable& t = scratch[i];
+        if (t.ColCount < 0 || t.ColCount > TStepTable::Size - 1 || t.RowCount < 0 || t.RowCount > TStepTable::Size - 1)
             BadWorkFile(f, QStringLiteral("таблица шага %1 имеет размеры %2 × %3 вне пределов 0..%4")
-                               .arg(i + 1).arg(t.ColCount).arg(t.RowCount).arg(TData::Size - 1));
+                               .arg(i + 1).arg(t.ColCount).arg(t.RowCount).arg(TStepTable::Size - 1));
     }
     const QString name = DecodeCp1251(body.left(nameLen));
 

@@ -7,7 +7,7 @@
 #include <optional>
 
 class QIODevice;
-class TData;
+class TStepTable;
 class TIniFile;
 class TWorkScreen;
 class TWorkSession;
@@ -62,7 +62,7 @@ public:
 
     // Step 1's variant, chosen in the choice ShowStep asked the screen for;
     // ignored when this work is not waiting for one (replaced meanwhile).
-    void VariantChosen(const TData& table, const QString& name);
+    void VariantChosen(const TStepTable& table, const QString& name);
     bool AwaitingVariant() const { return FAwaitingVariant; }
 
     void SetStep(int N);
@@ -91,12 +91,12 @@ public:
     // and the next one unless its message page is what comes first.
     int LastOpenableStep() const;
 
-    TData* Tables[11] = {};   // Tables[1..10]; [0] unused
+    TStepTable* Tables[11] = {};   // Tables[1..10]; [0] unused
     bool Saved = true;
     int Current = -1;
     int Reached = -1;
     int TaskCount = 0;
-    TData* CurrentTable = nullptr;
+    TStepTable* CurrentTable = nullptr;
     QString VariantName;
     // The main window's caption: the program, and the variant once chosen.
     QString MainCaption() const;
@@ -143,7 +143,7 @@ protected:
     // Step N has values a student can enter and have checked.
     virtual bool StepHasEntry(int N) const;
 
-    TData* FExtraTable = nullptr;
+    TStepTable* FExtraTable = nullptr;
     TWorkSession* FSession;
 
 private:

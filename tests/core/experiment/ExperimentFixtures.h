@@ -1,7 +1,7 @@
 #pragma once
 #include "core/experiment/Steps.h"
 #include "core/tables/TableFile.h"
-#include "core/tables/VDataUnit.h"
+#include "core/tables/StepTable.h"
 
 #include <QStringList>
 #include <memory>
@@ -35,9 +35,9 @@ inline TTableBlock PlanMatrix()
 
 // A 5 x 11 variant whose rows are all given by rowOf(r, u).
 template <class F>
-TData Variant(F rowOf)
+TStepTable Variant(F rowOf)
 {
-    TData t;
+    TStepTable t;
     t.ColCount = 5;
     t.RowCount = 11;
     for (int r = 1; r <= 11; ++r)
@@ -57,16 +57,16 @@ inline double Response(int r, int u)
 
 // Ten step tables as the work object holds them, tables[1..10].
 struct Tables {
-    std::unique_ptr<TData> Own[11];
-    TData* T[11] = {};
+    std::unique_ptr<TStepTable> Own[11];
+    TStepTable* T[11] = {};
     Tables()
     {
         for (int i = 1; i <= 10; ++i) {
-            Own[i] = std::make_unique<TData>();
+            Own[i] = std::make_unique<TStepTable>();
             T[i] = Own[i].get();
         }
     }
-    TData& operator[](int i) { return *T[i]; }
+    TStepTable& operator[](int i) { return *T[i]; }
 };
 
 // A block of the given size whose cells hold distinct values c + r / 100.

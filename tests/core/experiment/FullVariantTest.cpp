@@ -48,7 +48,7 @@ std::vector<long double> LeastSquares(const std::vector<std::vector<long double>
 
 TEST(FullVariant, EveryStepAgreesWithAnIndependentComputation)
 {
-    const TData variant = Fx::Variant(Fx::Response);
+    const TStepTable variant = Fx::Variant(Fx::Response);
     TTableBlock student = Fx::Block(5, 20);
     student.Values[3][14] = 2.015;
     const TTableBlock fisher = Fx::FisherTable();

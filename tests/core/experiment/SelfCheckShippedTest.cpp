@@ -59,7 +59,7 @@ enum class Mistake { None, BOver11, BjOver55, VarianceOverM, VerdictFlipped };
 // the numbers the earlier steps' pages show.
 class HandStudent {
 public:
-    HandStudent(TData* const* t, Carry carry, Mistake mistake = Mistake::None)
+    HandStudent(TStepTable* const* t, Carry carry, Mistake mistake = Mistake::None)
         : T(t), How(carry), Error(mistake), Page2(ExperimentTableValues(*t[2])), Page4(CoefficientValues(*t[4])),
           Page5(StudentTValues(*t[5])), Page6(StudentVerdictValues(*t[5], *t[6])),
           Page8(PredictionValues(*t[5], *t[8])), Page9(FisherTableValues(*t[9]))
@@ -171,7 +171,7 @@ private:
     double Same(double written, const PageValue& page) const { return How == Carry::PagesOnly ? Num(page) : written; }
     double Verdict(bool yes, bool flippable) const { return (Error == Mistake::VerdictFlipped && flippable) != yes ? 1 : 0; }
 
-    TData* const* T;
+    TStepTable* const* T;
     Carry How;
     Mistake Error;
     PageValues Page2, Page4, Page5, Page6, Page8, Page9;

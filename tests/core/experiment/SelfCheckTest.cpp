@@ -28,7 +28,7 @@ public:
     // The critical values may be moved next to t123 = 1.77281 and F = 0.52381.
     explicit HandWork(double tCritical = 2.0154, double fCritical = 2.3133)
     {
-        const TData variant = Fx::Variant([](int r, int u) {
+        const TStepTable variant = Fx::Variant([](int r, int u) {
             const double spread = r == 1 ? 0.4 : 0.2;
             return Mean(r) + spread * (u - 3);
         });
@@ -57,7 +57,7 @@ public:
         b.Values[3][14] = 2.0154;
         return b;
     }
-    TData* const* Tables() { return T.T; }
+    TStepTable* const* Tables() { return T.T; }
 
 private:
     Fx::Tables T;

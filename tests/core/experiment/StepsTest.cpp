@@ -14,11 +14,11 @@ namespace {
 // A coded factor as the equation writes it: "x" with its number below.
 QString X(int d) { return QStringLiteral("<i>x</i><sub>%1</sub>").arg(d); }
 
-bool SameBytes(const TData& a, const TData& b) { return a.ToBytes() == b.ToBytes(); }
+bool SameBytes(const TStepTable& a, const TStepTable& b) { return a.ToBytes() == b.ToBytes(); }
 
-TData Filled(double v)
+TStepTable Filled(double v)
 {
-    TData t;
+    TStepTable t;
     t.ColCount = 7;
     t.RowCount = 9;
     for (auto& col : t.Cells)
@@ -42,8 +42,8 @@ class ReplicateStats : public ::testing::TestWithParam<ReplicateCase> {};
 TEST_P(ReplicateStats, MeanAndVarianceOfARow)
 {
     const ReplicateCase k = GetParam();
-    const TData variant = Fx::Variant([&](int r, int u) { return r == 4 ? k.y[u - 1] : 1.0 * u; });
-    TData t2 = Filled(7.0);
+    const TStepTable variant = Fx::Variant([&](int r, int u) { return r == 4 ? k.y[u - 1] : 1.0 * u; });
+    TStepTable t2 = Filled(7.0);
     ComputeExperimentTable(variant, Fx::PlanMatrix(), t2);
     EXPECT_DOUBLE_EQ(t2.Cells[14][4], k.mean);
     EXPECT_DOUBLE_EQ(t2.Cells[15][4], k.variance);
@@ -58,13 +58,13 @@ INSTANTIATE_TEST_SUITE_P(Rows, ReplicateStats,
 TEST(ExperimentTable, JoinsPlanAndVariantAndZeroesTheRest)
 {
     const TTableBlock plan = Fx::PlanMatrix();
-    const TData variant = Fx::Variant([](int r, int u) { return 100 * r + u; });
-    TData t2 = Filled(7.0);
+    const TStepTable variant = Fx::Variant([](int r, int u) { return 100 * r + u; });
+    TStepTable t2 = Filled(7.0);
     ComputeExperimentTable(variant, plan, t2);
     EXPECT_EQ(t2.ColCount, 15);
     EXPECT_EQ(t2.RowCount, 11);
-    for (int c = 0; c < TData::Size; ++c)
-        for (int r = 0; r < TData::Size; ++r) {
+    for (int c = 0; c < TStepTable::Size; ++c)
+        for (int r = 0; r < TStepTable::Size; ++r) {
             double expected = 0.0;
             if (r >= 1 && r <= 11) {
                 if (c >= 1 && c <= 8)
@@ -90,14 +90,14 @@ class SizeRefusal : public ::testing::TestWithParam<SizeCase> {};
 TEST_P(SizeRefusal, OtherSizesAreRefusedBeforeAnythingIsWritten)
 {
     const SizeCase k = GetParam();
-    TData variant = Fx::Variant([](int, int u) { return u; });
+    TStepTable variant = Fx::Variant([](int, int u) { return u; });
     variant.ColCount = k.variantCols;
     variant.RowCount = k.variantRows;
     TTableBlock plan = Fx::PlanMatrix();
     plan.Cols = k.planCols;
     plan.Rows = k.planRows;
-    TData t2 = Filled(7.0);
-    const TData before = t2;
+    TStepTable t2 = Filled(7.0);
+    const TStepTable before = t2;
     try {
         ComputeExperimentTable(variant, plan, t2);
         FAIL() << "no error";
@@ -120,8 +120,8 @@ INSTANTIATE_TEST_SUITE_P(Sizes, SizeRefusal,
 
 TEST(ExperimentPage, MeanAndVarianceHaveTwoDecimalsEveryReplicateIsANumber)
 {
-    const TData variant = Fx::Variant([](int r, int u) { return r == 1 ? 9 + u : 1.25 * u; });
-    TData t2;
+    const TStepTable variant = Fx::Variant([](int r, int u) { return r == 1 ? 9 + u : 1.25 * u; });
+    TStepTable t2;
     ComputeExperimentTable(variant, Fx::PlanMatrix(), t2);
     const PageValues v = ExperimentTableValues(t2);
     ASSERT_EQ(v.size(), 11 * 15);
@@ -166,11 +166,11 @@ TEST(Cochran, LargestSumAndRatio)
         {{2.4375, 1, 1, 1, 1, 1, 0.5625}, 2.4375, 8, 0.3046875, {"2,44", "8,00", "0,305"}},
     };
     for (const Case& k : cases) {
-        TData t2;
+        TStepTable t2;
         for (int r = 1; r <= k.variances.size(); ++r)
             t2.Cells[15][r] = k.variances[r - 1];
         t2.Cells[15][12] = 1000; // beyond the eleven experiments
-        TData t3 = Filled(-1);
+        TStepTable t3 = Filled(-1);
         ComputeCochran(t2, t3);
         EXPECT_EQ(t3.Cells[1][0], k.largest);
         EXPECT_EQ(t3.Cells[2][0], k.sum);
@@ -183,9 +183,9 @@ TEST(Cochran, LargestSumAndRatio)
 
 TEST(Cochran, ZeroSumRaisesAndLeavesGUnwritten)
 {
-    TData t2 = Filled(0);
+    TStepTable t2 = Filled(0);
     t2.Cells[15][12] = 3; // outside the eleven rows
-    TData t3 = Filled(-1);
+    TStepTable t3 = Filled(-1);
     try {
         ComputeCochran(t2, t3);
         FAIL() << "no error";
@@ -199,7 +199,7 @@ TEST(Cochran, ZeroSumRaisesAndLeavesGUnwritten)
 
 TEST(Cochran, EqualReplicatesEverywhereStopTheWorkAtStepThree)
 {
-    const TData variant = Fx::Variant([](int r, int) { return 3.0 * r; });
+    const TStepTable variant = Fx::Variant([](int r, int) { return 3.0 * r; });
     Fx::Tables t;
     t[1] = variant;
     ComputeStep(2, t.T, Fx::PlanMatrix());
@@ -209,7 +209,7 @@ TEST(Cochran, EqualReplicatesEverywhereStopTheWorkAtStepThree)
 TEST(Cochran, TablePageShowsWholeHeadingsAndThreeDecimals)
 {
     const TTableBlock cochran = Fx::Block(3, 8);
-    TData t3 = Filled(0.5);
+    TStepTable t3 = Filled(0.5);
     t3.Cells[1][0] = 4;
     t3.Cells[2][0] = 10;
     t3.Cells[3][0] = 0.4;
@@ -245,7 +245,7 @@ TEST(Cochran, TablePageShowsWholeHeadingsAndThreeDecimals)
 TEST(Cochran, CriticalValueIsReadEvenFromATableTooSmallToHoldIt)
 {
     TTableBlock small = Fx::Block(1, 1);
-    TData t3;
+    TStepTable t3;
     const TPagePlan plan = CochranTablePage(t3, small);
     EXPECT_EQ(Fx::Texts(plan[1].Values), QStringList{"1"});
     EXPECT_EQ(Fx::Texts(plan[2].Values).value(0), QStringLiteral("2,070"));
@@ -270,7 +270,7 @@ TEST(Cochran, VerdictSaysWhatTheComparisonAllows)
     cochran.Values[2][7] = 0.308;
     for (const Case& k : cases) {
         SCOPED_TRACE(k.g);
-        TData t3;
+        TStepTable t3;
         t3.Cells[3][0] = k.g;
         EXPECT_EQ(Fx::Texts(CochranVerdictValues(t3, cochran)),
                   (QStringList{QString::fromUtf8(k.comparison), QString::fromUtf8(k.verdict)}));
@@ -281,14 +281,14 @@ TEST(Cochran, VerdictSaysWhatTheComparisonAllows)
 
 TEST(Coefficients, MeanOfAllMeansAndTwoLevelContrasts)
 {
-    TData t2;
+    TStepTable t2;
     const TTableBlock plan = Fx::PlanMatrix();
     for (int r = 1; r <= 11; ++r) {
         for (int c = 1; c <= 8; ++c)
             t2.Cells[c][r] = plan.Values[c][r];
         t2.Cells[14][r] = r <= 8 ? 10 + 2 * plan.Values[2][r] - 0.5 * plan.Values[8][r] : 100;
     }
-    TData t4;
+    TStepTable t4;
     ComputeCoefficients(t2, t4);
     EXPECT_DOUBLE_EQ(t4.Cells[0][1], (80 + 300) / 11.0);
     const double expected[8] = {0, 2, 0, 0, 0, 0, 0, -0.5};
@@ -306,7 +306,7 @@ TEST(Student, EachCoefficientHasTheVarianceOfTheRunsItIsBuiltFrom)
     // s{b0} = 0.0953463...
     // t0 = 3 / 0.0953463 = 31.464; t1 = 0.6 / 0.111803 = 5.367;
     // t3 = 0.3 / 0.111803 = 2.683; t7 = 0.09 / 0.111803 = 0.805.
-    TData t2, t4, t5 = Filled(-1);
+    TStepTable t2, t4, t5 = Filled(-1);
     for (int r = 1; r <= 11; ++r)
         t2.Cells[15][r] = r == 1 ? 5.5 : 0.0;
     const double b[8] = {3, -0.6, 0, 0.3, 1, 2, -3, 0.09};
@@ -340,7 +340,7 @@ TEST(Student, CoefficientVariancesShowFourSignificantDigits)
         {6000000, "109091", "150000"},
     };
     for (const Case& k : cases) {
-        TData t5;
+        TStepTable t5;
         t5.Cells[1][0] = k.reproducibility;
         t5.Cells[2][0] = k.reproducibility / 55;
         t5.Cells[0][0] = k.reproducibility / 40;
@@ -355,7 +355,7 @@ TEST(Student, WorkSavedBeforeB0HadItsOwnVarianceShowsItsOneVariance)
 {
     // Such a work holds s2 / 55 in t5(0,0), 0 in t5(2,0), and t values computed
     // with s2 / 55 throughout; the page shows what those t values used.
-    TData t5;
+    TStepTable t5;
     t5.Cells[1][0] = 0.5;
     t5.Cells[0][0] = 0.5 / 55;
     t5.Cells[0][1] = 31.464;
@@ -368,7 +368,7 @@ TEST(Student, TableCopyAndCriticalValue)
 {
     TTableBlock student = Fx::Block(4, 15);
     student.Values[3][14] = 2.228;
-    TData t6 = Filled(9);
+    TStepTable t6 = Filled(9);
     CopyStudentTable(student, t6);
     EXPECT_EQ(t6.ColCount, 4);
     EXPECT_EQ(t6.RowCount, 15);
@@ -403,7 +403,7 @@ TEST(Student, TableCopyAndCriticalValue)
 
 TEST(Student, EmptyStoredTableGivesNoCellsAndNoCorner)
 {
-    TData t6;
+    TStepTable t6;
     CopyStudentTable(TTableBlock(), t6);
     EXPECT_TRUE(StudentTableValues(t6).isEmpty());
     Fx::Tables t;
@@ -425,7 +425,7 @@ TEST(Student, VerdictIsStrictlyAboveTheCriticalValue)
                            {2.2279999999, 0.0, "Незначимый"}, {0.0, 0.0, "Незначимый"},
                            {100, 1.0, "Значимый"},        {2.228, 0.0, "Незначимый"},
                            {3, 1.0, "Значимый"},          {2.228, 0.0, "Незначимый"}};
-    TData t5, t6, t7 = Filled(5);
+    TStepTable t5, t6, t7 = Filled(5);
     t6.Cells[0][0] = critical;
     for (int j = 1; j <= 8; ++j)
         t5.Cells[0][j] = cases[j - 1].t;
@@ -462,7 +462,7 @@ TEST(Equation, TextOfTheSignificantTerms)
     };
     for (const Case& k : cases) {
         SCOPED_TRACE(k.label);
-        TData t4, t7;
+        TStepTable t4, t7;
         for (int j = 1; j <= 8; ++j)
             t4.Cells[0][j] = b[j];
         for (int j : k.significant)
@@ -487,7 +487,7 @@ TEST(Equation, TextOfTheSignificantTerms)
 // references to them.
 TEST(Equation, RoundedZeroAndPageBytes)
 {
-    TData t4, t7;
+    TStepTable t4, t7;
     t4.Cells[0][1] = 1;
     t4.Cells[0][2] = -0.0004;
     t7.Cells[0][1] = t7.Cells[0][2] = 1.0;
@@ -507,7 +507,7 @@ TEST(Fisher, CriticalValueIsUnderTheHeadingsF1And44)
     const double expected[9] = {2.014, 2.0539, 2.1009, 2.1572, 2.2263, 2.3133, 2.427, 2.5837, 2.8165};
     const TTableBlock fisher = Fx::FisherTable();
     for (int L = 0; L <= 8; ++L) {
-        TData t7, t9;
+        TStepTable t7, t9;
         t7.Cells[0][9] = L;
         CopyFisherTable(fisher, t7, t9);
         EXPECT_EQ(t9.Cells[24][24], 11 - L);
@@ -526,7 +526,7 @@ TEST(Fisher, CriticalValueIsUnderTheHeadingsF1And44)
         for (int r = 1; r <= 4; ++r)
             shuffled.Values[c][r] = fisher.Values[from][r == 1 ? 1 : r == 4 ? 3 : r == 3 ? 4 : 2];
     }
-    TData t7, t9;
+    TStepTable t7, t9;
     t7.Cells[0][9] = 4; // f1 = 7
     CopyFisherTable(shuffled, t7, t9);
     EXPECT_EQ(t9.Cells[0][0], 2.2263);
@@ -544,9 +544,9 @@ class FisherMissingHeading : public ::testing::TestWithParam<MissingHeadingCase>
 TEST_P(FisherMissingHeading, StopsTheStepNamingTheHeadingAndWritesNothing)
 {
     const MissingHeadingCase& k = GetParam();
-    TData t7, t9 = Filled(3);
+    TStepTable t7, t9 = Filled(3);
     t7.Cells[0][9] = k.L;
-    const TData before = t9;
+    const TStepTable before = t9;
     try {
         CopyFisherTable(k.table(), t7, t9);
         FAIL() << "no error";
@@ -606,7 +606,7 @@ TEST(Fisher, BigTableShowsF1InItsCell24x24)
     for (int c = 2; c <= 25; ++c)
         fisher.Values[c][1] = c - 1; // f1 = 1..24
     fisher.Values[1][10] = 44;
-    TData t7, t9;
+    TStepTable t7, t9;
     t7.Cells[0][9] = 3;
     CopyFisherTable(fisher, t7, t9);
     EXPECT_EQ(t9.ColCount, 25);
@@ -636,7 +636,7 @@ TEST(Fisher, BigTableShowsF1InItsCell24x24)
 TEST(Fisher, EmptyTableInAWorkLeavesOnlyF1AndCriticalValue)
 {
     // Only a work file can hold an empty table on step 9 now; its page still works.
-    TData t9;
+    TStepTable t9;
     t9.Cells[24][24] = 3;
     t9.Cells[0][0] = 2.8165;
     EXPECT_EQ(Fx::Texts(FisherTableValues(t9)), (QStringList{"3", "2,8165"}));
@@ -644,7 +644,7 @@ TEST(Fisher, EmptyTableInAWorkLeavesOnlyF1AndCriticalValue)
 
 TEST(Fisher, PredictionsAndResidualVariance)
 {
-    TData t2, t4, t7, t8;
+    TStepTable t2, t4, t7, t8;
     const TTableBlock plan = Fx::PlanMatrix();
     for (int r = 1; r <= 11; ++r) {
         for (int c = 1; c <= 8; ++c)
@@ -676,7 +676,7 @@ TEST(Fisher, PredictionsAndResidualVariance)
 
 TEST(Fisher, FHasFourDecimalsOnPagesEightAndTen)
 {
-    TData t5, t8, t9;
+    TStepTable t5, t8, t9;
     t5.Cells[1][0] = 3;
     for (int r = 1; r <= 11; ++r)
         t8.Cells[0][r] = r + 0.126;

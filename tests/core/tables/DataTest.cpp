@@ -1,4 +1,4 @@
-#include "core/tables/VDataUnit.h"
+#include "core/tables/StepTable.h"
 #include "core/tables/TableFile.h"
 #include "common/CoreTestUtil.h"
 
@@ -8,9 +8,9 @@
 #include <cstring>
 #include <limits>
 
-TEST(TData, CellLandsAtItsRecordOffset)
+TEST(TStepTable, CellLandsAtItsRecordOffset)
 {
-    TData t;
+    TStepTable t;
     t.ColCount = 3;
     t.RowCount = 2;
     t.Cells[3][2] = 1.5;
@@ -27,12 +27,12 @@ TEST(TData, CellLandsAtItsRecordOffset)
     EXPECT_EQ(nonZero, 2); // 1.5 has two non-zero bytes
 }
 
-TEST(TData, TenRecordsRoundTripBitForBit)
+TEST(TStepTable, TenRecordsRoundTripBitForBit)
 {
     const double specials[] = {-0.0, std::numeric_limits<double>::quiet_NaN(),
                                std::numeric_limits<double>::infinity(), -std::numeric_limits<double>::infinity(),
                                std::numeric_limits<double>::denorm_min(), 1e308};
-    TData out[10];
+    TStepTable out[10];
     for (int t = 0; t < 10; ++t) {
         out[t].ColCount = t;
         out[t].RowCount = 50 - t;
@@ -47,7 +47,7 @@ TEST(TData, TenRecordsRoundTripBitForBit)
     ASSERT_EQ(buf.size(), 10 * 20816);
     buf.seek(0);
     for (int t = 0; t < 10; ++t) {
-        TData in;
+        TStepTable in;
         ASSERT_TRUE(in.LoadFromFile(&buf));
         EXPECT_EQ(in.ColCount, out[t].ColCount);
         EXPECT_EQ(in.RowCount, out[t].RowCount);
@@ -55,9 +55,9 @@ TEST(TData, TenRecordsRoundTripBitForBit)
     }
 }
 
-TEST(TData, ClearedTableIsAllZeroBytes)
+TEST(TStepTable, ClearedTableIsAllZeroBytes)
 {
-    TData t;
+    TStepTable t;
     t.Cells[0][0] = 4;
     t.ColCount = 2;
     t.Clear();

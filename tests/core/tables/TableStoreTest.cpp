@@ -6,7 +6,7 @@
 #include "VariantStoreFixture.h"
 #include "core/tables/TableListModel.h"
 #include "core/tables/TableStore.h"
-#include "core/tables/VDataUnit.h"
+#include "core/tables/StepTable.h"
 
 #include <QDir>
 #include <QFile>
@@ -135,7 +135,7 @@ TEST(CopyBlockToTable, CopiesTheUsedRegionOnly)
     for (int c = 0; c < TTableBlock::Size; ++c)
         for (int r = 0; r < TTableBlock::Size; ++r)
             b.Values[c][r] = 1000 + c * 30 + r;
-    TData t;
+    TStepTable t;
     t.Cells[40][40] = 7.0;
     t.Cells[0][0] = 7.0;
     CopyBlockToTable(b, t);

@@ -1,7 +1,7 @@
 #include "NavWork.h"
 #include "core/work/WorkSession.h"
 #include "core/base/IniFile.h"
-#include "core/tables/VDataUnit.h"
+#include "core/tables/StepTable.h"
 
 #include <QDir>
 #include <QFile>
@@ -11,7 +11,7 @@ bool TNavWork::AnswerVariantChoice()
     ++VariantChoices;
     if (!VariantAnswer)
         return false;
-    TData table;
+    TStepTable table;
     table.ColCount = 5;
     table.RowCount = 11;
     for (int c = 1; c <= 5; ++c)

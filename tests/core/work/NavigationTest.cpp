@@ -2,7 +2,7 @@
 #include "NavWork.h"
 #include "core/base/KalError.h"
 #include "core/base/IniFile.h"
-#include "core/tables/VDataUnit.h"
+#include "core/tables/StepTable.h"
 
 #include <QRegularExpression>
 #include <QStringList>

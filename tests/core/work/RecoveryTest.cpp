@@ -2,7 +2,7 @@
 #include "core/base/KalError.h"
 #include "core/work/Recovery.h"
 #include "core/work/Work_Int_Unit.h"
-#include "core/tables/VDataUnit.h"
+#include "core/tables/StepTable.h"
 
 #include <QBuffer>
 #include <QDir>
@@ -26,7 +26,7 @@ void FillWork(TWorkInt& w, unsigned seed, const QString& variant, int step = 8)
     w.Current = step;
     w.VariantName = variant;
     for (int i = 1; i <= 10; ++i) {
-        TData& t = *w.Tables[i];
+        TStepTable& t = *w.Tables[i];
         t.ColCount = static_cast<qint32>(rnd() % 51);
         t.RowCount = static_cast<qint32>(rnd() % 51);
         for (auto& col : t.Cells)

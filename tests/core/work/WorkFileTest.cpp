@@ -1,7 +1,7 @@
 #include "NavWork.h"
 #include "core/base/KalError.h"
 #include "core/work/Work_Int_Unit.h"
-#include "core/tables/VDataUnit.h"
+#include "core/tables/StepTable.h"
 
 #include <QDir>
 #include <QFile>
@@ -30,7 +30,7 @@ void FillWork(TWorkInt& w, unsigned seed, const QString& name)
     w.Current = 4;
     w.VariantName = name;
     for (int i = 1; i <= 10; ++i) {
-        TData& t = *w.Tables[i];
+        TStepTable& t = *w.Tables[i];
         t.ColCount = static_cast<qint32>(rnd() % 51);
         t.RowCount = static_cast<qint32>(rnd() % 51);
         for (auto& col : t.Cells)
@@ -51,7 +51,7 @@ QByteArray Snapshot(const TWorkInt& w)
          + ',' + w.VariantName.toUtf8() + ',' + (w.Saved ? "saved" : "unsaved") + ',';
     for (int i = 1; i <= 10; ++i)
         b += w.Tables[i]->ToBytes();
-    const TData* cur = w.CurrentTable;
+    const TStepTable* cur = w.CurrentTable;
     for (int i = 1; i <= 10; ++i)
         if (cur == w.Tables[i])
             b += "current=" + QByteArray::number(i);
@@ -140,7 +140,7 @@ TEST_F(WorkFile, SaveAndReopenGiveBackEveryBit)
 
     TWorkInt b;
     FillWork(b, 4, QStringLiteral("другое"));
-    TData* const tables[3] = {b.Tables[1], b.Tables[5], b.Tables[10]};
+    TStepTable* const tables[3] = {b.Tables[1], b.Tables[5], b.Tables[10]};
     b.Saved = false;
     b.LoadFromPath(Path(QStringLiteral("a.раб")));
     EXPECT_EQ(Snapshot(b), Snapshot(a));
@@ -180,7 +180,7 @@ TEST_F(WorkFile, LoadingBeforeTheFirstStepKeepsTheCurrentTable)
     a.Current = a.Reached = -1;
     a.SaveToPath(Path(QStringLiteral("a.раб")));
     TWorkInt b;
-    TData* before = b.CurrentTable;
+    TStepTable* before = b.CurrentTable;
     b.LoadFromPath(Path(QStringLiteral("a.раб")));
     EXPECT_EQ(b.Current, -1);
     EXPECT_EQ(b.CurrentTable, before);
