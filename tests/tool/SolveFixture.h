@@ -1,6 +1,7 @@
 #pragma once
 #include "common/TestUtil.h"
 #include "core/work/Work_Int_Unit.h"
+#include "tool/ToolTestUtil.h"
 
 #include <QDir>
 #include <QDirIterator>
@@ -36,9 +37,9 @@ inline TToolOutput RunToolWith(const QStringList& args, const QStringList& extra
     for (const QString& kv : extraEnv)
         env.insert(kv.section(QLatin1Char('='), 0, 0), kv.section(QLatin1Char('='), 1));
     p.setProcessEnvironment(env);
-    p.start(ToolPath(), args);
+    StartTool(p, args);
     TToolOutput run;
-    if (!p.waitForStarted(10000) || !p.waitForFinished(60000)) {
+    if (!p.waitForFinished(60000)) {
         p.kill();
         p.waitForFinished();
         run.Err = "kalmira-tool did not run to its end";

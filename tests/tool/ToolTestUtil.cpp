@@ -1,7 +1,14 @@
 #include "tool/ToolTestUtil.h"
 #include "core/base/KalError.h"
 
-#include <QProcess>
+void StartTool(QProcess& p, const QStringList& args)
+{
+    for (int attempt = 0; attempt < 3; ++attempt) {
+        p.start(BinPath(QStringLiteral("kalmira-tool")), args);
+        if (p.waitForStarted(30000) || p.error() != QProcess::FailedToStart)
+            return;
+    }
+}
 
 TToolRun RunTool(const QStringList& args, bool headless)
 {
@@ -13,13 +20,7 @@ TToolRun RunTool(const QStringList& args, bool headless)
         env.remove(QStringLiteral("QT_QPA_PLATFORM"));
     }
     p.setProcessEnvironment(env);
-    // Under Wine a start now and then fails when many processes start at
-    // once; a start that failed never ran the tool, so it is tried again.
-    for (int attempt = 0; attempt < 3; ++attempt) {
-        p.start(BinPath(QStringLiteral("kalmira-tool")), args);
-        if (p.waitForStarted(30000) || p.error() != QProcess::FailedToStart)
-            break;
-    }
+    StartTool(p, args);
     TToolRun run;
     if (!p.waitForFinished(30000)) {
         p.kill();

@@ -3,6 +3,7 @@
 #include "core/tables/TableFile.h"
 
 #include <QByteArray>
+#include <QProcess>
 #include <QProcessEnvironment>
 #include <QString>
 #include <QStringList>
@@ -14,6 +15,11 @@ struct TToolRun {
     QString Out;
     QString Err;
 };
+
+// Starts bin/kalmira-tool with args on p, trying again when the start
+// itself failed (under Wine that now and then happens when many processes
+// start at once; a failed start never ran the tool).
+void StartTool(QProcess& p, const QStringList& args);
 
 // Runs kalmira-tool with args. With headless set, the environment has no
 // display and no Qt platform at all, as on a build server.
